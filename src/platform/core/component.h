@@ -1,0 +1,82 @@
+#pragma once
+// Component: one behaviour on a GameObject. The engine calls its hooks in the frame order of the engine
+// (see engine.h). Owned by its GameObject; reach it from fields only through Ref<T>.
+#include <glm/glm.hpp>
+#include <string>
+
+#include "platform/core/game_object.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+
+namespace jp {
+
+class Reflector;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+public:
+  Component() = default;
+  ~Component() override = default;
+
+  GameObject* gameObject() const { return owner_; }
+  Transform& transform() const { return owner_->transform(); }
+  // Shorthand for gameObject()->GetComponent<T>().
+  template <class T>
+  T* GetComponent() const { return owner_->GetComponent<T>(); }
+
+  bool enabled() const { return enabled_; }
+  // Enables or disables; runs OnEnable / OnDisable when the object is active. Routines keep running.
+  void SetEnabled(bool e);
+  // Enabled, on an active object, and not being destroyed.
+  bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+  // Starts a routine on this component: it runs at once up to its first wait, then resumes in the
+  // routine step of later frames. It ends when this object is deactivated or destroyed.
+  void StartRoutine(Routine r);
+  // Ends every routine started on this component.
+  void StopAllRoutines();
+
+  // Declares the public fields (set by scene files, copied by clones) and the handlers that buttons and
+  // animation events may call by name. Override and call the base.
+  virtual void Reflect(Reflector&) {}
+  // Text shown by this component, for the run report (labels and text meshes).
+  virtual const std::string* ReportText() const { return nullptr; }
+
+  // Lifecycle hooks, in the order the engine calls them.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // Physics messages, after each fixed step (the other collider and its object are valid during the call).
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnTriggerEnter(Collider*) {}
+  virtual void OnTriggerExit(Collider*) {}
+  // A press that began on this object's collider (see Engine: interface elements take presses first).
+  virtual void OnMouseDown() {}
+
+  bool started() const { return started_; }
+  bool awoken() const { return awoken_; }
+  // Creation order of every component of the run; Update runs in this order.
+  unsigned long long sequence() const { return sequence_; }
+  // Marked for destruction at the end of this frame.
+  bool destroying() const { return destroying_; }
+
+private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+  bool destroying_ = false;
+  long long enableFrame_ = -1;  // frame of the last OnEnable; Start waits for a later frame
+  unsigned long long sequence_ = 0;
+};
+
+}  // namespace jp

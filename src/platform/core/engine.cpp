@@ -1,0 +1,592 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "platform/core/debug.h"
+#include "platform/core/input.h"
+#include "platform/core/reflect.h"
+#include "platform/core/registry.h"
+#include "platform/core/routine_state.h"
+#include "platform/core/time.h"
+
+namespace jp {
+namespace {
+Engine* g_engine = nullptr;
+constexpr double kFixedStep = 0.02;
+constexpr int kMaxStepsPerFrame = 8;
+constexpr double kMaxFrame = 1.0 / 3.0;
+// Waits are compared with a little slack so that 30 frames of 1/60 s make 0.5 s.
+constexpr double kTimeSlack = 1e-6;
+
+const char* TypeNameOf(Component* c) {
+  const std::string* n = Components().NameOf(*c);
+  return n ? n->c_str() : "component";
+}
+
+class MapContext : public CloneContext {
+public:
+  std::vector<std::pair<Object*, Object*>> pairs;
+  Object* Remap(Object* o) const override {
+    for (auto& [from, to] : pairs)
+      if (from == o) return to;
+    return o;
+  }
+};
+}  // namespace
+
+template <class F>
+void Engine::Guard(const char* what, Component* c, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("exception in ") + TypeNameOf(c) + "." + what + " on \"" +
+                    (c->gameObject() ? c->gameObject()->Path() : "?") + "\": " + e.what());
+  } catch (...) {
+    Debug::LogError(std::string("unknown exception in ") + TypeNameOf(c) + "." + what);
+  }
+}
+
+Engine::Engine() {
+  JP_ASSERT(g_engine == nullptr, "only one Engine may exist at a time");
+  g_engine = this;
+  SceneManager::sceneLoaded().Clear();
+  Input::Reset();
+}
+
+Engine::~Engine() {
+  inFrame_ = true;  // no further loads
+  // Objects go first: their OnDisable/OnDestroy may still talk to the modules.
+  while (!roots_.empty()) {
+    GameObject* r = roots_.back().get();
+    DestroyTree(r);
+    DeleteObject(r);
+  }
+  templates_ = nullptr;
+  for (auto& s : routines_)
+    if (!s->done && s->root) s->root.destroy();
+  routines_.clear();
+  while (!modules_.empty()) modules_.pop_back();
+  SceneManager::sceneLoaded().Clear();
+  g_engine = nullptr;
+}
+
+Engine& Engine::Get() {
+  JP_ASSERT(g_engine != nullptr, "no Engine exists");
+  return *g_engine;
+}
+bool Engine::Exists() { return g_engine != nullptr; }
+
+void Engine::Frame(double realSeconds) {
+  inFrame_ = true;
+  ++frameCount_;
+  Input::BeginFrame();
+  for (auto& m : modules_) m->PollInput();
+
+  double real = std::clamp(realSeconds, 0.0, kMaxFrame);
+  unscaledDeltaTime = float(real);
+  unscaledTime += real;
+  deltaTime = float(real * timeScale);
+  scaledTime += real * timeScale;
+
+  if (timeScale > 0) {
+    accumulator_ += real * timeScale;
+    int steps = 0;
+    while (accumulator_ >= kFixedStep - kTimeSlack && steps < kMaxStepsPerFrame) {
+      for (auto& m : modules_) m->FixedStep(float(kFixedStep));
+      accumulator_ -= kFixedStep;
+      ++steps;
+    }
+    // A long stall does not make the world catch up in a burst.
+    if (accumulator_ > kFixedStep) accumulator_ = kFixedStep;
+  }
+
+  RunStart();
+
+  if (Input::GetMouseButtonDown()) {
+    std::vector<Module*> order;
+    for (auto& m : modules_) order.push_back(m.get());
+    std::stable_sort(order.begin(), order.end(),
+                     [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
+    for (Module* m : order)
+      if (m->HandlePress(Input::mousePosition())) break;
+  }
+
+  RunUpdate(false);
+  RunRoutines();
+  RunUpdate(true);
+  RunDestroys();
+  Compact();
+  if (pendingLoad_ >= 0) {
+    int idx = std::exchange(pendingLoad_, -1);
+    std::string error;
+    if (!LoadSceneNow(idx, error)) Debug::LogError(error);
+  }
+  for (auto& m : modules_) m->EndFrame();
+  for (auto& m : modules_) m->Render();
+  inFrame_ = false;
+}
+
+void Engine::RunStart() {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!c || c->started_ || !c->awoken_ || !c->enabled_ || c->destroying_) continue;
+    if (!c->owner_->activeInHierarchy_ || c->enableFrame_ >= frameCount_) continue;
+    c->started_ = true;
+    Guard("Start", c, [c] { c->Start(); });
+  }
+}
+
+void Engine::RunUpdate(bool late) {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c || !c->started_ || !c->enabled_ || c->destroying_ || !c->owner_->activeInHierarchy_) continue;
+    if (late)
+      Guard("LateUpdate", c, [c] { c->LateUpdate(); });
+    else
+      Guard("Update", c, [c] { c->Update(); });
+  }
+}
+
+// ---- routines ----
+
+void RoutineState::Resume() {
+  Engine& e = Engine::Get();
+  RoutineState* outer = e.currentRoutine_;
+  e.currentRoutine_ = this;
+  running = true;
+  kind = Wait::None;
+  leaf.resume();
+  running = false;
+  e.currentRoutine_ = outer;
+  if (root.done()) {
+    if (root.promise().error) {
+      try {
+        std::rethrow_exception(root.promise().error);
+      } catch (const std::exception& ex) {
+        Debug::LogError(std::string("exception in a routine of ") + TypeNameOf(ownerRaw) + ": " + ex.what());
+      } catch (...) {
+        Debug::LogError(std::string("unknown exception in a routine of ") + TypeNameOf(ownerRaw));
+      }
+    }
+    Finish();
+  } else if (cancelled) {
+    Finish();
+  }
+}
+
+void RoutineState::Finish() {
+  if (!done && root) root.destroy();
+  root = {};
+  done = true;
+}
+
+void Engine::StartRoutine(Component* owner, Routine r) {
+  JP_ASSERT(owner != nullptr, "StartRoutine needs its component");
+  if (!owner->owner_->activeInHierarchy_ || owner->destroying_) {
+    Debug::LogWarning("routine not started: \"" + owner->owner_->Path() + "\" is inactive");
+    return;
+  }
+  auto s = std::make_unique<RoutineState>();
+  s->root = r.Release();
+  if (!s->root) return;
+  s->leaf = s->root;
+  s->ownerRaw = owner;
+  RoutineState* raw = s.get();
+  routines_.push_back(std::move(s));
+  raw->Resume();
+}
+
+void Engine::StopRoutines(Component* owner) {
+  for (auto& s : routines_) {
+    if (s->done || s->ownerRaw != owner) continue;
+    if (s->running)
+      s->cancelled = true;
+    else
+      s->Finish();
+  }
+}
+
+size_t Engine::routineCount() const {
+  size_t n = 0;
+  for (auto& s : routines_) n += !s->done;
+  return n;
+}
+
+void Engine::RunRoutines() {
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineState* s = routines_[i].get();
+    if (s->done || s->running || s->frame >= frameCount_) continue;
+    bool due = false;
+    switch (s->kind) {
+      case RoutineState::Wait::Frame: due = true; break;
+      case RoutineState::Wait::Scaled: due = scaledTime + kTimeSlack >= s->until; break;
+      case RoutineState::Wait::Real: due = unscaledTime + kTimeSlack >= s->until; break;
+      case RoutineState::Wait::None: due = false; break;
+    }
+    if (due) s->Resume();
+  }
+  std::erase_if(routines_, [](const std::unique_ptr<RoutineState>& s) { return s->done; });
+}
+
+static RoutineState& CurrentForWait() {
+  RoutineState* s = Engine::Get().currentRoutine();
+  JP_ASSERT(s != nullptr, "co_await of a wait outside a routine started with StartRoutine");
+  return *s;
+}
+
+void WaitForSeconds::await_suspend(std::coroutine_handle<> h) const {
+  RoutineState& s = CurrentForWait();
+  s.leaf = h;
+  s.kind = RoutineState::Wait::Scaled;
+  s.until = Engine::Get().scaledTime + seconds;
+  s.frame = Engine::Get().frameCount();
+}
+void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<> h) const {
+  RoutineState& s = CurrentForWait();
+  s.leaf = h;
+  s.kind = RoutineState::Wait::Real;
+  s.until = Engine::Get().unscaledTime + seconds;
+  s.frame = Engine::Get().frameCount();
+}
+void NextFrame::await_suspend(std::coroutine_handle<> h) const {
+  RoutineState& s = CurrentForWait();
+  s.leaf = h;
+  s.kind = RoutineState::Wait::Frame;
+  s.frame = Engine::Get().frameCount();
+}
+
+// ---- objects ----
+
+GameObject* Engine::NewObject(std::string name, GameObject* parent) {
+  auto o = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+  GameObject* raw = o.get();
+  raw->parent_ = parent;
+  raw->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+  if (parent)
+    parent->children_.push_back(std::move(o));
+  else
+    roots_.push_back(std::move(o));
+  return raw;
+}
+
+void Engine::AttachComponent(GameObject* o, std::unique_ptr<Component> c) {
+  JP_ASSERT(c && !c->owner_, "AttachComponent takes a new component");
+  Component* raw = c.get();
+  raw->owner_ = o;
+  raw->sequence_ = nextSequence_++;
+  components_.push_back(raw);
+  o->components_.push_back(std::move(c));
+  if (suspendCallbacks_ || !o->activeInHierarchy_) return;
+  raw->awoken_ = true;
+  Guard("Awake", raw, [raw] { raw->Awake(); });
+  if (raw->enabled_ && o->activeInHierarchy_ && !raw->enabledCalled_ && !raw->destroying_) {
+    raw->enabledCalled_ = true;
+    raw->enableFrame_ = frameCount_;
+    Guard("OnEnable", raw, [raw] { raw->OnEnable(); });
+  }
+}
+
+void Engine::Awaken(GameObject* o) {
+  if (!o->activeInHierarchy_ || o->destroying_) return;
+  for (size_t i = 0; i < o->components_.size(); ++i) {
+    Component* c = o->components_[i].get();
+    if (c->destroying_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      Guard("Awake", c, [c] { c->Awake(); });
+    }
+    if (c->enabled_ && !c->enabledCalled_ && o->activeInHierarchy_) {
+      c->enabledCalled_ = true;
+      c->enableFrame_ = frameCount_;
+      Guard("OnEnable", c, [c] { c->OnEnable(); });
+    }
+  }
+  for (size_t i = 0; i < o->children_.size(); ++i) Awaken(o->children_[i].get());
+}
+
+void Engine::Disable(GameObject* o) {
+  for (size_t i = 0; i < o->components_.size(); ++i) {
+    Component* c = o->components_[i].get();
+    if (c->enabledCalled_) {
+      c->enabledCalled_ = false;
+      Guard("OnDisable", c, [c] { c->OnDisable(); });
+    }
+    StopRoutines(c);
+  }
+  for (size_t i = 0; i < o->children_.size(); ++i) Disable(o->children_[i].get());
+}
+
+void Engine::WakeTree(GameObject* o) {
+  if (!suspendCallbacks_) Awaken(o);
+}
+
+void Engine::ActivationChanged(GameObject* o) {
+  if (suspendCallbacks_) return;
+  if (o->activeInHierarchy_)
+    Awaken(o);
+  else
+    Disable(o);
+}
+
+void Engine::EnabledChanged(Component* c) {
+  if (suspendCallbacks_ || !c->owner_->activeInHierarchy_ || c->destroying_) return;
+  if (c->enabled_ && !c->enabledCalled_) {
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      Guard("Awake", c, [c] { c->Awake(); });
+    }
+    c->enabledCalled_ = true;
+    c->enableFrame_ = frameCount_;
+    Guard("OnEnable", c, [c] { c->OnEnable(); });
+  } else if (!c->enabled_ && c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    Guard("OnDisable", c, [c] { c->OnDisable(); });
+  }
+}
+
+void Engine::MarkDestroy(GameObject* o, double delay) {
+  if (!o) return;
+  destroys_.push_back({Ref<GameObject>(o), Ref<Component>(), delay > 0 ? scaledTime + delay : -1.0});
+}
+void Engine::MarkDestroy(Component* c, double delay) {
+  if (!c) return;
+  destroys_.push_back({Ref<GameObject>(), Ref<Component>(c), delay > 0 ? scaledTime + delay : -1.0});
+}
+
+void Engine::RunDestroys() {
+  for (size_t i = 0; i < destroys_.size(); ++i) {
+    auto d = destroys_[i];
+    if (d.at >= 0 && scaledTime + kTimeSlack < d.at) continue;
+    destroys_[i].at = -2;  // handled
+    if (GameObject* o = d.object.get()) {
+      if (o->destroying_) continue;
+      DestroyTree(o);
+      DeleteObject(o);
+    } else if (Component* c = d.component.get()) {
+      if (c->destroying_) continue;
+      c->destroying_ = true;
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        Guard("OnDisable", c, [c] { c->OnDisable(); });
+      }
+      StopRoutines(c);
+      if (c->awoken_) Guard("OnDestroy", c, [c] { c->OnDestroy(); });
+      auto& list = c->owner_->components_;
+      for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == c) {
+          std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+          list.erase(it);
+          break;
+        }
+      }
+    }
+  }
+  std::erase_if(destroys_, [](const PendingDestroy& d) {
+    return d.at == -2 || (!d.object && !d.component);
+  });
+}
+
+void Engine::DestroyTree(GameObject* o) {
+  std::vector<GameObject*> all;
+  std::vector<GameObject*> stack{o};
+  while (!stack.empty()) {
+    GameObject* x = stack.back();
+    stack.pop_back();
+    x->destroying_ = true;
+    all.push_back(x);
+    for (auto& ch : x->children_) stack.push_back(ch.get());
+  }
+  Disable(o);
+  for (GameObject* x : all)
+    for (size_t i = 0; i < x->components_.size(); ++i) {
+      Component* c = x->components_[i].get();
+      c->destroying_ = true;
+      if (c->awoken_) Guard("OnDestroy", c, [c] { c->OnDestroy(); });
+    }
+}
+
+void Engine::DeleteObject(GameObject* o) {
+  std::vector<GameObject*> stack{o};
+  while (!stack.empty()) {
+    GameObject* x = stack.back();
+    stack.pop_back();
+    for (auto& m : modules_) m->OnObjectDeleted(x);
+    for (auto& c : x->components_)
+      std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+    for (auto& ch : x->children_) stack.push_back(ch.get());
+  }
+  if (o == templates_) templates_ = nullptr;
+  auto& list = o->parent_ ? o->parent_->children_ : roots_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == o) {
+      list.erase(it);  // deletes o and its subtree
+      return;
+    }
+}
+
+void Engine::Compact() {
+  std::erase(components_, nullptr);
+}
+
+void Engine::MoveToParent(GameObject* o, GameObject* newParent) {
+  if (o->parent_ == newParent) return;
+  for (GameObject* p = newParent; p; p = p->parent_)
+    JP_ASSERT(p != o, "an object cannot become a child of itself or of its own descendant");
+  auto& from = o->parent_ ? o->parent_->children_ : roots_;
+  std::unique_ptr<GameObject> owned;
+  for (auto it = from.begin(); it != from.end(); ++it)
+    if (it->get() == o) {
+      owned = std::move(*it);
+      from.erase(it);
+      break;
+    }
+  JP_ASSERT(owned != nullptr, "object not found under its parent");
+  o->parent_ = newParent;
+  if (newParent)
+    newParent->children_.push_back(std::move(owned));
+  else
+    roots_.push_back(std::move(owned));
+  bool was = o->activeInHierarchy_;
+  o->UpdateActiveInHierarchy(newParent ? newParent->activeInHierarchy_ : true);
+  if (was != o->activeInHierarchy_) ActivationChanged(o);
+}
+
+void Engine::Persist(GameObject* o) { o->Root()->persistent_ = true; }
+
+GameObject* Engine::templateHolder() {
+  if (!templates_) {
+    templates_ = NewObject("__templates", nullptr);
+    templates_->activeSelf_ = false;
+    templates_->activeInHierarchy_ = false;
+    templates_->hidden_ = true;
+    templates_->persistent_ = true;
+  }
+  return templates_;
+}
+
+GameObject* Engine::FindPath(std::string_view path) const {
+  if (!path.empty() && path.front() == '#') path.remove_prefix(1);
+  size_t slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  for (auto& r : roots_) {
+    if (r->hidden_ || r->destroying_ || r->name_ != head) continue;
+    if (slash == std::string_view::npos) return r.get();
+    if (GameObject* g = r->Find(path.substr(slash + 1))) return g;
+  }
+  return nullptr;
+}
+
+// ---- scenes ----
+
+bool Engine::LoadSceneNow(int idx, std::string& error) {
+  const auto& table = SceneManager::BuildTable();
+  if (idx < 0 || idx >= int(table.size())) {
+    error = "LoadScene: no scene at build index " + std::to_string(idx);
+    return false;
+  }
+  if (table[idx].file.empty()) {
+    error = "LoadScene: scene \"" + table[idx].name + "\" has not shipped";
+    return false;
+  }
+  JP_ASSERT(bool(sceneBuilder_), "no scene builder set");
+  size_t mark = roots_.size();
+  bool wasSuspended = suspendCallbacks_;
+  suspendCallbacks_ = true;
+  bool ok = sceneBuilder_(table[idx], error);
+  suspendCallbacks_ = wasSuspended;
+  std::vector<GameObject*> built;
+  for (size_t i = mark; i < roots_.size(); ++i)
+    if (roots_[i].get() != templates_) built.push_back(roots_[i].get());
+  if (!ok) {
+    for (GameObject* r : built) {
+      r->destroying_ = true;
+      DeleteObject(r);
+    }
+    Compact();
+    return false;
+  }
+  // The old scene goes only once the new one was built without fault.
+  std::vector<GameObject*> old;
+  for (size_t i = 0; i < mark; ++i)
+    if (!roots_[i]->persistent_) old.push_back(roots_[i].get());
+  for (GameObject* r : old) DestroyTree(r);
+  for (GameObject* r : old) DeleteObject(r);
+  Compact();
+  activeScene_ = {table[idx].name, idx};
+  for (GameObject* r : built) Awaken(r);
+  SceneManager::sceneLoaded().Invoke(activeScene_);
+  return true;
+}
+
+// ---- cloning ----
+
+static GameObject* CloneTree(Engine& e, GameObject* src, GameObject* parent, MapContext& map,
+                             std::vector<std::pair<Component*, Component*>>& comps) {
+  GameObject* c = e.NewObject(src->name(), parent);
+  c->SetTag(src->tag());
+  c->transform().SetLocalPosition(src->transform().localPosition());
+  c->transform().SetLocalRotation(src->transform().localRotation());
+  c->transform().SetLocalScale(src->transform().localScale());
+  if (!src->activeSelf()) c->SetActive(false);
+  map.pairs.push_back({src, c});
+  for (auto& sc : src->components()) {
+    auto nc = Components().CreateLike(*sc);
+    Component* raw = nc.get();
+    raw->SetEnabled(sc->enabled());
+    e.AttachComponent(c, std::move(nc));
+    map.pairs.push_back({sc.get(), raw});
+    comps.push_back({sc.get(), raw});
+  }
+  for (size_t i = 0; i < src->children().size(); ++i) CloneTree(e, src->children()[i].get(), c, map, comps);
+  return c;
+}
+
+GameObject* Instantiate(GameObject* original, GameObject* parent) {
+  JP_ASSERT(original != nullptr, "Instantiate of a null template");
+  Engine& e = Engine::Get();
+  bool was = e.callbacksSuspended();
+  e.SuspendCallbacks(true);
+  MapContext map;
+  std::vector<std::pair<Component*, Component*>> comps;
+  GameObject* clone = CloneTree(e, original, parent, map, comps);
+  for (auto& [s, d] : comps) CopyFields(*s, *d, map);
+  e.SuspendCallbacks(was);
+  e.WakeTree(clone);
+  return clone;
+}
+
+GameObject* Instantiate(GameObject* original, const glm::vec3& position, const glm::quat& rotation,
+                        GameObject* parent) {
+  Engine& e = Engine::Get();
+  bool was = e.callbacksSuspended();
+  e.SuspendCallbacks(true);
+  GameObject* clone = Instantiate(original, parent);
+  clone->transform().SetPositionAndRotation(position, rotation);
+  e.SuspendCallbacks(was);
+  e.WakeTree(clone);
+  return clone;
+}
+
+void Destroy(GameObject* o, float delay) { Engine::Get().MarkDestroy(o, delay); }
+void Destroy(Component* c, float delay) { Engine::Get().MarkDestroy(c, delay); }
+
+// ---- time ----
+
+float Time::time() { return Engine::Exists() ? float(Engine::Get().scaledTime) : 0.0f; }
+float Time::deltaTime() { return Engine::Exists() ? Engine::Get().deltaTime : 0.0f; }
+float Time::unscaledTime() { return Engine::Exists() ? float(Engine::Get().unscaledTime) : 0.0f; }
+float Time::unscaledDeltaTime() { return Engine::Exists() ? Engine::Get().unscaledDeltaTime : 0.0f; }
+float Time::timeScale() { return Engine::Exists() ? Engine::Get().timeScale : 1.0f; }
+void Time::SetTimeScale(float s) {
+  JP_ASSERT(s >= 0, "time scale must not be negative");
+  Engine::Get().timeScale = s;
+}
+long long Time::frameCount() { return Engine::Exists() ? Engine::Get().frameCount() : 0; }
+double Time::timeAsDouble() { return Engine::Exists() ? Engine::Get().scaledTime : 0.0; }
+double Time::unscaledTimeAsDouble() { return Engine::Exists() ? Engine::Get().unscaledTime : 0.0; }
+
+}  // namespace jp

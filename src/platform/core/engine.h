@@ -1,0 +1,183 @@
+#pragma once
+// The engine: owns every object, runs the frame in a fixed order, and hosts the backends (modules).
+//
+// Each frame:
+//  1. modules' PollInput (pointer, keys)
+//  2. time: deltaTime = min(real frame time, 1/3 s) * timeScale
+//  3. modules' FixedStep(0.02) while the accumulator holds a step (at most 8; none at time scale 0)
+//  4. Start of every enabled component of an active object that has not started
+//  5. a pointer pressed this frame goes to the first module whose HandlePress takes it (interface, then scene)
+//  6. Update, in creation order
+//  7. routines whose wait is over
+//  8. LateUpdate
+//  9. destroys that are due, then a requested scene load (sceneLoaded raised after it)
+// 10. modules' Render
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
+
+namespace jp {
+
+struct RoutineState;
+
+// A backend or subsystem driven by the frame (input, physics, interface, drawing, sound, services).
+class Module {
+public:
+  virtual ~Module() = default;
+  virtual void PollInput() {}
+  // One fixed physics step of dt scaled seconds.
+  virtual void FixedStep(float /*dt*/) {}
+  // Order in which presses are offered: lower first.
+  virtual int pressPriority() const { return 100; }
+  // Takes a press at a screen point (pixels, origin bottom-left); true when it was taken.
+  virtual bool HandlePress(glm::vec2 /*screen*/) { return false; }
+  // Screen point of an object as the player sees it (UI rectangle centre or 3D object via the camera).
+  virtual std::optional<glm::vec2> ScreenPointOf(GameObject*) { return std::nullopt; }
+  // After LateUpdate and the end-of-frame work, before drawing.
+  virtual void EndFrame() {}
+  virtual void Render() {}
+  // Called just before an object with components is deleted (after OnDestroy).
+  virtual void OnObjectDeleted(GameObject*) {}
+};
+
+// Builds the objects of a scene file into the engine; false with a message when the file is refused.
+using SceneBuilder = std::function<bool(const BuildEntry& entry, std::string& error)>;
+
+class Engine {
+public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  // The engine of this run; asserts that one exists.
+  static Engine& Get();
+  static bool Exists();
+
+  // Runs one frame of realSeconds of real time.
+  void Frame(double realSeconds);
+  long long frameCount() const { return frameCount_; }
+
+  // Modules, called in the order they were added. The engine owns them.
+  template <class T>
+  T* AddModule(std::unique_ptr<T> m) {
+    T* p = m.get();
+    modules_.push_back(std::move(m));
+    return p;
+  }
+  template <class T>
+  T* GetModule() const {
+    for (auto& m : modules_)
+      if (auto* t = dynamic_cast<T*>(m.get())) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Module>>& modules() const { return modules_; }
+
+  void SetSceneBuilder(SceneBuilder b) { sceneBuilder_ = std::move(b); }
+  // Loads a scene now (outside the frame: the first scene of a run); false with a message.
+  bool LoadSceneNow(int buildIndex, std::string& error);
+  void RequestLoad(int buildIndex) { pendingLoad_ = buildIndex; }
+  const SceneInfo& activeScene() const { return activeScene_; }
+
+  // Roots of every loaded scene, persistent ones included, in creation order.
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  // The first root (not hidden) with that name, or the object at a path "Root/Child".
+  GameObject* FindPath(std::string_view path) const;
+  // Every component alive, in creation order (null slots are removed at the end of the frame).
+  const std::vector<Component*>& allComponents() const { return components_; }
+
+  // While true, new objects and components get no Awake/OnEnable (a scene file being built).
+  void SuspendCallbacks(bool s) { suspendCallbacks_ = s; }
+  bool callbacksSuspended() const { return suspendCallbacks_; }
+  // Wakes an object's subtree that was built with callbacks suspended.
+  void WakeTree(GameObject* o);
+
+  // Object life: see the free functions below.
+  GameObject* NewObject(std::string name, GameObject* parent);
+  void AttachComponent(GameObject* o, std::unique_ptr<Component> c);
+  void MarkDestroy(GameObject* o, double delaySeconds);
+  void MarkDestroy(Component* c, double delaySeconds);
+  void MoveToParent(GameObject* o, GameObject* newParent);
+  void Persist(GameObject* o);
+
+  // Routines.
+  void StartRoutine(Component* owner, Routine r);
+  void StopRoutines(Component* owner);
+  RoutineState* currentRoutine() const { return currentRoutine_; }
+  size_t routineCount() const;
+
+  // Activation bookkeeping (GameObject::SetActive, Component::SetEnabled).
+  void ActivationChanged(GameObject* o);
+  void EnabledChanged(Component* c);
+
+  // Calls a hook, logging instead of letting an exception escape the frame.
+  template <class F>
+  void Guard(const char* what, Component* c, F&& f);
+
+  // The hidden, persistent holder of prefab templates.
+  GameObject* templateHolder();
+
+  double scaledTime = 0, unscaledTime = 0;
+  float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
+
+private:
+  friend class GameObject;
+  friend struct RoutineState;
+  void RunStart();
+  void RunUpdate(bool late);
+  void RunRoutines();
+  void RunDestroys();
+  void DeleteObject(GameObject* o);
+  void DestroyTree(GameObject* o);
+  void Awaken(GameObject* o);
+  void Disable(GameObject* o);
+  void UnloadScene();
+  void Compact();
+
+  std::vector<std::unique_ptr<Module>> modules_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Component*> components_;
+  std::vector<std::unique_ptr<RoutineState>> routines_;
+  struct PendingDestroy {
+    Ref<GameObject> object;
+    Ref<Component> component;
+    double at;
+  };
+  std::vector<PendingDestroy> destroys_;
+  SceneBuilder sceneBuilder_;
+  SceneInfo activeScene_;
+  int pendingLoad_ = -1;
+  long long frameCount_ = 0;
+  unsigned long long nextSequence_ = 1;
+  double accumulator_ = 0;
+  bool suspendCallbacks_ = false;
+  bool inFrame_ = false;
+  RoutineState* currentRoutine_ = nullptr;
+  GameObject* templates_ = nullptr;
+};
+
+// Clones a template with its hierarchy and field values under parent (null: scene root), keeping the
+// template's local pose; references into the template point at the clone's own objects.
+GameObject* Instantiate(GameObject* original, GameObject* parent = nullptr);
+GameObject* Instantiate(GameObject* original, const glm::vec3& position, const glm::quat& rotation,
+                        GameObject* parent = nullptr);
+// Clones the object of a component and returns the clone's matching component.
+template <class T>
+T* Instantiate(T* original, GameObject* parent = nullptr) {
+  GameObject* c = Instantiate(original->gameObject(), parent);
+  auto& src = original->gameObject()->components();
+  for (size_t i = 0; i < src.size(); ++i)
+    if (src[i].get() == original) return static_cast<T*>(c->components()[i].get());
+  return nullptr;
+}
+// Destroys at the end of this frame, or after delaySeconds of scaled time.
+void Destroy(GameObject* o, float delaySeconds = 0);
+void Destroy(Component* c, float delaySeconds = 0);
+
+}  // namespace jp

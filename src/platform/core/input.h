@@ -1,0 +1,46 @@
+#pragma once
+// The one pointer (mouse or first finger), held keys and the screen, as the game reads them. A backend
+// (SDL or scripted, see platform/input) writes this state once per frame, before anything else runs.
+#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
+
+namespace jp {
+
+enum class Key { W, A, S, D, Space, LeftControl, Left, Right, Up, Down, Escape, Return, Count };
+
+// Parses a key name ("W", "Space", "LeftControl", ...); Key::Count when unknown.
+Key KeyFromName(std::string_view name);
+
+class Input {
+public:
+  // Pointer position in screen pixels, origin bottom-left.
+  static glm::vec2 mousePosition();
+  // Pressed this frame, released this frame, held now.
+  static bool GetMouseButtonDown();
+  static bool GetMouseButtonUp();
+  static bool GetMouseButton();
+  static bool GetKey(Key k);
+  // Multi-touch is always off: a second finger is ignored. Kept for callers that switch it.
+  static void SetMultiTouchEnabled(bool) {}
+
+  // Backends: the state of this frame.
+  static void BeginFrame();  // clears the pressed/released-this-frame flags
+  static void SetPointer(glm::vec2 pixels);
+  static void PointerDown(glm::vec2 pixels);
+  static void PointerUp(glm::vec2 pixels);
+  static void SetKey(Key k, bool held);
+  static void Reset();
+};
+
+class Screen {
+public:
+  // Size of the drawable screen in pixels.
+  static int width();
+  static int height();
+  // Dots per inch: a phone-sized density, the height in pixels over 5.32 inches.
+  static float dpi();
+  static void SetSize(int w, int h);
+};
+
+}  // namespace jp

@@ -1,0 +1,19 @@
+#pragma once
+// The single seeded generator every random draw of the game comes from (--seed), so runs repeat.
+#include <cstdint>
+
+namespace jp {
+
+class Random {
+public:
+  // Restarts the sequence from a seed.
+  static void InitState(uint32_t seed);
+  // Integer in [min, max) (min when max <= min).
+  static int Range(int min, int max);
+  // Float in [min, max], both ends included.
+  static float Range(float min, float max);
+  // Float in [0, 1].
+  static float value();
+};
+
+}  // namespace jp

@@ -1,0 +1,26 @@
+#pragma once
+// What the command line chose for this run; read by the backends when the app installs them.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace jp {
+
+struct RunOptions {
+  bool headless = false;
+  std::string root;     // folder holding scenes/ and assets/
+  std::string dataDir;  // saved settings and service files
+  std::string lang, country;  // overrides of the desktop locale (empty: none)
+  uint32_t seed = 0;
+  long long wallClockOffset = 0;  // seconds added to the UTC wall clock
+  std::string screenshot;  // PNG path, empty for none
+  double screenshotAt = 0;  // seconds of real time since start
+  int windowWidth = 540, windowHeight = 1170;
+  std::string scriptFile;
+};
+
+// The options of this run (set once by the app before the engine starts).
+const RunOptions& Options();
+void SetOptions(const RunOptions& o);
+
+}  // namespace jp

@@ -24,3 +24,9 @@ const RunOptions& Options();
 void SetOptions(const RunOptions& o);
 
 }  // namespace jp
+
+namespace jp {
+// Asks the main loop to end after the current frame (window closed, Escape on desktop).
+void RequestQuit();
+bool QuitRequested();
+}  // namespace jp

@@ -2,6 +2,12 @@
 # One static library per layer, named jp_<NAME>; headers are included as "platform/<layer>/x.h" or "<layer>/x.h".
 function(jp_layer name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT L_SOURCES)
+    # A layer whose first sources are still being written builds as an empty library.
+    set(stub "${CMAKE_CURRENT_BINARY_DIR}/jp_${name}_empty.cpp")
+    file(WRITE "${stub}" "// no sources yet\n")
+    set(L_SOURCES "${stub}")
+  endif()
   add_library(jp_${name} STATIC ${L_SOURCES})
   target_include_directories(jp_${name} PUBLIC "${JP_SOURCE_ROOT}/src")
   target_link_libraries(jp_${name} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})

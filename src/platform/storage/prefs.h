@@ -1,0 +1,64 @@
+#pragma once
+// The saved settings as the game sees them: one store per run, opened by the program at start.
+// Main thread only.
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace jp {
+
+class SettingsStore;
+
+class Storage {
+public:
+  // Opens the settings database in dataDir for the rest of the run (closing any store already open).
+  // A damaged database is set aside under a name dated with `now` (UTC) and a fresh one started.
+  static void Open(const std::string& dataDir,
+                   std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+  // Starts a run whose settings live only in memory (tests, headless runs without a data directory).
+  static void OpenInMemory();
+  // Closes the store; every value set so far is already on disk.
+  static void Close();
+  // Whether a store is open.
+  static bool IsOpen();
+  // The open store (owned by Storage, valid until Close); asserts when none is open.
+  static SettingsStore& Current();
+  // Whether the player still has to be told that their settings file was set aside.
+  static bool HasSetAsideNotice();
+  // The name the unusable file was given, once (empty afterwards and when there is none).
+  static std::string TakeSetAsideNotice();
+  // "$XDG_DATA_HOME/jollyport", or "$HOME/.local/share/jollyport", or "./jollyport-data".
+  static std::string DefaultDataDir();
+  // The pass phrase and salt of the protected store, fixed by the build.
+  static std::string_view BuildPassPhrase();
+  static std::string_view BuildSalt();
+};
+
+// Plain settings: ints and strings by key, each write on disk when the call returns.
+class Prefs {
+public:
+  static int GetInt(std::string_view key, int def = 0);
+  static std::string GetString(std::string_view key, std::string_view def = "");
+  static void SetInt(std::string_view key, int value);
+  static void SetString(std::string_view key, std::string_view value);
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  // Retries any write that failed; true when everything is on disk.
+  static bool Save();
+};
+
+// Protected settings: encrypted ints by key. Init must come before the first read or write of a run.
+class SecurePrefs {
+public:
+  // Derives the keys from the pair (normally Storage::BuildPassPhrase() and Storage::BuildSalt()).
+  static void Init(std::string_view passPhrase, std::string_view salt);
+  // Whether Init has been called on the open store.
+  static bool IsInitialized();
+  // The int under key, or def when absent or damaged (damage is logged once).
+  static int GetInt(std::string_view key, int def = 0);
+  static void SetInt(std::string_view key, int value);
+  // Same as Prefs::Save: both stores share one file.
+  static bool Save();
+};
+
+}  // namespace jp

@@ -1,0 +1,91 @@
+#include "platform/storage/settings_file.h"
+
+#include <sqlite3.h>
+
+#include <system_error>
+
+#include "platform/storage/settings_store.h"
+
+namespace jp::storage_detail {
+namespace fs = std::filesystem;
+
+namespace {
+bool Taken(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(p, ec) || fs::exists(p.string() + "-wal", ec) || fs::exists(p.string() + "-shm", ec);
+}
+}  // namespace
+
+std::optional<fs::path> MoveAside(const fs::path& file, const std::string& reason,
+                                  std::chrono::system_clock::time_point now, std::string& why) {
+  why.clear();
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return std::nullopt;
+  const std::string base = file.string() + "." + reason + "-" + UtcStamp(now);
+  fs::path target = base;
+  for (int n = 2; Taken(target); ++n) target = base + "-" + std::to_string(n);
+  fs::rename(file, target, ec);
+  if (ec) {
+    why = ec.message();
+    return std::nullopt;
+  }
+  // The log and index belong to the old file: left behind, SQLite would replay them into a new one.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path companion = file.string() + suffix;
+    if (fs::exists(companion, ec)) {
+      fs::rename(companion, target.string() + suffix, ec);
+      if (ec) {
+        why = "moved " + target.filename().string() + " but not its " + suffix + " file: " + ec.message();
+        std::error_code ignored;
+        fs::remove(companion, ignored);
+      }
+    }
+  }
+  return target;
+}
+
+bool Checkpoint(const fs::path& file, std::string& why) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 2000);
+    rc = sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) why = db ? sqlite3_errmsg(db) : "out of memory";
+  sqlite3_close_v2(db);
+  return rc == SQLITE_OK;
+}
+
+bool CopyDatabase(const fs::path& from, const fs::path& to, std::string& why) {
+  std::error_code ec;
+  if (fs::exists(to, ec)) {
+    why = to.string() + " already exists";
+    return false;
+  }
+  sqlite3* src = nullptr;
+  sqlite3* dst = nullptr;
+  bool ok = false;
+  if (sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    why = src ? sqlite3_errmsg(src) : "out of memory";
+  } else if (sqlite3_open_v2(to.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    why = dst ? sqlite3_errmsg(dst) : "out of memory";
+  } else if (sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main"); b == nullptr) {
+    why = sqlite3_errmsg(dst);
+  } else {
+    const int rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) {
+      why = sqlite3_errstr(rc);
+    } else if (sqlite3_exec(dst, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      why = sqlite3_errmsg(dst);
+    } else {
+      ok = true;
+    }
+  }
+  sqlite3_close_v2(src);
+  sqlite3_close_v2(dst);
+  if (!ok) fs::remove(to, ec);
+  return ok;
+}
+
+}  // namespace jp::storage_detail

@@ -1,0 +1,23 @@
+#pragma once
+// File operations on settings databases (internal to the storage library).
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace jp::storage_detail {
+
+// Renames file (with its -wal and -shm companions) to "<file>.<reason>-<UTC stamp>", adding "-2",
+// "-3", ... when that name is taken, so nothing is ever overwritten. Returns the new path, or
+// nullopt with why filled when the rename fails. A missing file is not an error: nullopt, empty why.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, const std::string& reason,
+                                               std::chrono::system_clock::time_point now, std::string& why);
+
+// Folds the write-ahead log of a healthy database back into its main file, so the file alone
+// holds everything before it is moved or copied.
+bool Checkpoint(const std::filesystem::path& file, std::string& why);
+
+// Copies the database at from into a new database file at to (which must not exist), in WAL mode.
+bool CopyDatabase(const std::filesystem::path& from, const std::filesystem::path& to, std::string& why);
+
+}  // namespace jp::storage_detail

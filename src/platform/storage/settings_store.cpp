@@ -1,0 +1,495 @@
+#include "platform/storage/settings_store.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <set>
+#include <system_error>
+
+#include "platform/core/debug.h"
+#include "platform/storage/protection.h"
+#include "platform/storage/settings_file.h"
+
+namespace jp {
+namespace fs = std::filesystem;
+using storage_detail::Protection;
+
+namespace {
+
+constexpr const char* kFormat = "1";
+constexpr const char* kNoticeKey = "set_aside_notice";
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS plain(key TEXT PRIMARY KEY, int_value INTEGER, text_value TEXT);"
+    "CREATE TABLE IF NOT EXISTS protected(id BLOB PRIMARY KEY, name BLOB NOT NULL, value BLOB NOT NULL);";
+
+// One prepared statement, finalized with its owner.
+struct Stmt {
+  sqlite3_stmt* s = nullptr;
+  Stmt() = default;
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  ~Stmt() { sqlite3_finalize(s); }
+};
+
+std::string Blob(sqlite3_stmt* s, int col) {
+  const void* p = sqlite3_column_blob(s, col);
+  return std::string(static_cast<const char*>(p), p ? size_t(sqlite3_column_bytes(s, col)) : 0);
+}
+
+std::string Text(sqlite3_stmt* s, int col) {
+  const unsigned char* p = sqlite3_column_text(s, col);
+  return std::string(reinterpret_cast<const char*>(p), p ? size_t(sqlite3_column_bytes(s, col)) : 0);
+}
+
+bool IsDamageCode(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR;
+}
+
+// A missing or empty file is a new database; anything else must start with SQLite's header.
+bool LooksLikeDatabase(const fs::path& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec || size == 0) return true;
+  std::ifstream in(path, std::ios::binary);
+  char header[16] = {};
+  in.read(header, sizeof header);
+  return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+}  // namespace
+
+std::string UtcStamp(std::chrono::system_clock::time_point t) {
+  const std::time_t secs = std::chrono::system_clock::to_time_t(t);
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+struct SettingsStore::Impl {
+  sqlite3* db = nullptr;
+  fs::path file;
+  bool readOnly = false;
+  bool degraded = false;   // meant to be on disk but could not be: values live in memory only
+  bool failing = false;    // the last write failed (logged once per run of failures)
+
+  std::map<std::string, PlainValue, std::less<>> plain;
+  struct Sealed {
+    std::string name;
+    std::string value;
+  };
+  std::map<std::string, Sealed> prot;  // by id
+
+  std::map<std::string, std::optional<PlainValue>> pendingPlain;  // nullopt: delete
+  std::map<std::string, Sealed> pendingProt;
+
+  std::unique_ptr<Protection> protection;
+  std::set<std::string> reportedDamage;
+  std::string notice;
+
+  ~Impl() { Close(); }
+
+  void Close() {
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+  }
+
+  std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+  int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+  // Opens file and reads it into memory. On failure leaves db closed and fills why; damaged tells
+  // whether the file itself is bad (as opposed to out of reach).
+  bool OpenFile(const fs::path& path, bool readOnlyOpen, std::string& why, bool& damaged) {
+    damaged = false;
+    file = path;
+    readOnly = readOnlyOpen;
+    if (!LooksLikeDatabase(path)) {
+      // Checked before SQLite sees the file, so it never resets a log that belongs to it.
+      why = "not a settings database";
+      damaged = true;
+      return false;
+    }
+    const int flags = readOnlyOpen ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    auto fail = [&](int code, std::string what) {
+      why = what + ": " + Error();
+      damaged = IsDamageCode(code);
+      Close();
+      return false;
+    };
+    if (rc != SQLITE_OK) return fail(rc, "cannot open");
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    if (!readOnlyOpen) {
+      if ((rc = Exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc, "cannot read");
+      if ((rc = Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, "cannot configure");
+    }
+    {
+      Stmt check;
+      rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check.s, nullptr);
+      if (rc != SQLITE_OK) return fail(rc, "cannot check");
+      std::string result;
+      while ((rc = sqlite3_step(check.s)) == SQLITE_ROW) result += (result.empty() ? "" : "; ") + Text(check.s, 0);
+      if (rc != SQLITE_DONE) return fail(rc, "cannot check");
+      if (result != "ok") {
+        why = "integrity check failed: " + result.substr(0, 200);
+        damaged = true;
+        Close();
+        return false;
+      }
+    }
+    if (!readOnlyOpen) {
+      if ((rc = Exec(kSchema)) != SQLITE_OK) return fail(rc, "cannot create tables");
+    }
+    std::string format;
+    {
+      Stmt meta;
+      rc = sqlite3_prepare_v2(db, "SELECT key, value FROM meta", -1, &meta.s, nullptr);
+      if (rc != SQLITE_OK) return fail(rc, "unexpected contents");
+      while ((rc = sqlite3_step(meta.s)) == SQLITE_ROW) {
+        const std::string key = Text(meta.s, 0);
+        if (key == "format") format = Text(meta.s, 1);
+        if (key == kNoticeKey) notice = Text(meta.s, 1);
+      }
+      if (rc != SQLITE_DONE) return fail(rc, "cannot read");
+    }
+    if (format.empty() && !readOnlyOpen) {
+      if ((rc = Exec("INSERT OR IGNORE INTO meta(key, value) VALUES('format', '1')")) != SQLITE_OK)
+        return fail(rc, "cannot write");
+      format = kFormat;
+    }
+    if (format != kFormat) {
+      // A file from another program or a later version: not ours to move or change.
+      why = "unknown settings format '" + format + "'";
+      Close();
+      return false;
+    }
+    return Load(why, damaged);
+  }
+
+  bool Load(std::string& why, bool& damaged) {
+    Stmt p;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, int_value, text_value FROM plain", -1, &p.s, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+      if ((rc = sqlite3_step(p.s)) != SQLITE_ROW) break;
+      const std::string key = Text(p.s, 0);
+      if (sqlite3_column_type(p.s, 1) == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(p.s, 1);
+        if (v >= INT32_MIN && v <= INT32_MAX) {
+          plain[key] = int(v);
+          continue;
+        }
+      } else if (sqlite3_column_type(p.s, 2) == SQLITE_TEXT) {
+        plain[key] = Text(p.s, 2);
+        continue;
+      }
+      Debug::LogWarning("Saved setting '" + key + "' holds no usable value; it reads as absent");
+    }
+    if (rc != SQLITE_DONE) {
+      why = "cannot read plain settings: " + Error();
+      damaged = IsDamageCode(rc);
+      Close();
+      return false;
+    }
+    Stmt q;
+    rc = sqlite3_prepare_v2(db, "SELECT id, name, value FROM protected", -1, &q.s, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+      if ((rc = sqlite3_step(q.s)) != SQLITE_ROW) break;
+      prot[Blob(q.s, 0)] = Sealed{Blob(q.s, 1), Blob(q.s, 2)};
+    }
+    if (rc != SQLITE_DONE) {
+      why = "cannot read protected settings: " + Error();
+      damaged = IsDamageCode(rc);
+      Close();
+      return false;
+    }
+    return true;
+  }
+
+  // Writes every pending change in one transaction; on failure nothing on disk changes and the
+  // changes stay pending for the next attempt.
+  bool Flush() {
+    if (pendingPlain.empty() && pendingProt.empty()) return true;
+    if (!db) return !degraded;
+    auto failed = [&](const std::string& what) {
+      const std::string msg = Error();
+      if (!sqlite3_get_autocommit(db)) Exec("ROLLBACK");
+      if (!failing) {
+        Debug::LogError("Saved settings could not be written (" + what + ": " + msg +
+                        "); the game goes on and will try again at the next save");
+      }
+      failing = true;
+      return false;
+    };
+    if (readOnly) return failed("read-only");
+    if (Exec("BEGIN IMMEDIATE") != SQLITE_OK) return failed("begin");
+    {
+      Stmt up, del, prt;
+      if (sqlite3_prepare_v2(db,
+                             "INSERT INTO plain(key, int_value, text_value) VALUES(?1, ?2, ?3) ON CONFLICT(key) DO "
+                             "UPDATE SET int_value = excluded.int_value, text_value = excluded.text_value",
+                             -1, &up.s, nullptr) != SQLITE_OK ||
+          sqlite3_prepare_v2(db, "DELETE FROM plain WHERE key = ?1", -1, &del.s, nullptr) != SQLITE_OK ||
+          sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO protected(id, name, value) VALUES(?1, ?2, ?3)", -1, &prt.s,
+                             nullptr) != SQLITE_OK) {
+        return failed("prepare");
+      }
+      for (const auto& [key, value] : pendingPlain) {
+        sqlite3_stmt* s = value ? up.s : del.s;
+        sqlite3_reset(s);
+        sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        if (value) {
+          if (const int* i = std::get_if<int>(&*value)) {
+            sqlite3_bind_int64(s, 2, *i);
+            sqlite3_bind_null(s, 3);
+          } else {
+            const std::string& str = std::get<std::string>(*value);
+            sqlite3_bind_null(s, 2);
+            sqlite3_bind_text(s, 3, str.data(), int(str.size()), SQLITE_STATIC);
+          }
+        }
+        if (sqlite3_step(s) != SQLITE_DONE) return failed("write");
+      }
+      for (const auto& [id, sealed] : pendingProt) {
+        sqlite3_reset(prt.s);
+        sqlite3_bind_blob(prt.s, 1, id.data(), int(id.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(prt.s, 2, sealed.name.data(), int(sealed.name.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(prt.s, 3, sealed.value.data(), int(sealed.value.size()), SQLITE_STATIC);
+        if (sqlite3_step(prt.s) != SQLITE_DONE) return failed("write");
+      }
+    }
+    if (Exec("COMMIT") != SQLITE_OK) return failed("commit");
+    pendingPlain.clear();
+    pendingProt.clear();
+    if (failing) Debug::Log("Saved settings are being written again");
+    failing = false;
+    return true;
+  }
+
+  void SetPlain(std::string_view key, std::optional<PlainValue> value) {
+    JP_ASSERT(!key.empty(), "a saved setting needs a key");
+    if (value) {
+      plain.insert_or_assign(std::string(key), *value);
+    } else if (auto it = plain.find(key); it != plain.end()) {
+      plain.erase(it);
+    }
+    pendingPlain.insert_or_assign(std::string(key), std::move(value));
+    Flush();
+  }
+};
+
+SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SettingsStore::~SettingsStore() = default;
+
+std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
+  return std::unique_ptr<SettingsStore>(new SettingsStore(std::make_unique<Impl>()));
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std::chrono::system_clock::time_point now) {
+  auto impl = std::make_unique<Impl>();
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  const fs::path path = dataDir / kFileName;
+  std::string why;
+  bool damaged = false;
+  if (impl->OpenFile(path, false, why, damaged)) return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+
+  if (damaged) {
+    impl = std::make_unique<Impl>();
+    std::string moveError;
+    if (auto aside = storage_detail::MoveAside(path, "damaged", now, moveError)) {
+      std::string why2;
+      if (impl->OpenFile(path, false, why2, damaged)) {
+        const std::string asideName = aside->filename().string();
+        Debug::LogError("Saved settings in " + path.string() + " could not be used (" + why +
+                        "); the file was kept as " + asideName + " and new settings were started");
+        impl->notice = asideName;
+        const std::string sql = "INSERT OR REPLACE INTO meta(key, value) VALUES('" + std::string(kNoticeKey) + "', ?1)";
+        Stmt s;
+        if (sqlite3_prepare_v2(impl->db, sql.c_str(), -1, &s.s, nullptr) == SQLITE_OK) {
+          sqlite3_bind_text(s.s, 1, asideName.c_str(), -1, SQLITE_TRANSIENT);
+          sqlite3_step(s.s);
+        }
+        return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+      }
+      why = why2;
+    } else {
+      why += "; and it could not be set aside: " + moveError;
+    }
+    impl = std::make_unique<Impl>();
+    impl->file = path;
+    impl->degraded = true;
+    Debug::LogError("Saved settings in " + path.string() + " are unusable (" + why +
+                    "); this run keeps its settings in memory only");
+    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+  }
+
+  // Out of reach (permissions, locked, full disk, newer format): the file is left alone. Read what
+  // can be read so the player still sees their progress; writes will be logged as failing.
+  impl = std::make_unique<Impl>();
+  std::string roWhy;
+  bool roDamaged = false;
+  if (fs::exists(path, ec) && impl->OpenFile(path, true, roWhy, roDamaged)) {
+    Debug::LogError("Saved settings in " + path.string() + " cannot be written (" + why +
+                    "); they are read only for this run");
+    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+  }
+  impl = std::make_unique<Impl>();
+  impl->file = path;
+  impl->degraded = true;
+  Debug::LogError("Saved settings in " + path.string() + " cannot be opened (" + why +
+                  "); this run keeps its settings in memory only");
+  return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::OpenExisting(const fs::path& file, std::string& why) {
+  auto impl = std::make_unique<Impl>();
+  bool damaged = false;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    why = "no such file";
+    return nullptr;
+  }
+  if (!impl->OpenFile(file, true, why, damaged)) return nullptr;
+  return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+}
+
+int SettingsStore::GetInt(std::string_view key, int def) const {
+  auto it = impl_->plain.find(key);
+  if (it == impl_->plain.end()) return def;
+  const int* v = std::get_if<int>(&it->second);
+  return v ? *v : def;
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string_view def) const {
+  auto it = impl_->plain.find(key);
+  if (it == impl_->plain.end()) return std::string(def);
+  const std::string* v = std::get_if<std::string>(&it->second);
+  return v ? *v : std::string(def);
+}
+
+bool SettingsStore::HasKey(std::string_view key) const { return impl_->plain.find(key) != impl_->plain.end(); }
+void SettingsStore::SetInt(std::string_view key, int value) { impl_->SetPlain(key, PlainValue(value)); }
+void SettingsStore::SetString(std::string_view key, std::string_view value) {
+  impl_->SetPlain(key, PlainValue(std::string(value)));
+}
+void SettingsStore::DeleteKey(std::string_view key) { impl_->SetPlain(key, std::nullopt); }
+bool SettingsStore::Save() { return impl_->Flush(); }
+
+void SettingsStore::InitProtected(std::string_view passPhrase, std::string_view salt) {
+  impl_->protection = std::make_unique<Protection>(passPhrase, salt);
+  impl_->reportedDamage.clear();
+}
+
+bool SettingsStore::ProtectedReady() const { return impl_->protection != nullptr; }
+
+int SettingsStore::GetProtectedInt(std::string_view key, int def) {
+  JP_ASSERT(impl_->protection, "the protected store is read before InitProtected");
+  const std::string id = impl_->protection->IdOf(key);
+  auto it = impl_->prot.find(id);
+  if (it == impl_->prot.end()) return def;
+  if (auto v = impl_->protection->OpenValue(key, it->second.value)) return *v;
+  if (impl_->reportedDamage.insert(id).second) {
+    Debug::LogError("Protected setting '" + std::string(key) +
+                    "' is damaged and cannot be read; it counts as absent until it is written again");
+  }
+  return def;
+}
+
+void SettingsStore::SetProtectedInt(std::string_view key, int value) {
+  JP_ASSERT(impl_->protection, "the protected store is written before InitProtected");
+  JP_ASSERT(!key.empty(), "a saved setting needs a key");
+  const Protection& p = *impl_->protection;
+  const std::string id = p.IdOf(key);
+  Impl::Sealed sealed{p.SealName(id, key), p.SealValue(key, value)};
+  impl_->prot[id] = sealed;
+  impl_->pendingProt[id] = std::move(sealed);
+  impl_->reportedDamage.erase(id);
+  impl_->Flush();
+}
+
+std::map<std::string, PlainValue> SettingsStore::PlainValues() const {
+  return std::map<std::string, PlainValue>(impl_->plain.begin(), impl_->plain.end());
+}
+
+namespace {
+ProtectedContents ReadAll(const Protection& p, const std::map<std::string, SettingsStore::Impl::Sealed>& rows);
+}
+
+ProtectedContents SettingsStore::ReadProtected(std::string_view passPhrase, std::string_view salt) const {
+  return ReadAll(Protection(passPhrase, salt), impl_->prot);
+}
+
+ProtectedContents SettingsStore::ReadProtected() const {
+  return impl_->protection ? ReadAll(*impl_->protection, impl_->prot) : ProtectedContents{};
+}
+
+namespace {
+ProtectedContents ReadAll(const Protection& p, const std::map<std::string, SettingsStore::Impl::Sealed>& rows) {
+  ProtectedContents out;
+  for (const auto& [id, sealed] : rows) {
+    auto name = p.OpenName(id, sealed.name);
+    auto value = name ? p.OpenValue(*name, sealed.value) : std::nullopt;
+    if (value) {
+      out.values[*name] = *value;
+    } else {
+      ++out.unreadable;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+fs::path SettingsStore::File() const { return impl_->file; }
+bool SettingsStore::Durable() const { return impl_->db != nullptr && !impl_->readOnly; }
+std::string SettingsStore::PendingSetAsideNotice() const { return impl_->notice; }
+
+std::string SettingsStore::TakeSetAsideNotice() {
+  std::string notice = std::move(impl_->notice);
+  impl_->notice.clear();
+  if (!notice.empty() && Durable()) {
+    const std::string sql = "DELETE FROM meta WHERE key = '" + std::string(kNoticeKey) + "'";
+    if (impl_->Exec(sql.c_str()) != SQLITE_OK)
+      Debug::LogWarning("The set-aside notice could not be cleared: " + impl_->Error());
+  }
+  return notice;
+}
+
+bool SettingsStore::ExportTo(const fs::path& target, std::string& why) const {
+  if (!impl_->db) {
+    why = "the settings are not in a file";
+    return false;
+  }
+  std::error_code ec;
+  if (fs::exists(target, ec)) {
+    why = target.string() + " already exists";
+    return false;
+  }
+  Stmt s;
+  if (sqlite3_prepare_v2(impl_->db, "VACUUM INTO ?1", -1, &s.s, nullptr) != SQLITE_OK) {
+    why = impl_->Error();
+    return false;
+  }
+  const std::string t = target.string();
+  sqlite3_bind_text(s.s, 1, t.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(s.s) != SQLITE_DONE) {
+    why = impl_->Error();
+    return false;
+  }
+  return true;
+}
+
+void SettingsStore::LimitPagesForTesting(int pages) {
+  if (!impl_->db) return;
+  const std::string sql = "PRAGMA max_page_count=" + std::to_string(pages);
+  impl_->Exec(sql.c_str());
+}
+
+}  // namespace jp

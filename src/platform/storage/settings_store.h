@@ -1,0 +1,106 @@
+#pragma once
+// The saved settings of one player: a plain store (ints and strings by key) and a protected store
+// (encrypted ints by key), kept in one database file so a save is one transaction for both.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace jp {
+
+// A plain value: an int or a string.
+using PlainValue = std::variant<int, std::string>;
+
+// What a read-only look at a protected store found under one pass phrase and salt.
+struct ProtectedContents {
+  std::map<std::string, int> values;  // key name -> value
+  int unreadable = 0;                 // rows that did not decrypt (damaged or under another pair)
+};
+
+class SettingsStore {
+public:
+  // Name of the database file inside the data directory.
+  static constexpr const char* kFileName = "settings.db";
+
+  // Opens (or creates) the database in dataDir, creating the directory when needed. A file that is
+  // not a database or fails its integrity check is renamed aside with `now` (UTC) in its name and a
+  // fresh one is started. Never returns null: when the file cannot be used at all the store keeps its
+  // values in memory for this run and logs why.
+  static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& dataDir,
+                                             std::chrono::system_clock::time_point now);
+  // A store that lives only in memory (tests, runs without a data directory).
+  static std::unique_ptr<SettingsStore> OpenInMemory();
+  // Opens an existing database file read-only for the save tools; null with why filled when it is
+  // missing, not a database, damaged or of an unknown format. Nothing is moved or changed.
+  static std::unique_ptr<SettingsStore> OpenExisting(const std::filesystem::path& file, std::string& why);
+
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // --- plain store ---
+  // The int under key, or def when absent or holding a string.
+  int GetInt(std::string_view key, int def) const;
+  // The string under key, or def when absent or holding an int.
+  std::string GetString(std::string_view key, std::string_view def) const;
+  // Whether key holds a plain value of either kind.
+  bool HasKey(std::string_view key) const;
+  // Sets key; written to disk before returning (a failed write is logged and retried on the next save).
+  void SetInt(std::string_view key, int value);
+  void SetString(std::string_view key, std::string_view value);
+  // Removes key; written like a set.
+  void DeleteKey(std::string_view key);
+  // Retries any write that failed; true when everything set so far is on disk.
+  bool Save();
+
+  // --- protected store ---
+  // Derives the keys from the pass phrase and salt; must come before any other protected call.
+  // Calling it again with another pair switches to that pair (values of the old pair read as absent).
+  void InitProtected(std::string_view passPhrase, std::string_view salt);
+  // Whether InitProtected has been called.
+  bool ProtectedReady() const;
+  // The int under key, or def when absent or unreadable (an unreadable value is logged once).
+  int GetProtectedInt(std::string_view key, int def);
+  // Encrypts and writes value under key, durable like SetInt.
+  void SetProtectedInt(std::string_view key, int value);
+
+  // --- inspection ---
+  // Every plain value, by key.
+  std::map<std::string, PlainValue> PlainValues() const;
+  // Every protected value readable under the given pair; does not change the store's own pair.
+  ProtectedContents ReadProtected(std::string_view passPhrase, std::string_view salt) const;
+  // Every protected value readable under the store's own pair (empty before InitProtected).
+  ProtectedContents ReadProtected() const;
+  // The database file, or empty for a store in memory.
+  std::filesystem::path File() const;
+  // Whether values are being written to a file (false: memory only).
+  bool Durable() const;
+  // Where an unusable database was moved when this store was opened (empty when none), until the
+  // player has been told (see TakeSetAsideNotice); kept in the database so a crash does not lose it.
+  std::string PendingSetAsideNotice() const;
+  // Returns the pending notice once and forgets it (also on disk).
+  std::string TakeSetAsideNotice();
+
+  // Writes a consistent single-file copy of the database to target, which must not exist yet.
+  bool ExportTo(const std::filesystem::path& target, std::string& why) const;
+
+  // Limits the database to the given number of pages so writes fail as on a full disk (tests only).
+  void LimitPagesForTesting(int pages);
+
+  struct Impl;
+
+private:
+  explicit SettingsStore(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// "YYYYMMDD-HHMMSS" in UTC: the date stamp of names given to files set aside.
+std::string UtcStamp(std::chrono::system_clock::time_point t);
+
+}  // namespace jp

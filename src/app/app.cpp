@@ -1,1 +1,331 @@
-// app
+#include "app/app.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "app/component_table.h"
+#include "platform/core/debug.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/core/reflect.h"
+#include "platform/core/time.h"
+#include "platform/scene_io/scene_loader.h"
+
+#ifndef JP_VERSION
+#define JP_VERSION "0.0.0"
+#endif
+
+namespace jp {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr long long kDefaultHeadlessFrames = 600;
+
+const char* kUsage =
+    "usage: jollyport [options]\n"
+    "       jollyport save show | export FILE | import FILE | reset   [--data-dir DIR]\n"
+    "\n"
+    "Plays Jollyport in a window (the mouse is the finger).\n"
+    "\n"
+    "  --headless            run without window or sound, 60 frames per second of simulated time\n"
+    "  --frames N            headless: stop after N frames (default 600)\n"
+    "  --scene NAME          start in this scene (a build-table name, or FILE.scene.json under scenes/)\n"
+    "  --seed N              seed of the random generator (default 0)\n"
+    "  --script FILE         timed input events (JSON list; see README)\n"
+    "  --report FILE         write a JSON report of the run at its end\n"
+    "  --data-dir DIR        folder of the saved settings (default $XDG_DATA_HOME/jollyport)\n"
+    "  --lang CODE           system language to report (e.g. es, fr); default from the locale\n"
+    "  --country CC          country code to report (e.g. ES); default from the locale\n"
+    "  --wall-clock-offset S shift the UTC wall clock by S seconds (testing the life recharge)\n"
+    "  --screenshot FILE.png write what the screen shows at --at SECONDS of the run\n"
+    "  --at SECONDS          when to take the screenshot (default 1)\n"
+    "  --check-scenes        check every shipped scene and prefab file, then exit\n"
+    "  --help, --version\n";
+
+bool ParseInt(const std::string& s, long long& out) {
+  try {
+    size_t n = 0;
+    out = std::stoll(s, &n);
+    return n == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+bool ParseDouble(const std::string& s, double& out) {
+  try {
+    size_t n = 0;
+    out = std::stod(s, &n);
+    return n == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+void CollectObjects(GameObject* o, json& out) {
+  if (o->hidden()) return;
+  json entry = {{"active", o->activeInHierarchy()}};
+  for (auto& c : o->components())
+    if (const std::string* t = c->ReportText()) {
+      entry["text"] = *t;
+      break;
+    }
+  out[o->Path()] = entry;
+  for (auto& ch : o->children()) CollectObjects(ch.get(), out);
+}
+
+json MakeReport(Engine& e) {
+  json r;
+  r["scene"] = e.activeScene().name;
+  r["buildIndex"] = e.activeScene().buildIndex;
+  r["frames"] = e.frameCount();
+  r["time"] = Time::timeAsDouble();
+  r["log"] = Debug::Lines();
+  json objects = json::object();
+  for (auto& root : e.roots()) CollectObjects(root.get(), objects);
+  r["objects"] = objects;
+  return r;
+}
+
+}  // namespace
+
+std::string DefaultRoot() {
+  if (const char* r = std::getenv("JP_ROOT"); r && *r) return r;
+#ifdef JP_SOURCE_ROOT
+  return JP_SOURCE_ROOT;
+#else
+  return ".";
+#endif
+}
+
+std::string DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/jollyport";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/jollyport";
+  return "./jollyport-data";
+}
+
+bool ParseCommandLine(const std::vector<std::string>& args, Launch& L, std::string& error, bool& exitNow,
+                      std::string& printed) {
+  exitNow = false;
+  L.options.root = DefaultRoot();
+  L.options.dataDir = DefaultDataDir();
+  size_t i = 0;
+  if (!args.empty() && args[0] == "save") {
+    for (i = 1; i < args.size(); ++i) {
+      if (args[i] == "--data-dir") {
+        if (i + 1 >= args.size()) {
+          error = "--data-dir needs a folder";
+          return false;
+        }
+        L.options.dataDir = args[++i];
+      } else {
+        L.saveArgs.push_back(args[i]);
+      }
+    }
+    if (L.saveArgs.empty()) {
+      error = "save needs a command: show, export FILE, import FILE or reset";
+      return false;
+    }
+    return true;
+  }
+  auto value = [&](const std::string& flag, std::string& out) {
+    if (i + 1 >= args.size()) {
+      error = flag + " needs a value";
+      return false;
+    }
+    out = args[++i];
+    return true;
+  };
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      printed = kUsage;
+      exitNow = true;
+      return true;
+    } else if (a == "--version") {
+      printed = std::string("jollyport ") + JP_VERSION + "\n";
+      exitNow = true;
+      return true;
+    } else if (a == "--headless") {
+      L.options.headless = true;
+    } else if (a == "--check-scenes") {
+      L.checkScenes = true;
+    } else if (a == "--frames") {
+      long long n;
+      if (!value(a, v)) return false;
+      if (!ParseInt(v, n) || n < 0) {
+        error = "--frames needs a whole number of frames, not \"" + v + "\"";
+        return false;
+      }
+      L.frames = n;
+    } else if (a == "--seed") {
+      long long n;
+      if (!value(a, v)) return false;
+      if (!ParseInt(v, n) || n < 0 || n > 0xffffffffLL) {
+        error = "--seed needs a whole number from 0 to 4294967295, not \"" + v + "\"";
+        return false;
+      }
+      L.options.seed = uint32_t(n);
+    } else if (a == "--wall-clock-offset") {
+      long long n;
+      if (!value(a, v)) return false;
+      if (!ParseInt(v, n)) {
+        error = "--wall-clock-offset needs whole seconds, not \"" + v + "\"";
+        return false;
+      }
+      L.options.wallClockOffset = n;
+    } else if (a == "--at") {
+      double d;
+      if (!value(a, v)) return false;
+      if (!ParseDouble(v, d) || d < 0) {
+        error = "--at needs seconds (0 or more), not \"" + v + "\"";
+        return false;
+      }
+      L.options.screenshotAt = d;
+    } else if (a == "--scene") {
+      if (!value(a, L.scene)) return false;
+    } else if (a == "--script") {
+      if (!value(a, L.options.scriptFile)) return false;
+    } else if (a == "--report") {
+      if (!value(a, L.reportFile)) return false;
+    } else if (a == "--data-dir") {
+      if (!value(a, L.options.dataDir)) return false;
+    } else if (a == "--lang") {
+      if (!value(a, L.options.lang)) return false;
+    } else if (a == "--country") {
+      if (!value(a, L.options.country)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(a, L.options.screenshot)) return false;
+      if (!L.options.screenshot.ends_with(".png")) {
+        error = "--screenshot writes a PNG file: give a name ending in .png";
+        return false;
+      }
+    } else {
+      error = "unknown argument \"" + a + "\" (see --help)";
+      return false;
+    }
+  }
+  if (!L.options.screenshot.empty() && L.options.screenshotAt == 0) L.options.screenshotAt = 1.0;
+  return true;
+}
+
+int Run(const Launch& L, json* reportOut) {
+  SetOptions(L.options);
+  RegisterAllComponentTypes();
+  Debug::Clear();
+  Random::InitState(L.options.seed);
+
+  Engine engine;
+  SceneLoader loader(L.options.root);
+  loader.Install(engine);
+
+  std::string error;
+  if (L.checkScenes) {
+    std::vector<std::string> errors;
+    if (!loader.CheckAll(errors)) {
+      for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+      return 2;
+    }
+    std::printf("every scene and prefab file is sound\n");
+    return 0;
+  }
+  if (!loader.LoadBuildTable(error)) {
+    std::fprintf(stderr, "jollyport: %s\n", error.c_str());
+    return 2;
+  }
+
+  InstallModules(engine, L.options);
+
+  bool ok;
+  if (L.scene.ends_with(".scene.json")) {
+    if (!fs::exists(L.options.root + "/scenes/" + L.scene)) {
+      std::fprintf(stderr, "jollyport: --scene: no file scenes/%s\n", L.scene.c_str());
+      return 2;
+    }
+    ok = engine.LoadSceneEntry({fs::path(L.scene).stem().stem().string(), L.scene}, -1, error);
+  } else {
+    int idx = L.scene.empty() ? 0 : SceneManager::BuildIndexOf(L.scene);
+    if (L.scene.empty() && !SceneManager::IsShipped(0)) {
+      // Until the opening scene ships, start in the first scene that has.
+      idx = -1;
+      for (int i = 0; i < SceneManager::sceneCountInBuildSettings() && idx < 0; ++i)
+        if (SceneManager::IsShipped(i)) idx = i;
+      if (idx < 0 && fs::exists(L.options.root + "/scenes/demo.scene.json")) {
+        Debug::Log("no scene of the build table has shipped yet: showing the demo scene");
+        ok = engine.LoadSceneEntry({"demo", "demo.scene.json"}, -1, error);
+        goto loaded;
+      }
+      if (idx < 0) {
+        std::fprintf(stderr, "jollyport: no scene of scenes/build.json has shipped yet\n");
+        return 2;
+      }
+    }
+    if (idx < 0) {
+      std::fprintf(stderr, "jollyport: --scene: no scene named \"%s\" in scenes/build.json\n", L.scene.c_str());
+      return 2;
+    }
+    ok = engine.LoadSceneNow(idx, error);
+  }
+loaded:
+  if (!ok) {
+    std::fprintf(stderr, "jollyport: %s\n", error.c_str());
+    return 2;
+  }
+
+  if (L.options.headless) {
+    long long frames = L.frames >= 0 ? L.frames : kDefaultHeadlessFrames;
+    for (long long f = 0; f < frames && !QuitRequested(); ++f) engine.Frame(kHeadlessFrame);
+  } else {
+    auto last = std::chrono::steady_clock::now();
+    long long frames = 0;
+    while (!QuitRequested() && (L.frames < 0 || frames < L.frames)) {
+      auto now = std::chrono::steady_clock::now();
+      double dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+      engine.Frame(dt);
+      ++frames;
+    }
+  }
+
+  json report = MakeReport(engine);
+  if (reportOut) *reportOut = report;
+  if (!L.reportFile.empty()) {
+    std::ofstream out(L.reportFile, std::ios::binary);
+    out << report.dump(2) << "\n";
+    if (!out) {
+      std::fprintf(stderr, "jollyport: cannot write the report to %s\n", L.reportFile.c_str());
+      return 2;
+    }
+  }
+  return 0;
+}
+
+int Main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Launch L;
+  std::string error, printed;
+  bool exitNow = false;
+  if (!ParseCommandLine(args, L, error, exitNow, printed)) {
+    std::fprintf(stderr, "jollyport: %s\n", error.c_str());
+    return 2;
+  }
+  if (exitNow) {
+    std::fputs(printed.c_str(), stdout);
+    return 0;
+  }
+  if (!L.saveArgs.empty()) {
+    std::fprintf(stderr, "jollyport: save commands are not available in this build\n");
+    return 2;
+  }
+  return Run(L);
+}
+
+}  // namespace jp

@@ -492,11 +492,15 @@ bool Engine::LoadSceneNow(int idx, std::string& error) {
     error = "LoadScene: scene \"" + table[idx].name + "\" has not shipped";
     return false;
   }
+  return LoadSceneEntry(table[idx], idx, error);
+}
+
+bool Engine::LoadSceneEntry(const BuildEntry& entry, int idx, std::string& error) {
   JP_ASSERT(bool(sceneBuilder_), "no scene builder set");
   size_t mark = roots_.size();
   bool wasSuspended = suspendCallbacks_;
   suspendCallbacks_ = true;
-  bool ok = sceneBuilder_(table[idx], error);
+  bool ok = sceneBuilder_(entry, error);
   suspendCallbacks_ = wasSuspended;
   std::vector<GameObject*> built;
   for (size_t i = mark; i < roots_.size(); ++i)
@@ -516,7 +520,7 @@ bool Engine::LoadSceneNow(int idx, std::string& error) {
   for (GameObject* r : old) DestroyTree(r);
   for (GameObject* r : old) DeleteObject(r);
   Compact();
-  activeScene_ = {table[idx].name, idx};
+  activeScene_ = {entry.name, idx};
   for (GameObject* r : built) Awaken(r);
   SceneManager::sceneLoaded().Invoke(activeScene_);
   return true;

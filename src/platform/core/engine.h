@@ -82,6 +82,8 @@ public:
   void SetSceneBuilder(SceneBuilder b) { sceneBuilder_ = std::move(b); }
   // Loads a scene now (outside the frame: the first scene of a run); false with a message.
   bool LoadSceneNow(int buildIndex, std::string& error);
+  // Loads a scene from an entry outside the build table (tests, demos); its build index reads -1.
+  bool LoadSceneEntry(const BuildEntry& entry, int buildIndex, std::string& error);
   void RequestLoad(int buildIndex) { pendingLoad_ = buildIndex; }
   const SceneInfo& activeScene() const { return activeScene_; }
 

@@ -16,8 +16,9 @@ using nlohmann::json;
 
 namespace {
 
-std::map<std::string, GameObject*>& PrefabCache() {
-  static std::map<std::string, GameObject*> cache;
+// Refs, so that templates of an engine that has ended read as gone.
+std::map<std::string, Ref<GameObject>>& PrefabCache() {
+  static std::map<std::string, Ref<GameObject>> cache;
   return cache;
 }
 
@@ -350,7 +351,7 @@ GameObject* SceneLoader::PrefabTemplate(const std::string& file, std::string& er
   std::string key = root_ + "|" + file;
   auto& cache = PrefabCache();
   if (auto it = cache.find(key); it != cache.end()) {
-    if (Ref<GameObject>(it->second) && it->second->parent() == Engine::Get().templateHolder()) return it->second;
+    if (GameObject* t = it->second.get(); t && !t->destroying()) return t;
     cache.erase(it);
   }
   // A prefab that names itself, directly or through others, would never end.
@@ -382,7 +383,7 @@ GameObject* SceneLoader::PrefabTemplate(const std::string& file, std::string& er
   }
   building.pop_back();
   e.SuspendCallbacks(was);
-  if (root) cache[key] = root;
+  if (root) cache[key] = Ref<GameObject>(root);
   return root;
 }
 

@@ -1,0 +1,40 @@
+# make run: install what is missing, build (Release), play.   make test: install, build (Debug +
+# AddressSanitizer + UndefinedBehaviorSanitizer), run every test.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+RELEASE_DIR := build/release
+TEST_DIR := build/test
+
+.PHONY: run test deps build-release build-test bench clean
+
+deps:
+	@tools/deps.sh
+
+build-release: deps
+	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DJP_TESTS=OFF >/dev/null
+	@cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+run: build-release
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display found: the game needs a window to play."; \
+	  echo "Take a headless screenshot instead, for example:"; \
+	  echo "  $(RELEASE_DIR)/src/app/jollyport --headless --screenshot shot.png --at 3"; \
+	  echo "or watch it under a virtual display: xvfb-run -s '-screen 0 1080x2340x24' make run"; \
+	  exit 1; \
+	fi
+	@$(RELEASE_DIR)/src/app/jollyport $(ARGS)
+
+build-test: deps
+	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJP_SANITIZE=ON -DJP_TESTS=ON >/dev/null
+	@cmake --build $(TEST_DIR) -j $(JOBS)
+
+test: build-test
+	@cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: deps
+	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DJP_TESTS=OFF -DJP_BENCH=ON >/dev/null
+	@cmake --build build/bench -j $(JOBS)
+	@for b in build/bench/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf build

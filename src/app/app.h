@@ -1,0 +1,32 @@
+#pragma once
+// The program: command line, backends, the frame loop and the run report.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/core/run_options.h"
+
+namespace jp {
+
+struct Launch {
+  RunOptions options;
+  std::string scene;      // build-table name, or a scene file under scenes/ ending in .scene.json
+  long long frames = -1;  // headless: frames to run (default 600)
+  std::string reportFile;
+  bool checkScenes = false;
+  std::vector<std::string> saveArgs;  // "save show" and friends
+};
+
+// Reads the command line; false with a message naming the bad argument. help/version print and set exit.
+bool ParseCommandLine(const std::vector<std::string>& args, Launch& launch, std::string& error, bool& exitNow,
+                      std::string& printed);
+// The folder holding scenes/ and assets/: $JP_ROOT, else the source tree the program was built from.
+std::string DefaultRoot();
+// The user's data folder: $XDG_DATA_HOME/jollyport or ~/.local/share/jollyport.
+std::string DefaultDataDir();
+// Runs the game as launched; returns the exit status. report receives the run report when asked for.
+int Run(const Launch& launch, nlohmann::json* report = nullptr);
+// Runs from main's arguments.
+int Main(int argc, char** argv);
+
+}  // namespace jp

@@ -1,0 +1,122 @@
+#include "app/app.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "platform/core/debug.h"
+#include "platform/core/engine.h"
+#include "platform/core/random.h"
+#include "platform/core/reflect.h"
+#include "platform/core/time.h"
+
+using namespace jp;
+
+namespace {
+class Walker : public Component {
+public:
+  float every = 0.5f;
+  std::string text;
+  void Reflect(Reflector& r) override { r.Field("every", every); }
+  const std::string* ReportText() const override { return &text; }
+  void Start() override { StartRoutine(Loop()); }
+  void Update() override {
+    transform().Translate({Random::Range(-1.0f, 1.0f), 0, 0});
+    text = std::to_string(transform().position().x);
+  }
+  Routine Loop() {
+    for (;;) {
+      co_await WaitForSeconds{every};
+      Debug::Log(gameObject()->name() + " at " + std::to_string(transform().position().x) + " roll " +
+                 std::to_string(Random::Range(0, 100)));
+    }
+  }
+};
+
+Launch FixtureLaunch(uint32_t seed) {
+  Launch L;
+  std::string err, printed;
+  bool exitNow;
+  EXPECT_TRUE(ParseCommandLine({"--headless", "--frames", "120", "--seed", std::to_string(seed)}, L, err, exitNow,
+                               printed));
+  L.options.root = JP_APP_FIXTURE;
+  return L;
+}
+
+int RunBinary(const std::string& args, std::string& output) {
+  std::string cmd = std::string(JP_BINARY) + " " + args + " 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
+  std::array<char, 256> buf;
+  output.clear();
+  while (fgets(buf.data(), buf.size(), p.get())) output += buf.data();
+  int status = pclose(p.release());
+  return WEXITSTATUS(status);
+}
+}  // namespace
+
+class App : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    Components().Add<Walker>("Walker");
+  }
+};
+
+TEST_F(App, TheSameSeedGivesTheSameReportByteForByte) {
+  nlohmann::json a, b, c;
+  ASSERT_EQ(jp::Run(FixtureLaunch(7), &a), 0);
+  ASSERT_EQ(jp::Run(FixtureLaunch(7), &b), 0);
+  ASSERT_EQ(jp::Run(FixtureLaunch(8), &c), 0);
+  EXPECT_EQ(a.dump(), b.dump());
+  EXPECT_NE(a.dump(), c.dump());
+  EXPECT_EQ(a["scene"], "Walk");
+  EXPECT_EQ(a["buildIndex"], 0);
+  EXPECT_EQ(a["frames"], 120);
+  EXPECT_NEAR(a["time"].get<double>(), 2.0, 1e-9);
+  EXPECT_EQ(a["objects"]["World/A"]["active"], true);
+  EXPECT_TRUE(a["objects"]["World/B"].contains("text"));
+  EXPECT_EQ(a["log"].size(), 7u + 4u);  // every 0.25 s and 0.4 s from the first frame to 2 s
+}
+
+TEST_F(App, BadArgumentsAreRefusedWithAMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mention;
+  } cases[] = {
+      {{"--frames", "ten"}, "--frames"},
+      {{"--seed", "-3"}, "--seed"},
+      {{"--scene"}, "--scene needs a value"},
+      {{"--screenshot", "shot.jpg"}, ".png"},
+      {{"--wat"}, "unknown argument \"--wat\""},
+      {{"save"}, "save needs a command"},
+  };
+  for (auto& c : cases) {
+    Launch L;
+    std::string err, printed;
+    bool exitNow;
+    EXPECT_FALSE(ParseCommandLine(c.args, L, err, exitNow, printed)) << c.mention;
+    EXPECT_NE(err.find(c.mention), std::string::npos) << err;
+  }
+}
+
+TEST_F(App, TheProgramExitsWithStatusTwoOnBadArgumentsAndBadScenes) {
+  std::string out;
+  EXPECT_EQ(RunBinary("--frames x", out), 2);
+  EXPECT_NE(out.find("--frames"), std::string::npos) << out;
+  EXPECT_EQ(RunBinary("--help", out), 0);
+  EXPECT_NE(out.find("--headless"), std::string::npos);
+  std::string root = std::string("JP_ROOT=") + JP_APP_FIXTURE + " ";
+  std::string cmd = "--headless --frames 3 --scene Broken";
+  std::string full = "env " + root + JP_BINARY + " " + cmd + " 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(full.c_str(), "r"), pclose);
+  std::array<char, 512> buf;
+  out.clear();
+  while (fgets(buf.data(), buf.size(), p.get())) out += buf.data();
+  int status = pclose(p.release());
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  // The program's own table does not know the test's Walker, so the first fault is the unknown type.
+  EXPECT_NE(out.find("scenes/broken.scene.json"), std::string::npos) << out;
+  EXPECT_EQ(RunBinary("--headless --scene Nowhere", out), 2);
+}

@@ -1,0 +1,20 @@
+#include "platform/sound/install.h"
+
+#include "platform/core/debug.h"
+#include "platform/sound/sound_device.h"
+
+namespace jp {
+
+void InstallSound(Engine& engine, const RunOptions& options) {
+  if (!options.headless) {
+    std::string error;
+    if (auto dev = OpenSdlSoundDevice(error)) {
+      engine.AddModule(std::move(dev));
+      return;
+    }
+    Debug::LogWarning("sound: no audio device (" + error + "); the game runs silent");
+  }
+  engine.AddModule(MakeNullSoundDevice());
+}
+
+}  // namespace jp

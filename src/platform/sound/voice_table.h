@@ -1,0 +1,43 @@
+#pragma once
+// Internal to the sound layer: the voices of every audio source, shared between the main thread (sources
+// change their state) and the device thread (mixing). Every access holds the table's lock.
+#include <mutex>
+#include <vector>
+
+#include "platform/sound/mixer.h"
+
+namespace jp {
+
+class AudioSource;
+
+class VoiceTable {
+public:
+  // The one table of the program (there is one output device).
+  static VoiceTable& Get();
+
+  // A free voice slot (not playing); Release gives it back.
+  int Acquire();
+  void Release(int slot);
+  // Runs f(Voice&) on a slot under the lock.
+  template <class F>
+  auto With(int slot, F&& f) {
+    std::lock_guard lock(mutex_);
+    return f(voices_[size_t(slot)]);
+  }
+  // Device thread or null device: mixes (out may be null) and advances every voice.
+  void Render(float* out, int frames);
+
+  // Sources alive, for the once-a-frame push of their public fields (main thread only).
+  void AddSource(AudioSource* s) { sources_.push_back(s); }
+  void RemoveSource(AudioSource* s);
+  // Pushes volume, loop and pitch of every source to its voice, in one lock.
+  void SyncSources();
+
+private:
+  std::mutex mutex_;
+  std::vector<Voice> voices_;
+  std::vector<int> free_;
+  std::vector<AudioSource*> sources_;
+};
+
+}  // namespace jp

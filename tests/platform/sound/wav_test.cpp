@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/sound/audio_clip.h"
+
+namespace jp {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+void Put16(Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); }
+void Put32(Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); }
+void PutTag(Bytes& b, const char* t) { b.insert(b.end(), t, t + 4); }
+
+struct WavSpec {
+  int tag = 1, channels = 2, rate = 48000, bits = 16;
+};
+
+// A WAV file around raw sample bytes; dataSizeExtra lies about the data size (a cut-off file).
+Bytes MakeWav(const WavSpec& w, const Bytes& data, int dataSizeExtra = 0) {
+  Bytes b;
+  PutTag(b, "RIFF");
+  Put32(b, uint32_t(36 + data.size()));
+  PutTag(b, "WAVE");
+  PutTag(b, "LIST");  // a chunk to skip, odd-sized to exercise padding
+  Put32(b, 3);
+  b.insert(b.end(), {'a', 'b', 'c', 0});
+  PutTag(b, "fmt ");
+  Put32(b, 16);
+  Put16(b, uint32_t(w.tag));
+  Put16(b, uint32_t(w.channels));
+  Put32(b, uint32_t(w.rate));
+  Put32(b, uint32_t(w.rate * w.channels * w.bits / 8));
+  Put16(b, uint32_t(w.channels * w.bits / 8));
+  Put16(b, uint32_t(w.bits));
+  PutTag(b, "data");
+  Put32(b, uint32_t(int(data.size()) + dataSizeExtra));
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
+Bytes Pcm16(std::initializer_list<int> samples) {
+  Bytes b;
+  for (int s : samples) Put16(b, uint32_t(uint16_t(int16_t(s))));
+  return b;
+}
+Bytes Float32(std::initializer_list<float> samples) {
+  Bytes b;
+  for (float f : samples) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    Put32(b, u);
+  }
+  return b;
+}
+
+struct GoodCase {
+  const char* what;
+  Bytes file;
+  int frames;
+  float firstLeft, firstRight, lastLeft;
+};
+
+TEST(WavLoading, ConvertsToFloatStereoAtTheMixRate) {
+  const GoodCase cases[] = {
+      {"16-bit stereo", MakeWav({}, Pcm16({16384, -16384, 32767, 0})), 2, 0.5f, -0.5f, 32767 / 32768.0f},
+      {"8-bit mono", MakeWav({1, 1, 48000, 8}, Bytes{192, 64, 128}), 3, 0.5f, 0.5f, 0.0f},
+      {"24-bit mono", MakeWav({1, 1, 48000, 24}, Bytes{0, 0, 0x40, 0, 0, 0xC0}), 2, 0.5f, 0.5f, -0.5f},
+      {"float stereo", MakeWav({3, 2, 48000, 32}, Float32({0.25f, -0.75f})), 1, 0.25f, -0.75f, 0.25f},
+      // Half the rate: twice the frames, the in-between ones interpolated.
+      {"16-bit mono at 24 kHz", MakeWav({1, 1, 24000, 16}, Pcm16({0, 16384, 16384})), 6, 0.0f, 0.0f, 0.5f},
+  };
+  for (const auto& c : cases) {
+    std::string error = "stale";
+    auto clip = AudioClip::FromWav(c.file, "t.wav", error);
+    ASSERT_TRUE(clip) << c.what << ": " << error;
+    EXPECT_TRUE(error.empty()) << c.what;
+    EXPECT_EQ(clip->frames(), c.frames) << c.what;
+    EXPECT_FLOAT_EQ(clip->samples()[0], c.firstLeft) << c.what;
+    EXPECT_FLOAT_EQ(clip->samples()[1], c.firstRight) << c.what;
+    EXPECT_FLOAT_EQ(clip->samples()[size_t(c.frames - 1) * 2], c.lastLeft) << c.what;
+  }
+  std::string e;
+  EXPECT_NEAR(AudioClip::FromWav(MakeWav({1, 1, 24000, 16}, Pcm16({0, 16384})), "t", e)->samples()[2], 0.25f, 1e-6f);
+}
+
+TEST(WavLoading, RefusesBadFilesWithAReason) {
+  Bytes notRiff = MakeWav({}, Pcm16({1, 2}));
+  notRiff[3] = 'X';
+  Bytes noFmt = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  struct BadCase {
+    const char* what;
+    Bytes file;
+    const char* reason;
+  } cases[] = {
+      {"empty", {}, "not a WAV file"},
+      {"bad header", notRiff, "not a WAV file"},
+      {"no chunks", noFmt, "no fmt chunk"},
+      {"truncated data", MakeWav({}, Pcm16({1, 2, 3, 4}), 400), "truncated"},
+      {"cut inside a frame", MakeWav({}, Bytes{1, 2, 3}), "truncated"},
+      {"compressed", MakeWav({2, 1, 48000, 16}, Pcm16({1})), "unsupported sample encoding"},
+      {"three channels", MakeWav({1, 3, 48000, 16}, Pcm16({1, 2, 3})), "mono and stereo"},
+      {"12-bit", MakeWav({1, 1, 48000, 12}, Pcm16({1})), "unsupported sample size"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(AudioClip::FromWav(c.file, "bad.wav", error)) << c.what;
+    EXPECT_NE(error.find("bad.wav: "), std::string::npos) << c.what << ": " << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST(WavLoading, LoadsFromAFileAndNamesAMissingOne) {
+  auto dir = std::filesystem::temp_directory_path() / ("jp_wav_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto path = (dir / "click.wav").string();
+  Bytes file = MakeWav({}, Pcm16({100, 200, 300, 400}));
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+
+  std::string error;
+  auto clip = AudioClip::Load(path, error);
+  ASSERT_TRUE(clip) << error;
+  EXPECT_EQ(clip->name(), "click");
+  EXPECT_FLOAT_EQ(clip->length(), 2.0f / kMixRate);
+
+  EXPECT_FALSE(AudioClip::Load((dir / "missing.wav").string(), error));
+  EXPECT_NE(error.find("missing.wav"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace jp

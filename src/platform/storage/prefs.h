@@ -29,19 +29,25 @@ public:
   static std::string TakeSetAsideNotice();
   // "$XDG_DATA_HOME/jollyport", or "$HOME/.local/share/jollyport", or "./jollyport-data".
   static std::string DefaultDataDir();
-  // The pass phrase and salt of the protected store, fixed by the build.
+  // The pass phrase of the protected store, fixed by the build (static storage).
   static std::string_view BuildPassPhrase();
+  // The salt of the protected store, fixed by the build (static storage).
   static std::string_view BuildSalt();
 };
 
 // Plain settings: ints and strings by key, each write on disk when the call returns.
 class Prefs {
 public:
+  // The int under key, or def when absent or holding a string.
   static int GetInt(std::string_view key, int def = 0);
+  // The string under key, or def when absent or holding an int.
   static std::string GetString(std::string_view key, std::string_view def = "");
+  // Sets key and writes it to disk before returning (a failure is logged; the run goes on).
   static void SetInt(std::string_view key, int value);
   static void SetString(std::string_view key, std::string_view value);
+  // Whether key holds a value of either kind.
   static bool HasKey(std::string_view key);
+  // Removes key, written like a set.
   static void DeleteKey(std::string_view key);
   // Retries any write that failed; true when everything is on disk.
   static bool Save();
@@ -56,6 +62,7 @@ public:
   static bool IsInitialized();
   // The int under key, or def when absent or damaged (damage is logged once).
   static int GetInt(std::string_view key, int def = 0);
+  // Encrypts and writes value under key before returning.
   static void SetInt(std::string_view key, int value);
   // Same as Prefs::Save: both stores share one file.
   static bool Save();

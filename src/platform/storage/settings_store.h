@@ -53,6 +53,7 @@ public:
   bool HasKey(std::string_view key) const;
   // Sets key; written to disk before returning (a failed write is logged and retried on the next save).
   void SetInt(std::string_view key, int value);
+  // Sets key to a string, written like SetInt.
   void SetString(std::string_view key, std::string_view value);
   // Removes key; written like a set.
   void DeleteKey(std::string_view key);

@@ -116,7 +116,7 @@ void DesktopAnalytics::Record(const AnalyticsEvent& event) {
   for (const auto& [k, v] : event.parameters) params[k] = v;
   const nlohmann::ordered_json line = {{"event", event.name}, {"parameters", params}};
   std::ofstream out(file_, std::ios::app);
-  out << line.dump() << '\n';
+  out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
   out.flush();
   if (!out && !warned_) {
     warned_ = true;

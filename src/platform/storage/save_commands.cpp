@@ -27,13 +27,16 @@ nlohmann::json Snapshot(const SettingsStore& store, const ProtectedContents& pro
   return {{"plain", plain}, {"protected", secure}};
 }
 
+// A stored string that is not UTF-8 is shown with replacement characters rather than failing.
+constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+
 constexpr const char* kUsage = "usage: jollyport [--data-dir DIR] save show | export FILE | import FILE | reset\n";
 
 int Show(const fs::path& db, std::ostream& out, std::ostream& err) {
   std::error_code ec;
   if (!fs::exists(db, ec)) {
     err << "no saved settings yet in " << db.parent_path().string() << "\n";
-    out << Snapshot(*SettingsStore::OpenInMemory(), {}).dump(2) << "\n";
+    out << Snapshot(*SettingsStore::OpenInMemory(), {}).dump(2, ' ', false, kReplace) << "\n";
     return 0;
   }
   std::string why;
@@ -43,7 +46,7 @@ int Show(const fs::path& db, std::ostream& out, std::ostream& err) {
     return 1;
   }
   const ProtectedContents prot = store->ReadProtected(Storage::BuildPassPhrase(), Storage::BuildSalt());
-  out << Snapshot(*store, prot).dump(2) << "\n";
+  out << Snapshot(*store, prot).dump(2, ' ', false, kReplace) << "\n";
   if (prot.unreadable > 0) err << prot.unreadable << " protected value(s) are damaged and could not be read\n";
   return 0;
 }

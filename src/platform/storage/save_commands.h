@@ -17,7 +17,8 @@ int RunSaveCommand(const std::vector<std::string>& args, const std::string& data
                    std::ostream& err, std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 // The open store's values as {"plain": {key: int or string}, "protected": {key: int}}, protected
-// values decrypted; both objects are empty when no store is open.
+// values decrypted; both objects are empty when no store is open. Strings are as stored: dump
+// with error_handler_t::replace in case one is not UTF-8.
 nlohmann::json SavedSnapshot();
 
 }  // namespace jp

@@ -15,6 +15,9 @@
 #include "platform/core/reflect.h"
 #include "platform/core/time.h"
 #include "platform/scene_io/scene_loader.h"
+#include "platform/services/services.h"
+#include "platform/storage/prefs.h"
+#include "platform/storage/save_commands.h"
 
 #ifndef JP_VERSION
 #define JP_VERSION "0.0.0"
@@ -125,6 +128,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, Launch& L, std::stri
           return false;
         }
         L.options.dataDir = args[++i];
+        L.dataDirGiven = true;
       } else {
         L.saveArgs.push_back(args[i]);
       }
@@ -198,6 +202,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, Launch& L, std::stri
       if (!value(a, L.reportFile)) return false;
     } else if (a == "--data-dir") {
       if (!value(a, L.options.dataDir)) return false;
+      L.dataDirGiven = true;
     } else if (a == "--lang") {
       if (!value(a, L.options.lang)) return false;
     } else if (a == "--country") {
@@ -242,6 +247,28 @@ int Run(const Launch& L, json* reportOut) {
     return 2;
   }
 
+  if (L.options.headless && !L.dataDirGiven)
+    Storage::OpenInMemory();
+  else
+    Storage::Open(L.options.dataDir);
+  // Headless runs take the scripted providers, so a run never waits on anything outside it.
+  if (L.options.headless) {
+    Services::UseScripted();
+  } else {
+    DesktopServicesOptions so;
+    so.dataDir = L.options.dataDir;
+    so.assetsDir = L.options.root + "/assets";
+    if (!L.options.lang.empty()) so.language = L.options.lang;
+    if (!L.options.country.empty()) so.country = L.options.country;
+    so.wallClockOffset = std::chrono::seconds(L.options.wallClockOffset);
+    Services::UseDesktop(so);
+  }
+  struct Teardown {
+    ~Teardown() {
+      Services::Shutdown();
+      Storage::Close();
+    }
+  } teardown;
   InstallModules(engine, L.options);
 
   bool ok;
@@ -296,10 +323,11 @@ loaded:
   }
 
   json report = MakeReport(engine);
+  report["saved"] = SavedSnapshot();
   if (reportOut) *reportOut = report;
   if (!L.reportFile.empty()) {
     std::ofstream out(L.reportFile, std::ios::binary);
-    out << report.dump(2) << "\n";
+    out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
     if (!out) {
       std::fprintf(stderr, "jollyport: cannot write the report to %s\n", L.reportFile.c_str());
       return 2;
@@ -321,10 +349,7 @@ int Main(int argc, char** argv) {
     std::fputs(printed.c_str(), stdout);
     return 0;
   }
-  if (!L.saveArgs.empty()) {
-    std::fprintf(stderr, "jollyport: save commands are not available in this build\n");
-    return 2;
-  }
+  if (!L.saveArgs.empty()) return RunSaveCommand(L.saveArgs, L.options.dataDir, std::cout, std::cerr);
   return Run(L);
 }
 

@@ -15,6 +15,7 @@ struct Launch {
   std::string reportFile;
   bool checkScenes = false;
   std::vector<std::string> saveArgs;  // "save show" and friends
+  bool dataDirGiven = false;          // headless runs without --data-dir keep their settings in memory
 };
 
 // Reads the command line; false with a message naming the bad argument. help/version print and set exit.

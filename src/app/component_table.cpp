@@ -1,88 +1,83 @@
 #include "app/component_table.h"
 
 #include "platform/core/registry.h"
+#include "platform/core/time.h"
+#include "platform/services/services.h"
 
-// Each engine layer lists its component types and installs its backend; a layer still being written
-// is simply left out of the table until its header exists.
-#if __has_include("platform/physics/register.h")
-#include "platform/physics/register.h"
-#define JP_HAS_PHYSICS 1
-#endif
-#if __has_include("platform/physics/install.h")
+// Each engine layer lists its component types and installs its backend. The build defines JP_WITH_<LAYER>
+// for the layers it holds (see src/app/CMakeLists.txt), so a build tree that leaves one out still links.
+#ifdef JP_WITH_PHYSICS
 #include "platform/physics/install.h"
-#define JP_HAS_PHYSICS_INSTALL 1
+#include "platform/physics/register.h"
 #endif
-#if __has_include("platform/input/install.h")
+#ifdef JP_WITH_INPUT
 #include "platform/input/install.h"
-#define JP_HAS_INPUT_INSTALL 1
 #endif
-#if __has_include("platform/render/register.h")
-#include "platform/render/register.h"
-#define JP_HAS_RENDER 1
-#endif
-#if __has_include("platform/render/install.h")
+#ifdef JP_WITH_RENDER
 #include "platform/render/install.h"
-#define JP_HAS_RENDER_INSTALL 1
+#include "platform/render/register.h"
 #endif
-#if __has_include("platform/ui/register.h")
-#include "platform/ui/register.h"
-#define JP_HAS_UI 1
-#endif
-#if __has_include("platform/ui/install.h")
+#ifdef JP_WITH_UI
 #include "platform/ui/install.h"
-#define JP_HAS_UI_INSTALL 1
+#include "platform/ui/register.h"
 #endif
-#if __has_include("platform/anim/register.h")
+#ifdef JP_WITH_ANIM
 #include "platform/anim/register.h"
-#define JP_HAS_ANIM 1
 #endif
-#if __has_include("platform/sound/register.h")
-#include "platform/sound/register.h"
-#define JP_HAS_SOUND 1
-#endif
-#if __has_include("platform/sound/install.h")
+#ifdef JP_WITH_SOUND
 #include "platform/sound/install.h"
-#define JP_HAS_SOUND_INSTALL 1
+#include "platform/sound/register.h"
 #endif
 
 namespace jp {
+namespace {
+// Hands the outside services their share of each frame, right after input, so that their notices
+// arrive on the main thread before any Update.
+class ServicesPump : public Module {
+public:
+  void PollInput() override {
+    if (Services::IsSetUp()) Services::Pump(Time::unscaledDeltaTime());
+  }
+};
+}  // namespace
 
 void RegisterAllComponentTypes() {
   [[maybe_unused]] ComponentRegistry& r = Components();
-#ifdef JP_HAS_PHYSICS
+#ifdef JP_WITH_PHYSICS
   RegisterPhysicsTypes(r);
 #endif
-#ifdef JP_HAS_RENDER
+#ifdef JP_WITH_RENDER
   RegisterRenderTypes(r);
 #endif
-#ifdef JP_HAS_UI
+#ifdef JP_WITH_UI
   RegisterUiTypes(r);
 #endif
-#ifdef JP_HAS_ANIM
+#ifdef JP_WITH_ANIM
   RegisterAnimTypes(r);
 #endif
-#ifdef JP_HAS_SOUND
+#ifdef JP_WITH_SOUND
   RegisterSoundTypes(r);
 #endif
 }
 
 void InstallModules([[maybe_unused]] Engine& engine, [[maybe_unused]] const RunOptions& options) {
   // Order matters: input first (frame step 1), then physics, interface, drawing, sound.
-#ifdef JP_HAS_INPUT_INSTALL
+#ifdef JP_WITH_INPUT
   InstallInput(engine, options);
 #endif
-#ifdef JP_HAS_PHYSICS_INSTALL
+#ifdef JP_WITH_PHYSICS
   InstallPhysics(engine, options);
 #endif
-#ifdef JP_HAS_UI_INSTALL
+#ifdef JP_WITH_UI
   InstallUi(engine, options);
 #endif
-#ifdef JP_HAS_RENDER_INSTALL
+#ifdef JP_WITH_RENDER
   InstallRender(engine, options);
 #endif
-#ifdef JP_HAS_SOUND_INSTALL
+#ifdef JP_WITH_SOUND
   InstallSound(engine, options);
 #endif
+  engine.AddModule(std::make_unique<ServicesPump>());
 }
 
 }  // namespace jp

@@ -24,6 +24,7 @@ struct Codec<std::shared_ptr<AnimatorController>> {
 
 class Animator : public Component {
 public:
+  // Bindings to the animated objects are weak: objects destroyed meanwhile are skipped.
   Animator();
   ~Animator() override;
 
@@ -46,9 +47,12 @@ public:
   bool IsInState(std::string_view name) const { return currentState() == name; }
   float stateTime() const { return time_; }
 
+  // Fields controller, unscaledTime, speed; handlers SetTrigger, ResetTrigger, Play (a string each).
   void Reflect(Reflector& r) override;
   // Enabling starts over: parameters back to their defaults, the default state from its first pose.
   void OnEnable() override;
+  // Takes at most one transition, advances the state by the frame's (scaled or real) seconds, writes the
+  // pose and calls the events passed.
   void LateUpdate() override;
 
 private:

@@ -12,6 +12,7 @@ struct Voice;
 
 class AudioSource : public Component {
 public:
+  // Takes a voice of the mixer for its whole life; destruction gives it back (silent at once).
   AudioSource();
   ~AudioSource() override;
 
@@ -36,7 +37,9 @@ public:
   float time() const;
   void SetTime(float seconds);
 
+  // Fields clip, volume, pitch, loop, playOnAwake; handlers Play, Pause, UnPause, Stop.
   void Reflect(Reflector& r) override;
+  // Plays the clip when playOnAwake is set.
   void OnEnable() override;
   // A source on an inactive object is not mixed: disabling stops it.
   void OnDisable() override;

@@ -649,6 +649,7 @@ bool PhysicsWorld::HandlePress(glm::vec2 screen) {
 std::optional<glm::vec2> PhysicsWorld::ScreenPointOf(GameObject* o) {
   Camera* cam = Camera::main();
   if (!cam || !o || !o->activeInHierarchy()) return std::nullopt;
+  impl_->SyncIn();
   glm::vec3 p = o->transform().position();
   bool any = false;
   glm::vec3 lo(0), hi(0);

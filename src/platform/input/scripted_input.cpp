@@ -1,0 +1,226 @@
+#include "platform/input/scripted_input.h"
+
+#include <algorithm>
+
+#include "platform/core/debug.h"
+#include "platform/input/install.h"
+
+namespace jp {
+namespace {
+constexpr double kSlack = 1e-6;
+
+using json = nlohmann::json;
+
+bool ReadPoint(const json& j, glm::vec2& p, std::string& path, std::string& e) {
+  if (j.is_string()) {
+    path = j.get<std::string>();
+    if (path.size() < 2 || path[0] != '#') {
+      e = "an object path starts with '#' (\"#Root/Child\"), got \"" + path + "\"";
+      return false;
+    }
+    return true;
+  }
+  if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
+    p = {j[0].get<float>(), j[1].get<float>()};
+    return true;
+  }
+  e = "expected a point [x, y] or an object path \"#Path\"";
+  return false;
+}
+
+bool ParseOne(const json& j, ScriptEvent& ev, std::string& e) {
+  if (!j.is_object()) {
+    e = "expected an object {\"at\": seconds, ...}";
+    return false;
+  }
+  if (!j.contains("at") || !j["at"].is_number() || j["at"].get<double>() < 0) {
+    e = "\"at\" must be a number of seconds, 0 or more";
+    return false;
+  }
+  ev.at = j["at"].get<double>();
+  static const char* kinds[] = {"tap", "press", "release", "drag", "key"};
+  std::string kind;
+  for (const char* k : kinds)
+    if (j.contains(k)) {
+      if (!kind.empty()) {
+        e = "one action per event, got both \"" + kind + "\" and \"" + k + "\"";
+        return false;
+      }
+      kind = k;
+    }
+  if (kind.empty()) {
+    e = "no action: expected one of \"tap\", \"press\", \"release\", \"drag\", \"key\"";
+    return false;
+  }
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    if (k != "at" && k != kind && !(kind == "key" && k == "hold")) {
+      e = "unknown member \"" + k + "\" in a \"" + kind + "\" event";
+      return false;
+    }
+  }
+  const json& v = j[kind];
+  if (kind == "tap" || kind == "press") {
+    ev.kind = kind == "tap" ? ScriptEvent::Kind::Tap : ScriptEvent::Kind::Press;
+    if (!ReadPoint(v, ev.point, ev.path, e)) {
+      e = "\"" + kind + "\": " + e;
+      return false;
+    }
+  } else if (kind == "release") {
+    ev.kind = ScriptEvent::Kind::Release;
+    if (v != json(true)) {
+      e = "\"release\" must be true";
+      return false;
+    }
+  } else if (kind == "drag") {
+    ev.kind = ScriptEvent::Kind::Drag;
+    if (!v.is_object() || !v.contains("from") || !v.contains("to")) {
+      e = "\"drag\" needs {\"from\": point or \"#Path\", \"to\": point, \"seconds\": s}";
+      return false;
+    }
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (it.key() != "from" && it.key() != "to" && it.key() != "seconds") {
+        e = "unknown member \"" + it.key() + "\" in \"drag\"";
+        return false;
+      }
+    if (!ReadPoint(v["from"], ev.point, ev.path, e)) {
+      e = "\"drag\".\"from\": " + e;
+      return false;
+    }
+    std::string toPath;
+    if (!ReadPoint(v["to"], ev.to, toPath, e) || !toPath.empty()) {
+      e = "\"drag\".\"to\": expected a point [x, y]";
+      return false;
+    }
+    ev.seconds = 0.25;
+    if (v.contains("seconds")) {
+      if (!v["seconds"].is_number() || v["seconds"].get<double>() < 0) {
+        e = "\"drag\".\"seconds\" must be a number, 0 or more";
+        return false;
+      }
+      ev.seconds = v["seconds"].get<double>();
+    }
+  } else {
+    ev.kind = ScriptEvent::Kind::Key;
+    if (!v.is_string() || (ev.key = KeyFromName(v.get<std::string>())) == Key::Count) {
+      e = "\"key\": unknown key " + v.dump() + " (W, A, S, D, Space, LeftControl, Left, Right, Up, Down, Escape, Return)";
+      return false;
+    }
+    if (!j.contains("hold") || !j["hold"].is_number() || j["hold"].get<double>() <= 0) {
+      e = "\"hold\" must be a number of seconds above 0";
+      return false;
+    }
+    ev.seconds = j["hold"].get<double>();
+  }
+  return true;
+}
+}  // namespace
+
+bool ParseScript(const json& script, std::vector<ScriptEvent>& events, std::string& error) {
+  events.clear();
+  if (!script.is_array()) {
+    error = "a script is a list of events [{\"at\": seconds, ...}, ...]";
+    return false;
+  }
+  for (size_t i = 0; i < script.size(); ++i) {
+    ScriptEvent ev;
+    std::string e;
+    if (!ParseOne(script[i], ev, e)) {
+      error = "script event " + std::to_string(i) + ": " + e;
+      events.clear();
+      return false;
+    }
+    events.push_back(std::move(ev));
+  }
+  std::stable_sort(events.begin(), events.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
+  return true;
+}
+
+glm::vec2 ScriptToScreen(glm::vec2 r) {
+  return {r.x * float(Screen::width()) / kScriptReference.x, r.y * float(Screen::height()) / kScriptReference.y};
+}
+
+ScriptedInput::ScriptedInput(std::vector<ScriptEvent> events) : events_(std::move(events)) {
+  std::stable_sort(events_.begin(), events_.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
+}
+
+std::optional<glm::vec2> ScriptedInput::Resolve(const ScriptEvent& e, size_t index) const {
+  if (e.path.empty()) return ScriptToScreen(e.point);
+  Engine& engine = Engine::Get();
+  GameObject* o = engine.FindPath(e.path);
+  if (!o) {
+    Debug::LogWarning("script event " + std::to_string(index) + ": no object at " + e.path);
+    return std::nullopt;
+  }
+  std::vector<Module*> order;
+  for (auto& m : engine.modules()) order.push_back(m.get());
+  std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
+  for (Module* m : order)
+    if (auto p = m->ScreenPointOf(o)) return p;
+  Debug::LogWarning("script event " + std::to_string(index) + ": " + e.path + " is not on screen");
+  return std::nullopt;
+}
+
+void ScriptedInput::PollInput() {
+  Engine& engine = Engine::Get();
+  // The real time this frame starts at (the engine advances time after input).
+  double now = engine.unscaledTime;
+  long long frame = engine.frameCount();
+
+  if (releaseFrame_ >= 0 && frame >= releaseFrame_) {
+    Input::PointerUp(Input::mousePosition());
+    releaseFrame_ = -1;
+  }
+  if (drag_) {
+    double t = drag_->seconds > 0 ? (now - drag_->start) / drag_->seconds : 1.0;
+    if (t + kSlack >= 1) {
+      Input::PointerUp(drag_->to);
+      drag_.reset();
+    } else {
+      Input::SetPointer(glm::mix(drag_->from, drag_->to, float(t)));
+    }
+  }
+  for (auto it = holds_.begin(); it != holds_.end();) {
+    if (now + kSlack >= it->until) {
+      Input::SetKey(it->key, false);
+      it = holds_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+
+  while (next_ < events_.size() && events_[next_].at <= now + kSlack) {
+    size_t index = next_++;
+    const ScriptEvent& e = events_[index];
+    switch (e.kind) {
+      case ScriptEvent::Kind::Tap:
+      case ScriptEvent::Kind::Press: {
+        auto p = Resolve(e, index);
+        if (!p) break;
+        Input::PointerDown(*p);
+        if (e.kind == ScriptEvent::Kind::Tap) releaseFrame_ = frame + 1;
+        break;
+      }
+      case ScriptEvent::Kind::Release:
+        Input::PointerUp(Input::mousePosition());
+        break;
+      case ScriptEvent::Kind::Drag: {
+        auto p = Resolve(e, index);
+        if (!p) break;
+        Input::PointerDown(*p);
+        drag_ = Drag{*p, ScriptToScreen(e.to), e.at, e.seconds};
+        break;
+      }
+      case ScriptEvent::Kind::Key:
+        Input::SetKey(e.key, true);
+        holds_.push_back({e.key, e.at + e.seconds});
+        break;
+    }
+  }
+}
+
+void InstallInput(Engine&, const RunOptions& options) {
+  if (options.headless) Screen::SetSize(options.windowWidth, options.windowHeight);
+}
+
+}  // namespace jp

@@ -1,0 +1,73 @@
+#pragma once
+// The scripted backend of jp::Input: timed pointer and key events of a session script, applied at the start
+// of the frame whose real (unscaled) time has reached them.
+//
+// Script JSON, a list of events (times in seconds of real time since start; points in reference units,
+// 1125 x 2436 with the origin at the bottom left, scaled to jp::Screen; "#Path" names an object whose
+// centre on screen is asked of the modules, the interface first):
+//   {"at": 1.5, "tap": [x, y] | "#Path"}        press, and release one frame later
+//   {"at": 2, "press": [x, y] | "#Path"}        press and hold
+//   {"at": 2.1, "release": true}                release where the pointer is
+//   {"at": 3, "drag": {"from": [x, y] | "#Path", "to": [x, y], "seconds": 0.25}}
+//                                               press at from, move linearly, release at to
+//   {"at": 4, "key": "Space", "hold": 1.0}      hold a key (W, A, S, D, Space, LeftControl, ...)
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+
+namespace jp {
+
+// Reference size of script points.
+inline constexpr glm::vec2 kScriptReference{1125, 2436};
+
+struct ScriptEvent {
+  enum class Kind { Tap, Press, Release, Drag, Key };
+  Kind kind = Kind::Tap;
+  double at = 0;           // real seconds since start
+  glm::vec2 point{0.0f};   // reference units, when path is empty
+  std::string path;        // "#Path" of an object, or empty
+  glm::vec2 to{0.0f};      // drag end, reference units
+  double seconds = 0;      // drag duration or key hold
+  Key key = Key::Count;
+};
+
+// Reads a script; false with a message naming the event index and the problem. Events come out in time
+// order (stable for equal times).
+bool ParseScript(const nlohmann::json& script, std::vector<ScriptEvent>& events, std::string& error);
+
+class ScriptedInput : public Module {
+public:
+  explicit ScriptedInput(std::vector<ScriptEvent> events);
+  // Applies the events that are due by the real time at the start of this frame.
+  void PollInput() override;
+  // Events not yet begun.
+  size_t pending() const { return events_.size() - next_; }
+
+private:
+  struct Drag {
+    glm::vec2 from, to;
+    double start, seconds;
+  };
+  struct Hold {
+    Key key;
+    double until;
+  };
+  std::optional<glm::vec2> Resolve(const ScriptEvent& e, size_t index) const;
+
+  std::vector<ScriptEvent> events_;
+  size_t next_ = 0;
+  long long releaseFrame_ = -1;  // tap: the frame that releases
+  std::optional<Drag> drag_;
+  std::vector<Hold> holds_;
+};
+
+// Script point (reference units) to screen pixels.
+glm::vec2 ScriptToScreen(glm::vec2 reference);
+
+}  // namespace jp

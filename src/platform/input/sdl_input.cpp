@@ -1,0 +1,93 @@
+#include "platform/input/sdl_input.h"
+
+#include <SDL.h>
+
+#include "platform/core/input.h"
+
+namespace jp {
+namespace {
+bool g_fingerDown = false;
+SDL_FingerID g_finger = 0;
+
+// SDL's window coordinates (origin top-left, window points) to our screen pixels (origin bottom-left).
+glm::vec2 FromWindow(Uint32 windowId, int x, int y) {
+  int w = Screen::width(), h = Screen::height();
+  if (SDL_Window* win = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(win, &w, &h);
+  float sx = w > 0 ? float(Screen::width()) / float(w) : 1.0f;
+  float sy = h > 0 ? float(Screen::height()) / float(h) : 1.0f;
+  return {(float(x) + 0.5f) * sx, float(Screen::height()) - (float(y) + 0.5f) * sy};
+}
+
+glm::vec2 FromFinger(float x, float y) {
+  return {x * float(Screen::width()), (1 - y) * float(Screen::height())};
+}
+
+Key KeyOf(SDL_Scancode s) {
+  switch (s) {
+    case SDL_SCANCODE_W: return Key::W;
+    case SDL_SCANCODE_A: return Key::A;
+    case SDL_SCANCODE_S: return Key::S;
+    case SDL_SCANCODE_D: return Key::D;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_RETURN: return Key::Return;
+    default: return Key::Count;
+  }
+}
+}  // namespace
+
+void ResetInputEvents() { g_fingerDown = false; }
+
+bool HandleInputEvent(const void* raw) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return true;  // the finger events carry it
+      Input::SetPointer(FromWindow(e.motion.windowID, e.motion.x, e.motion.y));
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+      glm::vec2 p = FromWindow(e.button.windowID, e.button.x, e.button.y);
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        Input::PointerDown(p);
+      else
+        Input::PointerUp(p);
+      return true;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;  // the mouse events carry it
+      glm::vec2 p = FromFinger(e.tfinger.x, e.tfinger.y);
+      if (e.type == SDL_FINGERDOWN) {
+        if (g_fingerDown) return true;  // multi-touch is off: a second finger is ignored
+        g_fingerDown = true;
+        g_finger = e.tfinger.fingerId;
+        Input::PointerDown(p);
+      } else if (g_fingerDown && e.tfinger.fingerId == g_finger) {
+        if (e.type == SDL_FINGERUP) {
+          g_fingerDown = false;
+          Input::PointerUp(p);
+        } else {
+          Input::SetPointer(p);
+        }
+      }
+      return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      Key k = KeyOf(e.key.keysym.scancode);
+      if (k != Key::Count) Input::SetKey(k, e.type == SDL_KEYDOWN);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace jp

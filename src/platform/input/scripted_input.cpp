@@ -208,12 +208,12 @@ void ScriptedInput::PollInput() {
         auto p = Resolve(e, index);
         if (!p) break;
         Input::PointerDown(*p);
-        drag_ = Drag{*p, ScriptToScreen(e.to), e.at, e.seconds};
+        drag_ = Drag{*p, ScriptToScreen(e.to), now, e.seconds};  // a late start still lasts its seconds
         break;
       }
       case ScriptEvent::Kind::Key:
         Input::SetKey(e.key, true);
-        holds_.push_back({e.key, e.at + e.seconds});
+        holds_.push_back({e.key, now + e.seconds});
         break;
     }
   }

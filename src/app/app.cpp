@@ -15,6 +15,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/time.h"
 #include "platform/scene_io/scene_loader.h"
+#include "platform/input/scripted_input.h"
 #include "platform/services/services.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/save_commands.h"
@@ -95,6 +96,68 @@ json MakeReport(Engine& e) {
   for (auto& root : e.roots()) CollectObjects(root.get(), objects);
   r["objects"] = objects;
   return r;
+}
+
+// Session-script commands for the scripted outside services ({"at": 2, "services": {...}}), applied at
+// the start of the frame whose real time has reached them.
+class ServiceScript : public Module {
+public:
+  explicit ServiceScript(std::vector<std::pair<double, json>> commands) : commands_(std::move(commands)) {}
+  void PollInput() override {
+    while (next_ < commands_.size() && commands_[next_].first <= Time::unscaledTimeAsDouble() + 1e-9) {
+      std::string error;
+      if (!Services::ApplyScriptCommand(commands_[next_].second, error)) Debug::LogError("script: " + error);
+      ++next_;
+    }
+  }
+
+private:
+  std::vector<std::pair<double, json>> commands_;
+  size_t next_ = 0;
+};
+
+// Reads the session script: pointer and key events go to the scripted input, "services" commands to the
+// scripted providers. False with a message naming the file and the event.
+bool LoadScript(Engine& engine, const std::string& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "--script: cannot open " + file;
+    return false;
+  }
+  json script;
+  try {
+    script = json::parse(in, nullptr, true, true);
+  } catch (const json::parse_error& e) {
+    error = "--script " + file + ": syntax error: " + e.what();
+    return false;
+  }
+  if (!script.is_array()) {
+    error = "--script " + file + ": a script is a JSON list of events";
+    return false;
+  }
+  json input = json::array();
+  std::vector<std::pair<double, json>> services;
+  for (size_t i = 0; i < script.size(); ++i) {
+    const json& e = script[i];
+    if (e.is_object() && e.contains("services")) {
+      if (!e.contains("at") || !e["at"].is_number() || e["at"].get<double>() < 0) {
+        error = "--script " + file + ": event " + std::to_string(i) + ": \"at\" must be seconds (0 or more)";
+        return false;
+      }
+      services.push_back({e["at"].get<double>(), e["services"]});
+    } else {
+      input.push_back(e);
+    }
+  }
+  std::stable_sort(services.begin(), services.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::vector<ScriptEvent> events;
+  if (!ParseScript(input, events, error)) {
+    error = "--script " + file + ": " + error;
+    return false;
+  }
+  engine.AddModule(std::make_unique<ScriptedInput>(std::move(events)));
+  if (!services.empty()) engine.AddModule(std::make_unique<ServiceScript>(std::move(services)));
+  return true;
 }
 
 }  // namespace
@@ -270,6 +333,10 @@ int Run(const Launch& L, json* reportOut) {
     }
   } teardown;
   InstallModules(engine, L.options);
+  if (!L.options.scriptFile.empty() && !LoadScript(engine, L.options.scriptFile, error)) {
+    std::fprintf(stderr, "jollyport: %s\n", error.c_str());
+    return 2;
+  }
 
   bool ok;
   if (L.scene.ends_with(".scene.json")) {

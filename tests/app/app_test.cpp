@@ -8,6 +8,7 @@
 
 #include "platform/core/debug.h"
 #include "platform/core/engine.h"
+#include "platform/core/input.h"
 #include "platform/core/random.h"
 #include "platform/core/reflect.h"
 #include "platform/core/time.h"
@@ -23,6 +24,11 @@ public:
   const std::string* ReportText() const override { return &text; }
   void Start() override { StartRoutine(Loop()); }
   void Update() override {
+    if (Input::GetMouseButtonDown() || Input::GetMouseButtonUp())
+      Debug::Log(gameObject()->name() + (Input::GetMouseButtonDown() ? " down " : " up ") +
+                 std::to_string(int(Input::mousePosition().x)) + "," + std::to_string(int(Input::mousePosition().y)) +
+                 " frame " + std::to_string(Time::frameCount()));
+    if (Input::GetKey(Key::Space)) Debug::Log(gameObject()->name() + " space " + std::to_string(Time::frameCount()));
     transform().Translate({Random::Range(-1.0f, 1.0f), 0, 0});
     text = std::to_string(transform().position().x);
   }
@@ -78,6 +84,29 @@ TEST_F(App, TheSameSeedGivesTheSameReportByteForByte) {
   EXPECT_EQ(a["objects"]["World/A"]["active"], true);
   EXPECT_TRUE(a["objects"]["World/B"].contains("text"));
   EXPECT_EQ(a["log"].size(), 7u + 4u);  // every 0.25 s and 0.4 s from the first frame to 2 s
+}
+
+TEST_F(App, AScriptedRunRepeatsAndItsEventsReachTheGame) {
+  Launch L = FixtureLaunch(3);
+  L.options.scriptFile = std::string(JP_APP_FIXTURE) + "/tap.script.json";
+  nlohmann::json a, b;
+  ASSERT_EQ(jp::Run(L, &a), 0);
+  ASSERT_EQ(jp::Run(L, &b), 0);
+  EXPECT_EQ(a.dump(), b.dump());
+  std::vector<std::string> taps;
+  int space = 0;
+  for (auto& line : a["log"]) {
+    std::string s = line.get<std::string>();
+    if (s.starts_with("A down") || s.starts_with("A up")) taps.push_back(s);
+    if (s.starts_with("A space")) ++space;
+  }
+  // Headless screens are 540 x 1170: the middle of the reference screen is (270, 585). Frame 31 is the
+  // first whose real time has reached 0.5 s; the tap lets go one frame later; the drag ends at the far corner.
+  ASSERT_EQ(taps.size(), 4u) << a["log"].dump(1);
+  EXPECT_EQ(taps[0], "A down 270,585 frame 31");
+  EXPECT_EQ(taps[1], "A up 270,585 frame 32");
+  EXPECT_EQ(taps[3].substr(0, 13), "A up 540,1170");
+  EXPECT_NEAR(space, 15, 1);
 }
 
 TEST_F(App, BadArgumentsAreRefusedWithAMessage) {

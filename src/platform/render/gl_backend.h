@@ -1,0 +1,28 @@
+#pragma once
+// The OpenGL drawing module and the window state it shares with install.cpp (internal to the layer).
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/run_options.h"
+
+namespace jp {
+
+// The window as the drawing module last saw it (read by WindowToScreenPoint).
+struct DisplayState {
+  bool window = false;
+  glm::ivec2 windowPoints{540, 1170};
+  glm::ivec2 drawable{540, 1170};
+  glm::ivec4 viewport{0, 0, 540, 1170};  // x, y (from the bottom), width, height of the game area
+};
+DisplayState& Display();
+void MarkScreenshotDone();
+
+// The letterboxed game area of the reference aspect inside a drawable of that size.
+glm::ivec4 LetterboxViewport(glm::ivec2 drawable);
+
+// Opens the window (or the offscreen context) and GL; null with a message when that is impossible.
+std::unique_ptr<Module> CreateGLDrawing(const RunOptions& options, bool offscreen, std::string& error);
+
+}  // namespace jp

@@ -1,0 +1,22 @@
+#pragma once
+// The window and drawing backend. Windowed: an SDL window with OpenGL, which also owns the SDL event
+// pump (events go to the input backend; closing the window requests quit). Headless: no GL at all, the
+// screen a fixed 540 x 1170 - unless a screenshot was asked for, then GL draws into an offscreen context.
+#include <glm/glm.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/run_options.h"
+
+namespace jp {
+
+// Adds the drawing module to the engine (once per run, before the first frame). Sets jp::Screen's size.
+void InstallRender(Engine& engine, const RunOptions& options);
+
+// True once the screenshot of this run (--screenshot) has been written (or has failed, which is logged).
+bool ScreenshotDone();
+
+// A point in the window's own coordinates (SDL window points, origin top-left) as screen pixels of the
+// game area (origin bottom-left, letterbox bars and high-DPI scale taken out). For the input backend.
+glm::vec2 WindowToScreenPoint(glm::vec2 windowPoint);
+
+}  // namespace jp

@@ -1,0 +1,166 @@
+#include "platform/render/mesh_data.h"
+
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+namespace jp {
+namespace {
+
+constexpr float kPi = glm::pi<float>();
+
+void Quad(MeshData& m, glm::vec3 origin, glm::vec3 u, glm::vec3 v, glm::vec3 n) {
+  uint32_t b = uint32_t(m.vertices.size());
+  m.vertices.push_back({origin, n, {0, 0}});
+  m.vertices.push_back({origin + u, n, {1, 0}});
+  m.vertices.push_back({origin + u + v, n, {1, 1}});
+  m.vertices.push_back({origin + v, n, {0, 1}});
+  m.indices.insert(m.indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+}
+
+MeshData Box() {
+  MeshData m;
+  const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int a = 0; a < 3; ++a) {
+    glm::vec3 n = axes[a], u = axes[(a + 1) % 3], v = axes[(a + 2) % 3];
+    Quad(m, 0.5f * n - 0.5f * u - 0.5f * v, u, v, n);
+    Quad(m, -0.5f * n - 0.5f * u - 0.5f * v, v, u, -n);
+  }
+  return m;
+}
+
+// A grid of (rings+1) x (segments+1) vertices from a surface function, with its triangles.
+template <class F>
+void Grid(MeshData& m, int rings, int segments, F surface) {
+  uint32_t b = uint32_t(m.vertices.size());
+  for (int r = 0; r <= rings; ++r)
+    for (int s = 0; s <= segments; ++s) {
+      float fu = float(s) / float(segments), fv = float(r) / float(rings);
+      MeshVertex vx{};
+      surface(fu, fv, vx.position, vx.normal);
+      vx.uv = {fu, fv};
+      m.vertices.push_back(vx);
+    }
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      uint32_t i0 = b + uint32_t(r * (segments + 1) + s), i1 = i0 + 1;
+      uint32_t i2 = i0 + uint32_t(segments + 1), i3 = i2 + 1;
+      m.indices.insert(m.indices.end(), {i0, i2, i1, i1, i2, i3});
+    }
+}
+
+void Disc(MeshData& m, float y, float radius, bool up, int segments) {
+  uint32_t c = uint32_t(m.vertices.size());
+  glm::vec3 n(0, up ? 1 : -1, 0);
+  m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
+  for (int s = 0; s <= segments; ++s) {
+    float a = 2 * kPi * float(s) / float(segments);
+    m.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)}, n, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
+  }
+  for (int s = 0; s < segments; ++s) m.indices.insert(m.indices.end(), {c, c + 1 + uint32_t(s), c + 2 + uint32_t(s)});
+}
+
+MeshData Sphere() {
+  MeshData m;
+  Grid(m, 24, 40, [](float u, float v, glm::vec3& p, glm::vec3& n) {
+    float th = v * kPi, ph = u * 2 * kPi;
+    n = {std::sin(th) * std::cos(ph), -std::cos(th), std::sin(th) * std::sin(ph)};
+    p = 0.5f * n;
+  });
+  return m;
+}
+
+MeshData Cylinder() {
+  MeshData m;
+  Grid(m, 1, 40, [](float u, float v, glm::vec3& p, glm::vec3& n) {
+    float ph = u * 2 * kPi;
+    n = {std::cos(ph), 0, std::sin(ph)};
+    p = {0.5f * n.x, -1 + 2 * v, 0.5f * n.z};
+  });
+  Disc(m, 1, 0.5f, true, 40);
+  Disc(m, -1, 0.5f, false, 40);
+  return m;
+}
+
+MeshData Capsule() {
+  MeshData m;
+  // Lower hemisphere, side, upper hemisphere as one grid so the seams share normals.
+  const int cap = 12;
+  Grid(m, 2 * cap + 1, 40, [](float u, float v, glm::vec3& p, glm::vec3& n) {
+    const int capRings = 12;
+    float ring = v * float(2 * capRings + 1);
+    float ph = u * 2 * kPi;
+    float th, yOff;
+    if (ring <= capRings) {
+      th = ring / capRings * (kPi / 2);
+      yOff = -0.5f;
+    } else if (ring >= capRings + 1) {
+      th = kPi / 2 + (ring - capRings - 1) / capRings * (kPi / 2);
+      yOff = 0.5f;
+    } else {
+      th = kPi / 2;
+      yOff = -0.5f + (ring - capRings);
+    }
+    n = {std::sin(th) * std::cos(ph), -std::cos(th), std::sin(th) * std::sin(ph)};
+    p = 0.5f * n + glm::vec3(0, yOff, 0);
+  });
+  return m;
+}
+
+MeshData Cone() {
+  MeshData m;
+  const float slope = 0.5f;  // radius over height
+  Grid(m, 1, 40, [slope](float u, float v, glm::vec3& p, glm::vec3& n) {
+    float ph = u * 2 * kPi;
+    float r = 0.5f * (1 - v);
+    p = {r * std::cos(ph), -0.5f + v, r * std::sin(ph)};
+    n = glm::normalize(glm::vec3(std::cos(ph), slope, std::sin(ph)));
+  });
+  Disc(m, -0.5f, 0.5f, false, 40);
+  return m;
+}
+
+MeshData Plane() {
+  MeshData m;
+  Quad(m, {-5, 0, -5}, {0, 0, 10}, {10, 0, 0}, {0, 1, 0});
+  return m;
+}
+
+MeshData QuadMesh() {
+  MeshData m;
+  Quad(m, {-0.5f, -0.5f, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1});
+  return m;
+}
+
+MeshData Torus() {
+  MeshData m;
+  const float R = 0.35f, r = 0.15f;
+  Grid(m, 24, 48, [R, r](float u, float v, glm::vec3& p, glm::vec3& n) {
+    float ph = u * 2 * kPi, th = v * 2 * kPi;
+    glm::vec3 ringDir(std::cos(ph), 0, std::sin(ph));
+    n = ringDir * std::cos(th) + glm::vec3(0, std::sin(th), 0);
+    p = ringDir * R + r * n;
+  });
+  return m;
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& PrimitiveNames() {
+  static const std::vector<std::string_view> names = {"box", "sphere", "cylinder", "capsule", "cone", "plane", "quad", "torus"};
+  return names;
+}
+
+MeshData BuildPrimitive(std::string_view name) {
+  if (name == "box" || name == "cube") return Box();
+  if (name == "sphere") return Sphere();
+  if (name == "cylinder") return Cylinder();
+  if (name == "capsule") return Capsule();
+  if (name == "cone") return Cone();
+  if (name == "plane") return Plane();
+  if (name == "quad") return QuadMesh();
+  if (name == "torus") return Torus();
+  return {};
+}
+
+}  // namespace jp

@@ -1,0 +1,159 @@
+#include "platform/render/sprite.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/debug.h"
+#include "platform/core/run_options.h"
+
+namespace jp {
+namespace {
+
+std::atomic<unsigned long long> g_nextSpriteId{1};
+
+bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool LooksLikeSvg(const std::vector<unsigned char>& b) {
+  std::string head(b.begin(), b.begin() + long(std::min<size_t>(b.size(), 512)));
+  return head.find("<svg") != std::string::npos;
+}
+
+SDL_Surface* Decode(const std::vector<unsigned char>& bytes, bool vector, int w, int h) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  if (!rw) return nullptr;
+  SDL_Surface* s = vector ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
+  SDL_RWclose(rw);
+  return s;
+}
+
+// The decoded surface as premultiplied RGBA rows of exactly w x h pixels.
+Image32 ToImage(SDL_Surface* src, int w, int h) {
+  Image32 img;
+  SDL_Surface* conv = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
+  if (!conv) return img;
+  SDL_Surface* sized = conv;
+  if (conv->w != w || conv->h != h) {
+    sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    SDL_SetSurfaceBlendMode(conv, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(conv, nullptr, sized, nullptr);
+  }
+  img.width = w;
+  img.height = h;
+  img.rgba.resize(size_t(w) * size_t(h) * 4);
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* row = static_cast<const unsigned char*>(sized->pixels) + size_t(y) * size_t(sized->pitch);
+    unsigned char* dst = img.rgba.data() + size_t(y) * size_t(w) * 4;
+    for (int x = 0; x < w; ++x) {
+      unsigned a = row[x * 4 + 3];
+      for (int c = 0; c < 3; ++c) dst[x * 4 + c] = (unsigned char)((row[x * 4 + c] * a + 127) / 255);
+      dst[x * 4 + 3] = (unsigned char)a;
+    }
+  }
+  if (sized != conv) SDL_FreeSurface(sized);
+  SDL_FreeSurface(conv);
+  return img;
+}
+
+}  // namespace
+
+Sprite::Sprite() : id_(g_nextSpriteId++) {}
+
+std::shared_ptr<Sprite> Sprite::FromBytes(std::vector<unsigned char> bytes, std::string& error) {
+  auto s = std::make_shared<Sprite>();
+  s->vector_ = LooksLikeSvg(bytes);
+  SDL_Surface* surf = Decode(bytes, s->vector_, 0, 0);
+  if (!surf) {
+    error = std::string("cannot decode picture: ") + IMG_GetError();
+    return nullptr;
+  }
+  s->width_ = surf->w;
+  s->height_ = surf->h;
+  SDL_FreeSurface(surf);
+  if (s->width_ <= 0 || s->height_ <= 0) {
+    error = "picture has no size";
+    return nullptr;
+  }
+  s->bytes_ = std::move(bytes);
+  return s;
+}
+
+std::shared_ptr<Sprite> Sprite::Load(const std::string& fullPath, std::string& error) {
+  std::vector<unsigned char> bytes;
+  if (!ReadFile(fullPath, bytes)) {
+    error = "cannot read " + fullPath;
+    return nullptr;
+  }
+  auto s = FromBytes(std::move(bytes), error);
+  if (!s) error = fullPath + ": " + error;
+  else s->path = fullPath;
+  return s;
+}
+
+std::shared_ptr<Sprite> Sprite::FromSvg(const std::string& svgText, std::string& error) {
+  std::vector<unsigned char> bytes(svgText.begin(), svgText.end());
+  if (!LooksLikeSvg(bytes)) {
+    error = "not SVG text";
+    return nullptr;
+  }
+  return FromBytes(std::move(bytes), error);
+}
+
+Image32 RasterizeSprite(const Sprite& s, int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  SDL_Surface* surf = Decode(s.bytes(), s.isVector(), width, height);
+  if (!surf) {
+    Debug::LogWarning("cannot rasterise sprite " + s.path + ": " + IMG_GetError());
+    return {};
+  }
+  Image32 img = ToImage(surf, width, height);
+  SDL_FreeSurface(surf);
+  return img;
+}
+
+std::shared_ptr<Font> Font::Load(const std::string& fullPath, std::string& error) {
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    error = std::string("cannot start the font engine: ") + TTF_GetError();
+    return nullptr;
+  }
+  TTF_Font* f = TTF_OpenFont(fullPath.c_str(), 16);
+  if (!f) {
+    error = "cannot open font " + fullPath + ": " + TTF_GetError();
+    return nullptr;
+  }
+  TTF_CloseFont(f);
+  auto font = std::make_shared<Font>();
+  font->file = fullPath;
+  font->path = fullPath;
+  return font;
+}
+
+static std::shared_ptr<Font> DefaultNamed(const char* name) {
+  std::string root = Options().root;
+  if (root.empty()) root = std::getenv("JP_ROOT") ? std::getenv("JP_ROOT") : ".";
+  auto f = std::make_shared<Font>();
+  f->file = root + "/assets/fonts/" + name;
+  f->path = std::string("fonts/") + name;
+  return f;
+}
+
+std::shared_ptr<Font> Font::Default() {
+  static std::shared_ptr<Font> f = DefaultNamed("DejaVuSans.ttf");
+  return f;
+}
+std::shared_ptr<Font> Font::DefaultBold() {
+  static std::shared_ptr<Font> f = DefaultNamed("DejaVuSans-Bold.ttf");
+  return f;
+}
+
+}  // namespace jp

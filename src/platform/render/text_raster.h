@@ -1,0 +1,24 @@
+#pragma once
+// Lays out and rasterises styled text with SDL_ttf (internal to the drawing backend).
+#include <string>
+#include <vector>
+
+#include "platform/render/rich_text.h"
+#include "platform/render/sprite.h"
+
+namespace jp {
+
+struct TextBlock {
+  Image32 image;       // premultiplied RGBA, tight around the laid-out lines (at least 1 x 1)
+  int lineHeight = 0;  // pixels of the first line
+};
+
+// runs: sizes in pixels. wrapWidth: pixels (0 or less: no wrapping). align: 0 left, 1 centre, 2 right.
+// regular / bold: font files. Empty image when no font opens (logged once).
+TextBlock RasterizeText(const std::vector<TextRun>& runs, int wrapWidth, int align, const std::string& regular,
+                        const std::string& bold);
+
+// Closes the fonts kept open.
+void ReleaseFonts();
+
+}  // namespace jp

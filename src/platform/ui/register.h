@@ -1,0 +1,9 @@
+#pragma once
+#include "platform/core/registry.h"
+
+namespace jp {
+
+// Adds the interface components: Canvas, CanvasGroup, RectTransform, Image, Label, Button.
+void RegisterUiTypes(ComponentRegistry& r);
+
+}  // namespace jp

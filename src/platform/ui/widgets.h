@@ -1,0 +1,111 @@
+#pragma once
+// Interface components: the canvas, group fading, images, labels and buttons.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+#include "platform/render/overlay.h"
+#include "platform/render/sprite.h"
+#include "platform/ui/rect_transform.h"
+
+namespace jp {
+
+// The root of an interface layer: its rectangle is the whole screen in reference units.
+class Canvas : public Component {
+public:
+  static constexpr float kReferenceWidth = 1125, kReferenceHeight = 2436;
+  int sortingOrder = 0;  // canvases draw in this order (ties: creation order); higher is on top
+
+  void Reflect(Reflector& r) override;
+  // Screen pixels per reference unit for the current screen.
+  static float scaleFactor();
+  // The canvas rectangle in reference units.
+  static glm::vec2 referenceSize();
+};
+
+// Fades and locks a panel with everything under it.
+class CanvasGroup : public Component {
+public:
+  float alpha = 1;
+  bool interactable = true;   // false: buttons under it do not react
+  bool blocksRaycasts = true;  // false: presses pass through everything under it
+
+  void Reflect(Reflector& r) override;
+};
+
+// Base of what is drawn in a rectangle and can take presses.
+class Graphic : public Component {
+public:
+  Color color{1, 1, 1, 1};
+  bool raycastTarget = true;
+
+  void Reflect(Reflector& r) override;
+};
+
+class Image : public Graphic {
+public:
+  std::shared_ptr<Sprite> sprite;  // null: a plain rectangle of color
+  FillMethod fillMethod = FillMethod::None;
+  float fillAmount = 1;   // 0..1, the share shown
+  int fillOrigin = 0;     // horizontal 0 left 1 right; vertical 0 bottom 1 top; radial 0 bottom 1 right 2 top 3 left
+  bool fillClockwise = true;
+  bool preserveAspect = false;  // fit the sprite inside the rectangle without stretching
+
+  void Reflect(Reflector& r) override;
+};
+
+class Label : public Graphic {
+public:
+  enum class Alignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+  std::string text;
+  float fontSize = 48;  // reference units
+  Alignment alignment = Alignment::MiddleCenter;
+  bool wrap = true;
+  bool richText = true;
+  bool bold = false;
+
+  Label() { raycastTarget = false; }
+  void Reflect(Reflector& r) override;
+  const std::string* ReportText() const override { return &text; }
+  void SetText(std::string t) { text = std::move(t); }
+  // The text with its mark-up removed.
+  std::string plainText() const;
+};
+
+// Calls its handler when a press that began on it is released over it (the target graphic under it, or
+// any raycast target on it or below it takes the press for it).
+class Button : public Component {
+public:
+  Callback onClick;
+  bool interactable = true;
+  Ref<Graphic> targetGraphic;  // tinted to show the state; default: the Graphic on this object
+  Color normalColor{1, 1, 1, 1};
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+  Color disabledColor{0.6f, 0.6f, 0.6f, 0.55f};
+
+  void Reflect(Reflector& r) override;
+  // Listeners added in code, called after onClick; they live as long as the button.
+  void AddListener(std::function<void()> f) { listeners_.push_back(std::move(f)); }
+  void RemoveAllListeners() { listeners_.clear(); }
+  // Runs onClick and the listeners now (as a tap would).
+  void Click();
+  // Interactable here and in every group above.
+  bool IsInteractable() const;
+  bool pressed() const { return pressed_; }
+
+  // Driven by the interface module.
+  void SetPressed(bool p) { pressed_ = p; }
+  // The tint the state gives its target graphic.
+  Color StateTint() const;
+
+private:
+  std::vector<std::function<void()>> listeners_;
+  bool pressed_ = false;
+};
+
+}  // namespace jp

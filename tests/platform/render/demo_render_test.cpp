@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/core/run_options.h"
+#include "platform/render/install.h"
+#include "platform/render/register.h"
+#include "platform/scene_io/scene_loader.h"
+#include "platform/ui/install.h"
+#include "platform/ui/register.h"
+#include "platform/ui/widgets.h"
+
+namespace jp {
+namespace {
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  // Pixel at screen coordinates (origin bottom-left).
+  glm::ivec3 At(glm::vec2 p) const {
+    int x = std::clamp(int(p.x), 0, w - 1), y = std::clamp(h - 1 - int(p.y), 0, h - 1);
+    const unsigned char* c = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+    return {c[0], c[1], c[2]};
+  }
+};
+
+bool IsGreen(glm::ivec3 c) { return c.g > 120 && c.g > c.r + 30 && c.g > c.b + 30; }
+bool IsBlue(glm::ivec3 c) { return c.b > 180 && c.g > 120 && c.r < 120; }
+
+// The demonstration scene drawn offscreen through the real GL path and read back from the screenshot.
+TEST(DemoRender, DrawsTheSceneAndTheInterfaceWhereTheLayoutPutsThem) {
+  std::string shot = ::testing::TempDir() + "jp_demo_render.png";
+  std::remove(shot.c_str());
+  RunOptions o;
+  o.headless = true;
+  o.root = JP_SOURCE_ROOT;
+  o.screenshot = shot;
+  o.screenshotAt = 0.25;
+  SetOptions(o);
+  static bool registered = false;
+  if (!registered) {
+    RegisterRenderTypes(Components());
+    RegisterUiTypes(Components());
+    registered = true;
+  }
+
+  Engine engine;
+  InstallUi(engine, o);
+  InstallRender(engine, o);
+  SceneLoader loader(o.root);
+  std::string error;
+  ASSERT_TRUE(loader.BuildScene("demo.scene.json", error)) << error;
+  std::vector<GameObject*> roots;
+  for (auto& r : engine.roots()) roots.push_back(r.get());
+  for (GameObject* r : roots) engine.WakeTree(r);
+  for (int i = 0; i < 30 && !ScreenshotDone(); ++i) engine.Frame(1.0 / 60);
+  ASSERT_TRUE(ScreenshotDone());
+
+  Picture pic;
+  int n = 0;
+  unsigned char* data = stbi_load(shot.c_str(), &pic.w, &pic.h, &n, 4);
+  ASSERT_NE(data, nullptr) << "no screenshot at " << shot;
+  pic.px.assign(data, data + size_t(pic.w) * size_t(pic.h) * 4);
+  stbi_image_free(data);
+  ASSERT_EQ(pic.w, 540);
+  ASSERT_EQ(pic.h, 1170);
+
+  // Neither blank nor one colour: many distinct colours over the picture.
+  std::set<int> colours;
+  for (size_t i = 0; i < pic.px.size(); i += 4 * 97) colours.insert(pic.px[i] << 16 | pic.px[i + 1] << 8 | pic.px[i + 2]);
+  EXPECT_GT(colours.size(), 200u);
+
+  // The button's face (left of its caption) is its red; just outside its rectangle it is not.
+  UIRect b = engine.FindPath("Canvas/Button")->GetComponent<RectTransform>()->screenRect();
+  glm::ivec3 face = pic.At({b.min.x + b.size.x * 0.15f, b.center().y});
+  EXPECT_GT(face.r, 180);
+  EXPECT_LT(face.g, 140);
+  EXPECT_LT(face.b, 120);
+  glm::ivec3 outside = pic.At({b.min.x - 12, b.center().y});
+  EXPECT_FALSE(outside.r > 180 && outside.g < 140 && outside.b < 120) << "red outside the button";
+  // The caption is white text over the red.
+  glm::ivec3 brightest{0};
+  for (float x = b.min.x; x < b.max().x; x += 1)
+    brightest = glm::max(brightest, pic.At({x, b.center().y}));
+  EXPECT_GT(std::min({brightest.r, brightest.g, brightest.b}), 200);
+
+  // Fill amounts: what shows of the horizontal bar and the radial timer.
+  UIRect bar = engine.FindPath("Canvas/BarTrack/Fill")->GetComponent<RectTransform>()->screenRect();
+  UIRect ring = engine.FindPath("Canvas/Timer")->GetComponent<RectTransform>()->screenRect();
+  float ringR = ring.size.x * 0.5f * (108.0f / 128.0f);
+  struct Sample {
+    const char* what;
+    glm::vec2 at;
+    bool shown;
+    bool (*test)(glm::ivec3);
+  };
+  const Sample samples[] = {
+      {"bar at 30%", {bar.min.x + bar.size.x * 0.30f, bar.center().y}, true, IsGreen},
+      {"bar at 60%", {bar.min.x + bar.size.x * 0.60f, bar.center().y}, true, IsGreen},
+      {"bar at 75%", {bar.min.x + bar.size.x * 0.75f, bar.center().y}, false, IsGreen},
+      // Radial from the top, clockwise, 0.75: right, bottom and left show; the upper-left quarter does not.
+      {"ring right", ring.center() + glm::vec2(ringR, 0), true, IsBlue},
+      {"ring bottom", ring.center() + glm::vec2(0, -ringR), true, IsBlue},
+      {"ring upper left", ring.center() + glm::vec2(-ringR, ringR) * 0.7071f, false, IsBlue},
+  };
+  for (const Sample& s : samples) {
+    glm::ivec3 c = pic.At(s.at);
+    EXPECT_EQ(s.test(c), s.shown) << s.what << " colour " << c.r << "," << c.g << "," << c.b;
+  }
+}
+
+}  // namespace
+}  // namespace jp

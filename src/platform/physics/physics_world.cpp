@@ -108,6 +108,7 @@ struct Rec {
   enum class Kind { Static, Trigger, Body } kind = Kind::Static;
   GameObject* go = nullptr;
   Rigidbody* rb = nullptr;  // Body only
+  Rigidbody* owner = nullptr;  // Static and Trigger: the body of an ancestor it rides on, if any
   std::vector<Collider*> colliders;  // the compound's children, in order
   std::vector<ColSnap> snaps;
   RbSnap rbSnap{};
@@ -170,6 +171,20 @@ struct PairHash {
   }
 };
 
+// Group and mask as Bullet does, and a collider riding on a body never collides with that body.
+struct OverlapFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    auto* r0 = static_cast<Rec*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+    auto* r1 = static_cast<Rec*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+    if (!r0 || !r1) return true;
+    if (r0->owner && r0->owner == r1->rb) return false;
+    if (r1->owner && r1->owner == r0->rb) return false;
+    return true;
+  }
+};
+
 struct Message {
   enum class Kind { Collision, TriggerEnter, TriggerExit } kind;
   Ref<Collider> a, b;
@@ -180,6 +195,7 @@ struct Message {
 }  // namespace
 
 struct PhysicsWorld::Impl {
+  OverlapFilter filter;  // outlives the world that calls it
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -193,6 +209,7 @@ struct PhysicsWorld::Impl {
   glm::vec3 gravity{0, -9.81f, 0};
 
   Impl() {
+    world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(B(gravity));
     gContactAddedCallback = CombineMaterials;
   }
@@ -268,6 +285,7 @@ struct PhysicsWorld::Impl {
     flags |= trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : btCollisionObject::CF_STATIC_OBJECT;
     r->obj->setCollisionFlags(flags);
     r->version = go->transform().version();
+    r->owner = OwnerBody(go);
     // Triggers pair with nothing in the broadphase: they are queried with contactTest after each step.
     world.addCollisionObject(r->obj.get(), trigger ? kTrigger : kStatic, trigger ? 0 : kDynamic);
   }
@@ -371,6 +389,7 @@ struct PhysicsWorld::Impl {
 
   bool Changed(const Rec& r) const {
     if (r.go->transform().lossyScale() != r.scale) return true;
+    if (r.kind != Rec::Kind::Body && OwnerBody(r.go) != r.owner) return true;
     for (size_t i = 0; i < r.colliders.size(); ++i)
       if (!(SnapOf(r.colliders[i]) == r.snaps[i])) return true;
     if (r.rb && (!(SnapOf(r.rb) == r.rbSnap) || IsHeld(r.rb) != r.held)) return true;
@@ -431,8 +450,9 @@ struct PhysicsWorld::Impl {
         up->version = up->go->transform().version();
         continue;
       }
+      // Colliders riding on a body that just moved.
       unsigned v = up->go->transform().version();
-      if (v != up->version && up->kind == Rec::Kind::Trigger) {
+      if (v != up->version && up->kind != Rec::Kind::Body) {
         up->obj->setWorldTransform(PoseOf(up->go));
         up->version = v;
       }

@@ -242,6 +242,22 @@ TEST_F(PhysicsTest, AHeldBodyFollowsItsCarrierAndFallsWhenReleased) {
   EXPECT_NEAR(prize->transform().position().x, released.x, 1e-5);
 }
 
+TEST_F(PhysicsTest, ACollidingChildRidesOnItsBodyWithoutHittingIt) {
+  GameObject* o = Make("Body", {0, 10, 0});
+  AddCollider<SphereCollider>(o);
+  Rigidbody* rb = AddBody(o, 1, true);
+  GameObject* fin = Make("Fin", {0, 10.4f, 0});
+  fin->transform().SetParent(&o->transform());
+  AddCollider<BoxCollider>(fin);
+  Step(25);
+  EXPECT_NEAR(rb->velocity().y, -9.81f * 0.5f, 1e-3) << "falls freely";
+  EXPECT_NEAR(glm::length(rb->angularVelocity()), 0, 1e-6);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({5, fin->transform().position().y, 0}, {-1, 0, 0}, hit));
+  EXPECT_EQ(hit.gameObject(), fin);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+}
+
 TEST_F(PhysicsTest, StaticCollidersFollowTheirTransformAndScale) {
   GameObject* wall = Make("Wall", {0, 0, 5});
   AddCollider<BoxCollider>(wall);

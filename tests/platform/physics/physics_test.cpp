@@ -195,6 +195,22 @@ TEST_F(PhysicsTest, CollisionBeginReachesBothSidesOnceWithTheOthersTag) {
   EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
 }
 
+TEST_F(PhysicsTest, BouncinessCombinesByAveraging) {
+  GameObject* floor = Make("Floor", {0, -0.5f, 0});
+  AddCollider<BoxCollider>(floor)->size = {20, 1, 20};
+  GameObject* ball = Make("Ball", {0, 2, 0});
+  AddCollider<SphereCollider>(ball)->bounciness = 1;
+  Rigidbody* rb = AddBody(ball, 1, true);
+  float impact = 0, rebound = 0;
+  for (int i = 0; i < 60 && rebound <= 0; ++i) {
+    float before = rb->velocity().y;
+    Step();
+    if (rb->velocity().y > 0) impact = before, rebound = rb->velocity().y;
+  }
+  ASSERT_LT(impact, -5);
+  EXPECT_NEAR(rebound / -impact, 0.5f, 0.1f) << "ball 1 and floor 0 give 0.5";
+}
+
 TEST_F(PhysicsTest, DisablingAColliderEndsItsContactsSilently) {
   GameObject* zone = Make("Zone", {0, 0, 0}, "Zone");
   Collider* trigger = AddCollider<BoxCollider>(zone, true);

@@ -128,7 +128,6 @@ in vec4 vColor;
 uniform sampler2D uTex;
 uniform int uMode;      // 0 plain, 1 textured, 2 soft round dot
 uniform vec4 uRadial;   // x on, y amount, z start angle (radians), w direction (1 clockwise, -1 not)
-uniform vec2 uUnitScale;  // sprite rectangle in unit coordinates for the radial test
 out vec4 fragColor;
 void main() {
   vec4 c = vColor;
@@ -241,7 +240,6 @@ private:
   std::unordered_map<std::string, Texture> textures_;
   long long frame_ = 0;
   GLuint white_ = 0;
-  std::unordered_map<std::string, GLint> uniformCache_;
   GLint U(GLuint prog, const char* name) { return glGetUniformLocation(prog, name); }
 };
 
@@ -279,6 +277,11 @@ bool GLDrawing::Open(std::string& error) {
     return false;
   }
   ownsSdl_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!offscreen_ && driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+    error = "no display to open a window on";
+    return false;
+  }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= offscreen_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   int w = options_.windowWidth > 0 ? options_.windowWidth : 540;

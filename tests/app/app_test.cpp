@@ -109,6 +109,30 @@ TEST_F(App, AScriptedRunRepeatsAndItsEventsReachTheGame) {
   EXPECT_NEAR(space, 15, 1);
 }
 
+TEST_F(App, EveryShippedSceneAndPrefabLoads) {
+  Launch L;
+  L.options.root = JP_SOURCE_ROOT;
+  L.checkScenes = true;
+  EXPECT_EQ(jp::Run(L), 0);
+}
+
+TEST_F(App, TheDemoSceneTakesATapOnItsButton) {
+  Launch L = FixtureLaunch(1);
+  L.options.root = JP_SOURCE_ROOT;
+  L.scene = "demo.scene.json";
+  L.options.scriptFile = std::string(JP_APP_FIXTURE) + "/demo_tap.script.json";
+  nlohmann::json r;
+  ASSERT_EQ(jp::Run(L, &r), 0);
+  EXPECT_EQ(r["scene"], "demo");
+  EXPECT_EQ(r["buildIndex"], -1);
+  EXPECT_EQ(r["objects"]["Canvas/Button/Caption"]["text"], "PLAY");
+  for (auto& line : r["log"]) {
+    std::string s = line.get<std::string>();
+    EXPECT_EQ(s.find("ERROR"), std::string::npos) << s;
+    EXPECT_EQ(s.find("WARNING"), std::string::npos) << s;
+  }
+}
+
 TEST_F(App, BadArgumentsAreRefusedWithAMessage) {
   struct Case {
     std::vector<std::string> args;

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/core/run_options.h"
+#include "platform/anim/register.h"
 #include "platform/render/install.h"
 #include "platform/render/register.h"
 #include "platform/scene_io/scene_loader.h"
@@ -47,6 +48,7 @@ TEST(DemoRender, DrawsTheSceneAndTheInterfaceWhereTheLayoutPutsThem) {
   if (!registered) {
     RegisterRenderTypes(Components());
     RegisterUiTypes(Components());
+    RegisterAnimTypes(Components());  // the demo's star has an animator
     registered = true;
   }
 

@@ -93,9 +93,9 @@ void main() {
     vec3 ambient = uAmbient * (0.8 + 0.2 * N.y);
     vec3 H = normalize(L + V);
     float shininess = mix(8.0, 128.0, uSmooth);
-    float spec = ndl > 0.0 ? pow(max(dot(N, H), 0.0), shininess) * (0.08 + 0.6 * uSmooth * uSmooth) : 0.0;
+    float specular = ndl > 0.0 ? pow(max(dot(N, H), 0.0), shininess) * (0.08 + 0.6 * uSmooth * uSmooth) : 0.0;
     float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * 0.25;
-    rgb = base.rgb * (ambient + uLightColor * (ndl + wrap)) + (uLightColor * spec + uSkyColor * rim * 0.5) * base.a;
+    rgb = base.rgb * (ambient + uLightColor * (ndl + wrap)) + (uLightColor * specular + uSkyColor * rim * 0.5) * base.a;
   }
   rgb += uEmission * base.a;
   if (uFogOn > 0.5) {

@@ -247,14 +247,14 @@ private:
     ApplyObjectKeys(j, o, path, true);
     if (j.contains("overrides")) {
       if (!j["overrides"].is_object()) Fail(path, "", "overrides", "\"overrides\" must be an object");
-      for (auto& [sub, spec] : j["overrides"].items()) {
+      for (auto& [sub, entry] : j["overrides"].items()) {
         GameObject* target = o->Find(sub);
         if (!target) Fail(path, "", "overrides", "no object \"" + sub + "\" in prefab " + pf);
-        if (!spec.is_object()) Fail(path + "/" + sub, "", "", "an override must be an object");
-        for (auto& [k, _] : spec.items())
+        if (!entry.is_object()) Fail(path + "/" + sub, "", "", "an override must be an object");
+        for (auto& [k, _] : entry.items())
           if (k != "name" && k != "tag" && k != "active" && k != "transform" && k != "components")
             Fail(path + "/" + sub, "", "", "unknown key \"" + k + "\" in an override");
-        ApplyObjectKeys(spec, target, path + "/" + sub, true);
+        ApplyObjectKeys(entry, target, path + "/" + sub, true);
       }
     }
     if (j.contains("children")) {

@@ -19,7 +19,11 @@
 #include "platform/services/services.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/save_commands.h"
+#include "text/game_texts_container.h"
 
+#ifndef JP_STORE_URL
+#define JP_STORE_URL ""
+#endif
 #ifndef JP_VERSION
 #define JP_VERSION "0.0.0"
 #endif
@@ -317,6 +321,12 @@ int Run(const Launch& L, json* reportOut) {
   // Headless runs take the scripted providers, so a run never waits on anything outside it.
   if (L.options.headless) {
     Services::UseScripted();
+    auto& app = static_cast<ScriptedAppInfo&>(Services::App());
+    app.SetAssetsDir(L.options.root + "/assets");
+    if (!L.options.lang.empty()) app.SetSystemLanguageName(LanguageEnglishName(L.options.lang).value_or(L.options.lang));
+    if (!L.options.country.empty()) app.SetCountryCode(L.options.country);
+    app.SetWallClockOffset(std::chrono::seconds(L.options.wallClockOffset));
+    app.SetAllowedAddresses({JP_STORE_URL});
   } else {
     DesktopServicesOptions so;
     so.dataDir = L.options.dataDir;
@@ -324,6 +334,7 @@ int Run(const Launch& L, json* reportOut) {
     if (!L.options.lang.empty()) so.language = L.options.lang;
     if (!L.options.country.empty()) so.country = L.options.country;
     so.wallClockOffset = std::chrono::seconds(L.options.wallClockOffset);
+    so.webAddresses = {JP_STORE_URL};
     Services::UseDesktop(so);
   }
   struct Teardown {
@@ -332,6 +343,14 @@ int Run(const Launch& L, json* reportOut) {
       Storage::Close();
     }
   } teardown;
+  {
+    // A broken text file would show codes instead of words everywhere: refuse to start.
+    Texts::Texts check;
+    if (!GameTextsContainer::LoadShipped(check, error)) {
+      std::fprintf(stderr, "jollyport: %s\n", error.c_str());
+      return 2;
+    }
+  }
   InstallModules(engine, L.options);
   if (!L.options.scriptFile.empty() && !LoadScript(engine, L.options.scriptFile, error)) {
     std::fprintf(stderr, "jollyport: %s\n", error.c_str());

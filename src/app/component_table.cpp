@@ -3,6 +3,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
 #include "platform/services/services.h"
+#include "audio/register.h"
 
 // Each engine layer lists its component types and installs its backend. The build defines JP_WITH_<LAYER>
 // for the layers it holds (see src/app/CMakeLists.txt), so a build tree that leaves one out still links.
@@ -24,9 +25,15 @@
 #ifdef JP_WITH_ANIM
 #include "platform/anim/register.h"
 #endif
+#ifdef JP_WITH_FRAME
+#include "frame/register.h"
+#endif
 #ifdef JP_WITH_SOUND
 #include "platform/sound/install.h"
 #include "platform/sound/register.h"
+#endif
+#ifdef JP_WITH_OVERLAY
+#include "platform/overlay/install.h"
 #endif
 
 namespace jp {
@@ -58,6 +65,10 @@ void RegisterAllComponentTypes() {
 #ifdef JP_WITH_SOUND
   RegisterSoundTypes(r);
 #endif
+  ::RegisterAudioTypes(r);
+#ifdef JP_WITH_FRAME
+  RegisterFrameTypes(r);
+#endif
 }
 
 void InstallModules([[maybe_unused]] Engine& engine, [[maybe_unused]] const RunOptions& options) {
@@ -76,6 +87,9 @@ void InstallModules([[maybe_unused]] Engine& engine, [[maybe_unused]] const RunO
 #endif
 #ifdef JP_WITH_SOUND
   InstallSound(engine, options);
+#endif
+#ifdef JP_WITH_OVERLAY
+  InstallOverlay(engine, options);
 #endif
   engine.AddModule(std::make_unique<ServicesPump>());
 }

@@ -1,0 +1,236 @@
+#include "frame/game_manager.h"
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cfenv>
+
+#include "platform/anim/animator.h"
+#include "platform/core/debug.h"
+#include "platform/core/input.h"
+#include "platform/core/time.h"
+#include "platform/services/services.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/widgets.h"
+#include "text/game_texts_container.h"
+
+#ifndef JP_STORE_URL
+#define JP_STORE_URL ""
+#endif
+
+using namespace jp;
+
+Ref<GameManager> GameManager::Instance;
+const std::string GameManager::sNumVidas = "numVidas";
+const std::string GameManager::sNumTickets = "numTickets";
+const std::string GameManager::sUltimaRecarga = "tUltimaRecarga";
+const std::string GameManager::PP_language = "PP_language";
+const std::string GameManager::PP_audioOnOff = "PP_audioOnOff";
+
+namespace {
+// Rounds to the nearest integer, halves to the even neighbour.
+int RoundHalfEven(float v) {
+  int old = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  float r = std::nearbyint(v);
+  std::fesetround(old);
+  return int(r);
+}
+
+void Trigger(GameObject* o, const char* trigger) {
+  if (!o) return;
+  if (auto* a = o->GetComponent<Animator>()) a->SetTrigger(trigger);
+}
+}  // namespace
+
+const char* GameManager::NombreJuego(juego j) {
+  static const char* names[] = {"dardos", "boxeo", "skeeball", "disparo", "tarros", "portero", "camellos", "topos"};
+  return (j >= 0 && j <= topos) ? names[j] : "dardos";
+}
+
+void GameManager::Reflect(Reflector& r) {
+  r.Field("textsContainer_", textsContainer_);
+  r.Field("tUltimoIntersticial", tUltimoIntersticial);
+  r.Field("tFrecuenciaIntersticial", tFrecuenciaIntersticial);
+  r.Field("numVidas", numVidas);
+  r.Field("numTickets", numTickets);
+  r.Field("numMaxVidas", numMaxVidas);
+  r.Field("ticketsParaGancho", ticketsParaGancho);
+  r.Field("InstaJuegos", InstaJuegos);
+  r.Field("goPopupIntersRewarded", goPopupIntersRewarded);
+  r.Field("goPopupIntersRewardedPremio", goPopupIntersRewardedPremio);
+  r.Field("esperarRewardedIntersticial", esperarRewardedIntersticial);
+  r.Field("txtTiempoInters", txtTiempoInters);
+  r.Field("goNoTickets", goNoTickets);
+  r.Handler("ClickNoIntersticialRewarded", [this] { ClickNoIntersticialRewarded(); });
+  r.Handler("ClickOkIntersRewarded", [this] { ClickOkIntersRewarded(); });
+  r.Handler("MostrarSinTickets", [this](bool m) { MostrarSinTickets(m); });
+  r.Handler("ClickRate", [this] { ClickRate(); });
+}
+
+void GameManager::Awake() {
+  Input::SetMultiTouchEnabled(false);
+  std::string systemName = Texts::LanguageName(Texts::Texts::GetSystemLanguage());
+  std::string saved = Prefs::GetString(PP_language, systemName);
+  if (auto code = Texts::ParseLanguageCode(saved)) {
+    language_ = *code;
+  } else {
+    Debug::Log("PP_language \"" + saved + "\" names no language: using " + systemName);
+    language_ = Texts::Texts::GetSystemLanguage();
+  }
+  SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
+  numTickets = SecurePrefs::GetInt(sNumTickets, 0);
+  if (!Instance) {
+    Instance = this;
+    SceneManager::DontDestroyOnLoad(gameObject());
+    if (Services::IsSetUp() && !Services::Ads().IsInitialized()) Services::Ads().Initialize();
+  } else {
+    jp::Destroy(gameObject());
+  }
+}
+
+void GameManager::OnEnable() {
+  if (!Services::IsSetUp()) return;
+  auto& ads = Services::Ads();
+  subCompleted_ = ads.Subscribe(AdKind::RewardedInterstitial, AdOutcome::Completed, [this](const AdNotice& n) {
+    RewardedInterstitialAdCompletedHandler(n.network, n.placement);
+  });
+  subSkipped_ = ads.Subscribe(AdKind::RewardedInterstitial, AdOutcome::Skipped, [this](const AdNotice& n) {
+    RewardedInterstitialAdSkippedHandler(n.network, n.placement);
+  });
+}
+
+void GameManager::OnDisable() {
+  if (!Services::IsSetUp()) return;
+  Services::Ads().Unsubscribe(subCompleted_);
+  Services::Ads().Unsubscribe(subSkipped_);
+  subCompleted_ = subSkipped_ = 0;
+}
+
+void GameManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+int GameManager::ObtValorGuardado(const std::string& key, int def) { return SecurePrefs::GetInt(key, def); }
+
+void GameManager::SetValorGuardado(const std::string& key, int v) {
+  SecurePrefs::SetInt(key, v);
+  SecurePrefs::Save();
+}
+
+int GameManager::ObtNumTickets() {
+  numTickets = SecurePrefs::GetInt(sNumTickets, 0);
+  return numTickets;
+}
+
+void GameManager::AddTickets(int n) {
+  // Saturates: a wrapped sum would turn a fortune into a debt.
+  long long sum = (long long)ObtNumTickets() + n;
+  sum = std::clamp(sum, (long long)INT_MIN, (long long)INT_MAX);
+  SecurePrefs::SetInt(sNumTickets, int(sum));
+  SecurePrefs::Save();
+  numTickets = int(sum);
+}
+
+long long GameManager::AhoraSegundos() {
+  auto since = Services::App().UtcNow().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::seconds>(since).count();
+}
+
+int GameManager::ObtNumVidas() {
+  numVidas = SecurePrefs::GetInt(sNumVidas, 10);
+  int last = SecurePrefs::GetInt(sUltimaRecarga, 0);
+  if (numVidas >= numMaxVidas) return numVidas;
+  long long diff = AhoraSegundos() - (long long)last;
+  int elapsed = int(std::clamp(diff, (long long)INT_MIN, (long long)INT_MAX));
+  float extra = float(elapsed) / float(segundo1Vida);
+  if (extra > 0) {
+    int whole = int(std::floor(extra));
+    numVidas += whole;
+    GuardarUltimaRecargaVidas(RoundHalfEven((extra - float(whole)) * float(segundo1Vida)));
+  }
+  numVidas = std::min(numVidas, numMaxVidas);
+  SecurePrefs::SetInt(sNumVidas, numVidas);
+  return numVidas;
+}
+
+void GameManager::QuitarVida() {
+  if (numVidas == numMaxVidas) GuardarUltimaRecargaVidas(0);
+  numVidas -= 1;
+  SecurePrefs::SetInt(sNumVidas, numVidas);
+}
+
+void GameManager::GuardarUltimaRecargaVidas(int segundosMenos) {
+  SecurePrefs::SetInt(sUltimaRecarga, int(AhoraSegundos() - segundosMenos));
+}
+
+void GameManager::MostrarIntersticial() {
+  auto& ads = Services::Ads();
+  float now = Time::time();
+  if (tocaIntersReward) {
+    if (!ads.IsReady(AdKind::RewardedInterstitial)) return;
+    if (!(now > tUltimoIntersticial + tFrecuenciaIntersticial)) return;
+    tUltimoIntersticial = now;
+    StartRoutine(MostrarPopupIntersticialRewarded());
+  } else {
+    if (!ads.IsReady(AdKind::Interstitial)) return;
+    if (!(now > tUltimoIntersticial + tFrecuenciaIntersticial)) return;
+    tUltimoIntersticial = now;
+    ads.Show(AdKind::Interstitial);
+  }
+  tocaIntersReward = !tocaIntersReward;
+}
+
+Routine GameManager::MostrarPopupIntersticialRewarded() {
+  if (goPopupIntersRewarded) goPopupIntersRewarded->SetActive(true);
+  esperarRewardedIntersticial = true;
+  float fEspera = 4.0f;
+  float pasosEspera = 0.1f;
+  while (esperarRewardedIntersticial && fEspera > 0) {
+    co_await WaitForSeconds{pasosEspera};
+    fEspera -= pasosEspera;
+    if (txtTiempoInters) {
+      std::string base = textsContainer_ ? textsContainer_->texts_.GetText(language_, "interrewarded_videostarting")
+                                         : std::string("interrewarded_videostarting Key Not Found");
+      txtTiempoInters->SetText(base + " " + std::to_string(RoundHalfEven(fEspera)));
+    }
+  }
+  Trigger(goPopupIntersRewarded.get(), "out");
+  if (esperarRewardedIntersticial) Services::Ads().Show(AdKind::RewardedInterstitial);
+  co_await WaitForSeconds{0.5f};
+  if (goPopupIntersRewarded) goPopupIntersRewarded->SetActive(false);
+}
+
+void GameManager::ClickNoIntersticialRewarded() { esperarRewardedIntersticial = false; }
+
+void GameManager::RewardedInterstitialAdCompletedHandler(const std::string&, const std::string&) {
+  Debug::Log("Rewarded ad has completed. The user should be rewarded now.");
+  AddTickets(5);
+}
+
+void GameManager::RewardedInterstitialAdSkippedHandler(const std::string&, const std::string&) {
+  Debug::Log("Rewarded ad was skipped. The user should NOT be rewarded.");
+}
+
+void GameManager::ClickOkIntersRewarded() {
+  Trigger(goPopupIntersRewardedPremio.get(), "out");
+  StartRoutine(EsperarCerrarOkIntersRewarded());
+}
+
+Routine GameManager::EsperarCerrarOkIntersRewarded() {
+  co_await WaitForSeconds{0.5f};
+  if (goPopupIntersRewardedPremio) goPopupIntersRewardedPremio->SetActive(false);
+}
+
+void GameManager::MostrarSinTickets(bool mostrar) {
+  if (goNoTickets) goNoTickets->SetActive(mostrar);
+}
+
+void GameManager::ClickRate() {
+  if (Services::Rating().IsPromptSwitchedOff())
+    Services::App().OpenWebAddress(JP_STORE_URL);
+  else
+    Services::Rating().ShowPrompt();
+}
+
+void GameManager::DebugPrint(const std::string& s) { Debug::Log(s); }

@@ -1,0 +1,250 @@
+#include "frame/game_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "app/component_table.h"
+#include "platform/core/debug.h"
+#include "platform/core/time.h"
+#include "platform/scene_io/scene_loader.h"
+#include "platform/services/scripted_ads.h"
+#include "platform/services/services.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/widgets.h"
+#include "text/game_texts_container.h"
+#include "text/set_text.h"
+
+using namespace jp;
+
+namespace {
+constexpr double kFrame = 1.0 / 60;
+const char* kScene = "../tests/frame/fixture/services_only.scene.json";
+
+class Manager : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    Debug::Clear();
+    RegisterAllComponentTypes();
+    Storage::OpenInMemory();
+    Services::UseScripted();
+    app().SetAssetsDir(std::string(JP_SOURCE_ROOT) + "/assets");
+    loader.Install(engine);
+    InstallModules(engine, RunOptions{.headless = true});
+  }
+  void TearDown() override {
+    GameManager::Instance = nullptr;
+    Services::Shutdown();
+    Storage::Close();
+  }
+  void Load() {
+    std::string err;
+    ASSERT_TRUE(engine.LoadSceneEntry({"services_only", kScene}, -1, err)) << err;
+    engine.Frame(kFrame);
+    gm = GameManager::Instance.get();
+    ASSERT_NE(gm, nullptr);
+  }
+  static ScriptedAppInfo& app() { return static_cast<ScriptedAppInfo&>(Services::App()); }
+  static ScriptedAds& ads() { return static_cast<ScriptedAds&>(Services::Ads()); }
+  static long long Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(Services::App().UtcNow().time_since_epoch()).count();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+  }
+  GameObject* popup() { return gm->goPopupIntersRewarded.get(); }
+
+  Engine engine;
+  SceneLoader loader{JP_SOURCE_ROOT};
+  GameManager* gm = nullptr;
+};
+}  // namespace
+
+TEST_F(Manager, FirstRunHasTenLivesNoTicketsAndTheFirstLifeTakenStartsTheClock) {
+  Load();
+  EXPECT_EQ(gm->ObtNumVidas(), 10);
+  EXPECT_EQ(gm->ObtNumTickets(), 0);
+  EXPECT_EQ(SecurePrefs::GetInt("tUltimaRecarga", -1), -1);
+  gm->QuitarVida();
+  EXPECT_EQ(SecurePrefs::GetInt("numVidas", -1), 9);
+  EXPECT_EQ(SecurePrefs::GetInt("tUltimaRecarga", -1), Now());
+  SecurePrefs::SetInt("tUltimaRecarga", int(Now() - 50));
+  gm->ObtNumVidas();
+  int clock = SecurePrefs::GetInt("tUltimaRecarga", -1);
+  gm->QuitarVida();  // below the maximum the clock runs on
+  EXPECT_EQ(SecurePrefs::GetInt("tUltimaRecarga", -1), clock);
+  EXPECT_EQ(SecurePrefs::GetInt("numVidas", -1), 8);
+}
+
+TEST_F(Manager, LivesRechargeOnTheWallClock) {
+  Load();
+  struct Case {
+    int lives;
+    long long age;  // seconds since the clock
+    int want;
+    long long clockAge;  // expected age of the clock afterwards
+  } cases[] = {
+      {7, 1000, 10, 100}, {8, 1000, 10, 100}, {9, 299, 9, 299}, {9, 300, 10, 0},
+      {0, 2 * 86400, 10, 0}, {5, -100, 5, -100},  // a clock in the future: nothing added or rewritten
+  };
+  for (auto& c : cases) {
+    SecurePrefs::SetInt("numVidas", c.lives);
+    SecurePrefs::SetInt("tUltimaRecarga", int(Now() - c.age));
+    EXPECT_EQ(gm->ObtNumVidas(), c.want) << c.lives << " lives, " << c.age << " s";
+    EXPECT_EQ(Now() - SecurePrefs::GetInt("tUltimaRecarga", 0), c.clockAge) << c.lives << " lives, " << c.age << " s";
+    EXPECT_EQ(SecurePrefs::GetInt("numVidas", -1), c.want);
+  }
+}
+
+TEST_F(Manager, AdvertBreaksAlternateAndKeepTheirSpacingInScaledTime) {
+  Load();
+  engine.scaledTime = 30;
+  gm->MostrarIntersticial();
+  EXPECT_FALSE(popup()->activeSelf());
+  EXPECT_TRUE(gm->tocaIntersRewardParaPruebas());
+
+  ads().SetReady(AdKind::RewardedInterstitial, false);  // its turn, not ready: no break even with the other
+  engine.scaledTime = 46;
+  gm->MostrarIntersticial();
+  EXPECT_FALSE(popup()->activeSelf());
+  EXPECT_TRUE(gm->tocaIntersRewardParaPruebas());
+
+  ads().SetReady(AdKind::RewardedInterstitial, true);
+  gm->MostrarIntersticial();
+  EXPECT_TRUE(popup()->activeSelf());
+  EXPECT_FALSE(gm->tocaIntersRewardParaPruebas());
+  Frames(300);  // the countdown runs out and the advert plays
+  ASSERT_EQ(ads().Shown().size(), 1u);
+  EXPECT_EQ(ads().Shown()[0], AdKind::RewardedInterstitial);
+  EXPECT_FALSE(popup()->activeSelf());
+
+  engine.scaledTime = 66;  // 20 s after the last break
+  gm->MostrarIntersticial();
+  EXPECT_EQ(ads().Shown().size(), 1u);
+  EXPECT_FALSE(gm->tocaIntersRewardParaPruebas());
+  engine.scaledTime = 92;
+  gm->MostrarIntersticial();
+  ASSERT_EQ(ads().Shown().size(), 2u);
+  EXPECT_EQ(ads().Shown()[1], AdKind::Interstitial);
+  EXPECT_TRUE(gm->tocaIntersRewardParaPruebas());
+}
+
+TEST_F(Manager, TheCountdownShowsFourThreeTwoOneZeroAndTheDeclineButtonShowsNoAdvert) {
+  Load();
+  engine.scaledTime = 50;
+  gm->MostrarIntersticial();
+  auto* label = gm->txtTiempoInters.get();
+  std::vector<std::string> shown;
+  for (int i = 0; i < 300 && popup()->activeSelf(); ++i) {
+    std::string before = label->text;
+    engine.Frame(kFrame);
+    if (label->text != before) shown.push_back(label->text);
+  }
+  EXPECT_EQ(shown.front(), "Video starts in 4");
+  EXPECT_EQ(shown.back(), "Video starts in 0");
+  EXPECT_EQ(ads().Shown().size(), 1u);
+
+  // Declined: the next step ends the loop, the pop-up closes 0.5 s later, and no advert plays.
+  engine.scaledTime += 100;
+  gm->MostrarIntersticial();  // interstitial turn
+  Frames(3);                  // it plays and ends
+  engine.scaledTime += 100;
+  gm->MostrarIntersticial();  // rewarded turn again
+  ASSERT_TRUE(popup()->activeSelf());
+  Frames(30);
+  gm->ClickNoIntersticialRewarded();
+  Frames(6 + 30 + 2);
+  EXPECT_FALSE(popup()->activeSelf());
+  EXPECT_EQ(ads().Shown().size(), 2u);  // the interstitial only
+  EXPECT_FALSE(gm->tocaIntersRewardParaPruebas());
+}
+
+TEST_F(Manager, TheCountdownTakesFortyOneStepsOfEachShownNumber) {
+  Load();
+  engine.scaledTime = 50;
+  gm->MostrarIntersticial();
+  auto* label = gm->txtTiempoInters.get();
+  std::map<std::string, int> steps;
+  // A step is 0.1 s = 6 frames: sample the label on each step's frame.
+  for (int f = 1; f <= 41 * 6; ++f) {
+    engine.Frame(kFrame);
+    if (f % 6 == 0) steps[label->text]++;
+  }
+  EXPECT_EQ(steps["Video starts in 4"], 5);
+  EXPECT_EQ(steps["Video starts in 3"], 10);
+  EXPECT_EQ(steps["Video starts in 2"], 10);
+  EXPECT_EQ(steps["Video starts in 1"], 10);
+  EXPECT_EQ(steps["Video starts in 0"], 6);
+}
+
+TEST_F(Manager, OnlyACompletedRewardedInterstitialPaysFiveTickets) {
+  Load();
+  for (AdOutcome outcome : {AdOutcome::Skipped, AdOutcome::Completed}) {
+    ads().SetOutcome(AdKind::RewardedInterstitial, outcome);
+    ASSERT_TRUE(Services::Ads().Show(AdKind::RewardedInterstitial));
+    Frames(3);
+  }
+  EXPECT_EQ(gm->ObtNumTickets(), 5);
+  auto& log = Debug::Lines();
+  EXPECT_NE(std::find(log.begin(), log.end(), "Rewarded ad was skipped. The user should NOT be rewarded."), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "Rewarded ad has completed. The user should be rewarded now."), log.end());
+}
+
+TEST_F(Manager, ASecondManagerDestroysItselfAndLeavesTheFirstAlone) {
+  Load();
+  gm->AddTickets(12);
+  engine.scaledTime = 50;
+  gm->MostrarIntersticial();  // the turn moves to the interstitial
+  std::string err;
+  SceneManager::SetBuildTable({{"again", kScene}});
+  SceneManager::LoadScene(0);
+  Frames(2);
+  EXPECT_EQ(GameManager::Instance.get(), gm);
+  int managers = 0;
+  for (auto& r : engine.roots())
+    if (!r->hidden() && r->GetComponent<GameManager>()) ++managers;
+  EXPECT_EQ(managers, 1);
+  EXPECT_EQ(gm->ObtNumTickets(), 12);
+  EXPECT_FALSE(gm->tocaIntersRewardParaPruebas());
+  // The destroyed copy left no subscription behind: one completed advert pays once.
+  ASSERT_TRUE(Services::Ads().Show(AdKind::RewardedInterstitial));
+  Frames(3);
+  EXPECT_EQ(gm->ObtNumTickets(), 17);
+}
+
+TEST_F(Manager, TicketsSaturateInsteadOfWrapping) {
+  Load();
+  gm->AddTickets(INT_MAX);
+  gm->AddTickets(10);
+  EXPECT_EQ(gm->ObtNumTickets(), INT_MAX);
+  gm->AddTickets(-INT_MAX);
+  EXPECT_EQ(gm->ObtNumTickets(), 0);
+}
+
+TEST_F(Manager, LabelsFollowTheSavedLanguageAndTheFallbacks) {
+  struct Case {
+    const char* saved;   // PP_language, or null
+    const char* device;  // the device's language
+    const char* ok;      // the "ok" label
+    const char* empty;   // the label without a code, after a frame
+  } cases[] = {
+      {nullptr, "German", "OK", "Missing"},    // a German device starts in English
+      {nullptr, "Spanish", "OK", " Key Not Found"},
+      {"RU", "English", "ОК", " Key Not Found"},
+      {"Klingon", "French", "OK", " Key Not Found"},  // a bad saved name: the device's language
+  };
+  for (auto& c : cases) {
+    if (c.saved) Prefs::SetString("PP_language", c.saved);
+    else Prefs::DeleteKey("PP_language");
+    app().SetSystemLanguageName(c.device);
+    GameManager::Instance = nullptr;
+    Load();
+    Frames(1);
+    EXPECT_EQ(engine.FindPath("Hud/Ok")->GetComponent<Label>()->text, c.ok) << c.device;
+    EXPECT_EQ(engine.FindPath("Hud/Empty")->GetComponent<Label>()->text, c.empty) << c.device;
+    for (auto& r : engine.roots())
+      if (!r->hidden()) r->SetActive(false), Destroy(r.get());
+    Frames(1);
+  }
+}

@@ -1,6 +1,13 @@
 #include "frame/register.h"
 
+#include "frame/end_screen.h"
 #include "frame/game_manager.h"
+#include "frame/juego.h"
+#include "frame/out_of_lives_panel.h"
+#include "frame/pause_panel.h"
+#include "frame/score_popup.h"
+#include "frame/shipped_scene_gate.h"
+#include "frame/tutorial_panel.h"
 #include "text/game_texts_container.h"
 #include "text/set_text.h"
 
@@ -8,4 +15,11 @@ void RegisterFrameTypes(jp::ComponentRegistry& r) {
   r.Add<GameManager>("GameManager");
   r.Add<GameTextsContainer>("GameTextsContainer");
   r.Add<SetText>("SetText");
+  r.Add<Juego>("Juego");
+  r.Add<Ctrl_Pausa>("Ctrl_Pausa");
+  r.Add<Ctrl_Tutorial>("Ctrl_Tutorial");
+  r.Add<Ctrl_FinalPartida>("Ctrl_FinalPartida");
+  r.Add<Ctrl_SinVidas>("Ctrl_SinVidas");
+  r.Add<Ctrl_PuntosGanados>("Ctrl_PuntosGanados");
+  r.Add<ShippedSceneGate>("ShippedSceneGate");
 }

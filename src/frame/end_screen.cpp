@@ -1,0 +1,124 @@
+#include "frame/end_screen.h"
+
+#include "audio/audio_manager.h"
+#include "frame/game_manager.h"
+#include "frame/juego.h"
+#include "platform/anim/animator.h"
+#include "platform/core/debug.h"
+#include "platform/services/services.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/widgets.h"
+
+using namespace jp;
+
+void Ctrl_FinalPartida::Reflect(Reflector& r) {
+  r.Field("txtPuntos", txtPuntos);
+  r.Field("txtPuntosRecord", txtPuntosRecord);
+  r.Field("txtTickets", txtTickets);
+  r.Field("txtNumVidas", txtNumVidas);
+  r.Field("lGoCorazones", lGoCorazones);
+  r.Field("goSinVidas", goSinVidas);
+  r.Field("goRate", goRate);
+  r.Field("goPartGancho", goPartGancho);
+  r.Field("recordInverso", recordInverso);
+  r.Handler("ClickHome", [this] { ClickHome(); });
+  r.Handler("ClickReplay", [this] { ClickReplay(); });
+  r.Handler("ClickGancho", [this] { ClickGancho(); });
+  r.Handler("ClickRate", [this](bool rate) { ClickRate(rate); });
+}
+
+void Ctrl_FinalPartida::Iniciar(Juego* juego) {
+  std::string key = std::string("record_") + GameManager::NombreJuego(juego->juego);
+  int record = Prefs::GetInt(key, 0);
+  int tickets = juego->ObtTickets();
+  int puntos = juego->ObtPuntos();
+  if (txtPuntos) txtPuntos->SetText(std::to_string(puntos));
+  if (txtTickets) txtTickets->SetText(std::to_string(tickets));
+  if (txtPuntosRecord) txtPuntosRecord->SetText(std::to_string(record));
+  if (GameManager::Instance) GameManager::Instance->AddTickets(tickets);
+  bool nuevo = recordInverso ? (puntos < record || record == 0) : (puntos > record);
+  if (nuevo) {
+    Prefs::SetInt(key, puntos);
+    Prefs::Save();
+  }
+  Debug::Log("Inicio puntos: " + std::to_string(puntos) + "  tickets: " + std::to_string(tickets));
+}
+
+void Ctrl_FinalPartida::Start() {
+  StartRoutine(LoopActualizarCorazones());
+  int jugadas = Prefs::GetInt("partidas_jugadas", 0);
+  if (jugadas >= 0 && Prefs::GetInt("mostrar_rate", 0) == 0) {
+    Prefs::SetInt("mostrar_rate", 1);
+    Prefs::Save();
+    if (goRate) goRate->SetActive(true);
+  }
+  if (goPartGancho && GameManager::Instance)
+    goPartGancho->SetActive(GameManager::Instance->ObtNumTickets() >= GameManager::Instance->ticketsParaGancho);
+  Prefs::SetInt("partidas_jugadas", jugadas + 1);
+  Prefs::Save();
+}
+
+Routine Ctrl_FinalPartida::LoopActualizarCorazones() {
+  for (;;) {
+    ActualizarVidas();
+    co_await WaitForSeconds{2};
+  }
+}
+
+void MostrarVidas(const std::vector<Ref<GameObject>>& corazones, Label* txtNumVidas) {
+  GameManager* gm = GameManager::Instance.get();
+  if (!gm) return;
+  Debug::Log(">>ActualizarVidas " + std::to_string(gm->ObtNumVidas()));
+  int n = gm->ObtNumVidas();
+  GameObject* vacio = corazones.size() > 0 ? corazones[0].get() : nullptr;
+  GameObject* lleno = corazones.size() > 1 ? corazones[1].get() : nullptr;
+  if (n > 0) {
+    if (lleno) lleno->SetActive(true);
+    if (vacio) vacio->SetActive(false);
+    if (txtNumVidas) txtNumVidas->SetText(std::to_string(n));
+  } else {
+    if (lleno) lleno->SetActive(false);
+    if (vacio) vacio->SetActive(true);
+  }
+}
+
+void Ctrl_FinalPartida::ActualizarVidas() { MostrarVidas(lGoCorazones, txtNumVidas.get()); }
+
+void Ctrl_FinalPartida::ClickHome() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
+  if (GameManager* gm = GameManager::Instance.get()) {
+    gm->InstaJuegos = true;
+    gm->MostrarIntersticial();
+  }
+  SceneManager::LoadScene("Jollyport");
+}
+
+void Ctrl_FinalPartida::ClickReplay() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
+  GameManager* gm = GameManager::Instance.get();
+  if (!gm) return;
+  if (gm->ObtNumVidas() <= 0) {
+    if (goSinVidas) goSinVidas->SetActive(true);
+    return;
+  }
+  gm->QuitarVida();
+  SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex);
+}
+
+void Ctrl_FinalPartida::ClickGancho() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
+  if (GameManager::Instance) GameManager::Instance->MostrarIntersticial();
+  SceneManager::LoadScene("Gancho");
+}
+
+void Ctrl_FinalPartida::ClickRate(bool rate) {
+  if (goRate)
+    if (auto* a = goRate->GetComponent<Animator>()) a->SetTrigger("out");
+  if (rate) Services::Rating().ShowPrompt();
+  StartRoutine(EsconderRate());
+}
+
+Routine Ctrl_FinalPartida::EsconderRate() {
+  co_await WaitForSeconds{0.5f};
+  if (goRate) goRate->SetActive(false);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The end-of-game screen: points, tickets paid in, the booth's record, lives, and the ways on.
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/reflect.h"
+
+namespace jp {
+class Label;
+}
+class Juego;
+
+class Ctrl_FinalPartida : public jp::Component {
+public:
+  jp::Ref<jp::Label> txtPuntos;
+  jp::Ref<jp::Label> txtPuntosRecord;
+  jp::Ref<jp::Label> txtTickets;
+  jp::Ref<jp::Label> txtNumVidas;
+  std::vector<jp::Ref<jp::GameObject>> lGoCorazones;  // [0] empty heart, [1] full heart with the count
+  jp::Ref<jp::GameObject> goSinVidas;
+  jp::Ref<jp::GameObject> goRate;
+  jp::Ref<jp::GameObject> goPartGancho;
+  bool recordInverso = false;  // lower scores are better (a finishing place)
+
+  // Shows the result of juego, pays its tickets and keeps the record; called right after activation.
+  void Iniciar(Juego* juego);
+  void ActualizarVidas();
+  void ClickHome();
+  void ClickReplay();
+  void ClickGancho();
+  void ClickRate(bool rate);
+
+  void Start() override;
+  void Reflect(jp::Reflector& r) override;
+
+private:
+  jp::Routine LoopActualizarCorazones();
+  jp::Routine EsconderRate();
+};
+
+// The lives display shared by the end-of-game screen and the home menu.
+void MostrarVidas(const std::vector<jp::Ref<jp::GameObject>>& corazones, jp::Label* txtNumVidas);

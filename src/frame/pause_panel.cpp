@@ -1,0 +1,29 @@
+#include "frame/pause_panel.h"
+
+#include "frame/game_manager.h"
+#include "frame/juego.h"
+#include "platform/services/services.h"
+
+using namespace jp;
+
+void Ctrl_Pausa::Reflect(Reflector& r) {
+  r.Handler("CLickContinuar", [this] { CLickContinuar(); });
+  r.Handler("ClickHome", [this] { ClickHome(); });
+  r.Handler("MostrarTutorial", [this] { MostrarTutorial(); });
+}
+
+void Ctrl_Pausa::CLickContinuar() {
+  if (juego) juego->Pausar(false);
+}
+
+void Ctrl_Pausa::ClickHome() {
+  if (juego) juego->Pausar(false);
+  Services::Ads().HideBanner();
+  if (GameManager::Instance) GameManager::Instance->MostrarIntersticial();
+  SceneManager::LoadScene("Jollyport");
+}
+
+void Ctrl_Pausa::MostrarTutorial() {
+  gameObject()->SetActive(false);
+  if (juego) juego->MostrarTutorial();
+}

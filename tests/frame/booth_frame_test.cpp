@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include "app/component_table.h"
+#include "frame/end_screen.h"
+#include "frame/game_manager.h"
+#include "frame/juego.h"
+#include "frame/score_popup.h"
+#include "frame/ticket_ladder.h"
+#include "platform/core/debug.h"
+#include "platform/core/time.h"
+#include "platform/input/scripted_input.h"
+#include "platform/physics/physics.h"
+#include "platform/scene_io/scene_loader.h"
+#include "platform/services/scripted_ads.h"
+#include "platform/services/services.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/widgets.h"
+
+using namespace jp;
+
+namespace {
+constexpr double kFrame = 1.0 / 60;
+
+// A booth that ends by itself after tFin seconds of play with the points the test gives it.
+class Ctrl_JuegoPrueba : public Juego {
+public:
+  float tFin = 2;
+  int puntos = 0;
+  int tickets = 0;
+  float t = 0;
+  void Reflect(Reflector& r) override {
+    Juego::Reflect(r);
+    r.Field("tFin", tFin);
+  }
+  int ObtPuntos() override { return puntos; }
+  int ObtTickets() override { return tickets; }
+  void Start() override { IniciarJuego(); }
+  void Update() override {
+    t += Time::deltaTime();
+    if (t >= tFin && !terminando) Terminar();
+  }
+};
+
+class Frame : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    Debug::Clear();
+    RegisterAllComponentTypes();
+    Components().Add<Ctrl_JuegoPrueba>("Ctrl_JuegoPrueba");
+    Storage::OpenInMemory();
+    SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
+    Services::UseScripted();
+    static_cast<ScriptedAppInfo&>(Services::App()).SetAssetsDir(std::string(JP_SOURCE_ROOT) + "/assets");
+    SceneManager::SetBuildTable({{"Jollyport", "../tests/frame/fixture/home.scene.json"},
+                                 {"Prueba", "../tests/frame/fixture/booth.scene.json"}});
+    loader.Install(engine);
+    InstallModules(engine, RunOptions{.headless = true});
+  }
+  void TearDown() override {
+    GameManager::Instance = nullptr;
+    Time::SetTimeScale(1);
+    Services::Shutdown();
+    Storage::Close();
+  }
+  void Enter() {
+    std::string err;
+    ASSERT_TRUE(engine.LoadSceneNow(1, err)) << err;
+    Frames(1);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+  }
+  GameObject* Find(const char* path) { return engine.FindPath(path); }
+  Ctrl_JuegoPrueba* booth() { return Find("Booth")->GetComponent<Ctrl_JuegoPrueba>(); }
+  bool Active(const char* path) { return Find(path) && Find(path)->activeInHierarchy(); }
+  void Press(const char* path) {
+    std::string err;
+    ASSERT_TRUE(InvokeHandler(*Find(path)->GetComponent<Button>()->onClick.target.get(),
+                              Find(path)->GetComponent<Button>()->onClick.handler,
+                              Find(path)->GetComponent<Button>()->onClick.arg, err))
+        << err;
+  }
+  static ScriptedAds& ads() { return static_cast<ScriptedAds&>(Services::Ads()); }
+
+  Engine engine;
+  SceneLoader loader{JP_SOURCE_ROOT};
+};
+}  // namespace
+
+TEST(TicketLadder, CostRisesByTheStep) {
+  struct Case {
+    int points, start, step, tickets;
+  } cases[] = {{0, 1, 1, 0},  {1, 1, 1, 1},  {3, 1, 1, 1},  {4, 1, 1, 2},  {7, 1, 1, 2},   {8, 1, 1, 3},
+               {12, 1, 1, 3}, {13, 1, 1, 4}, {49, 50, 20, 0}, {50, 50, 20, 1}, {10, 10, 10, 1}, {30, 10, 10, 1}};
+  for (auto& c : cases) EXPECT_EQ(EscaleraTickets(c.points, c.start, c.step), c.tickets) << c.points;
+}
+
+TEST_F(Frame, TheFirstEntryShowsTheTutorialAndStopsTimeTheSecondShowsNone) {
+  Enter();
+  EXPECT_EQ(Physics::gravity(), glm::vec3(0, -5, 0));
+  EXPECT_TRUE(Active("Hud/Tutorial"));
+  EXPECT_EQ(SecurePrefs::GetInt("tuto_topos", 0), 1);  // written before OK
+  Frames(1);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_EQ(Find("Hud/Tutorial/Text")->GetComponent<Label>()->text, "How to play");
+  EXPECT_TRUE(Services::Ads().IsBannerShown());
+  Press("Hud/Tutorial/Ok");
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  Frames(31);
+  EXPECT_FALSE(Active("Hud/Tutorial"));
+
+  SceneManager::LoadScene(1);
+  Frames(2);
+  EXPECT_FALSE(Active("Hud/Tutorial"));
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(Frame, PauseStopsTimeTheTutorialButtonShowsItAgainAndPauseAfterTheEndIsIgnored) {
+  SecurePrefs::SetInt("tuto_topos", 1);
+  Enter();
+  Press("Hud/PauseButton");
+  EXPECT_TRUE(Active("Hud/Pause"));
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_FALSE(Services::Ads().IsBannerShown());
+  Press("Hud/Pause/Tutorial");
+  EXPECT_FALSE(Active("Hud/Pause"));
+  EXPECT_TRUE(Active("Hud/Tutorial"));
+  Frames(2);
+  Press("Hud/Tutorial/Ok");
+  Frames(40);
+  EXPECT_FALSE(Active("Hud/Tutorial"));
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+
+  Frames(150);  // the booth ends after 2 s of play
+  ASSERT_TRUE(booth()->terminando);
+  EXPECT_TRUE(Active("Hud/EndScreen"));
+  booth()->Pausar(true);
+  EXPECT_FALSE(Active("Hud/Pause"));
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(Frame, HomeFromThePausePanelResumesTimeRequestsABreakAndGoesHome) {
+  SecurePrefs::SetInt("tuto_topos", 1);
+  Enter();
+  engine.scaledTime = 50;  // past the spacing of advert breaks
+  Press("Hud/PauseButton");
+  Press("Hud/Pause/Home");
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FALSE(Services::Ads().IsBannerShown());
+  EXPECT_FALSE(GameManager::Instance->tocaIntersRewardParaPruebas());  // a break was started
+  Frames(1);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "Jollyport");
+  EXPECT_NE(Find("HomeMarker"), nullptr);
+}
+
+TEST_F(Frame, TheEndScreenPaysTicketsKeepsRecordsAndInvitesRatingOnce) {
+  struct Case {
+    bool inverse;
+    int record, points;
+    int wantRecord;
+  } cases[] = {{false, 120, 120, 120}, {false, 120, 121, 121}, {true, 0, 0, 0},
+               {true, 0, 4, 4},        {true, 3, 2, 2},        {true, 3, 3, 3}};
+  bool first = true;
+  for (auto& c : cases) {
+    SecurePrefs::SetInt("tuto_topos", 1);
+    Prefs::SetInt("record_topos", c.record);
+    Enter();
+    Find("Hud/EndScreen")->GetComponent<Ctrl_FinalPartida>()->recordInverso = c.inverse;
+    booth()->puntos = c.points;
+    booth()->tickets = 3;
+    int before = GameManager::Instance->ObtNumTickets();
+    booth()->Terminar();
+    EXPECT_EQ(Find("Hud/EndScreen/Record")->GetComponent<Label>()->text, std::to_string(c.record));
+    EXPECT_EQ(Find("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(c.points));
+    EXPECT_EQ(Prefs::GetInt("record_topos", -1), c.wantRecord) << c.inverse << " " << c.record << " " << c.points;
+    EXPECT_EQ(GameManager::Instance->ObtNumTickets(), before + 3);
+    Frames(1);
+    EXPECT_EQ(Active("Hud/EndScreen/Rate"), first);  // the first game ever only
+    first = false;
+  }
+  EXPECT_EQ(Prefs::GetInt("partidas_jugadas", 0), 6);
+  EXPECT_EQ(Prefs::GetInt("mostrar_rate", 0), 1);
+}
+
+TEST_F(Frame, TheClawGlowShowsWhenTheBalanceReachesThePrice) {
+  for (int won : {3, 2}) {
+    SecurePrefs::SetInt("tuto_topos", 1);
+    SecurePrefs::SetInt("numTickets", 2);
+    Enter();
+    booth()->tickets = won;
+    booth()->Terminar();
+    Frames(1);
+    EXPECT_EQ(Active("Hud/EndScreen/ClawGlow"), won == 3) << won;
+  }
+}
+
+TEST_F(Frame, ReplayTakesALifeOrOpensTheOutOfLivesPanel) {
+  SecurePrefs::SetInt("tuto_topos", 1);
+  SecurePrefs::SetInt("numVidas", 0);
+  SecurePrefs::SetInt("tUltimaRecarga", int(std::chrono::duration_cast<std::chrono::seconds>(
+                                                Services::App().UtcNow().time_since_epoch()).count()));
+  Enter();
+  booth()->Terminar();
+  Frames(1);
+  EXPECT_FALSE(Active("Hud/EndScreen/Lives/Full"));
+  EXPECT_TRUE(Active("Hud/EndScreen/Lives/Empty"));
+  Press("Hud/EndScreen/Replay");
+  EXPECT_TRUE(Active("Hud/EndScreen/NoLives"));
+  ads().SetReady(AdKind::Rewarded, false);
+  Press("Hud/EndScreen/NoLives/Watch");  // no advert ready: the lives come back all the same
+  EXPECT_EQ(SecurePrefs::GetInt("numVidas", -1), 10);
+  Frames(41);
+  EXPECT_TRUE(Active("Hud/EndScreen/NoLives"));
+  Frames(2);
+  EXPECT_FALSE(Active("Hud/EndScreen/NoLives"));
+  Frames(120);  // the hearts catch up within 2 s
+  EXPECT_TRUE(Active("Hud/EndScreen/Lives/Full"));
+  EXPECT_EQ(Find("Hud/EndScreen/Lives/Full/Count")->GetComponent<Label>()->text, "10");
+
+  Press("Hud/EndScreen/Replay");
+  Frames(1);
+  EXPECT_EQ(SecurePrefs::GetInt("numVidas", -1), 9);
+  EXPECT_FALSE(booth()->terminando);  // a fresh game of the same scene
+  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
+}
+
+TEST_F(Frame, ScorePopUpsShowSignedPointsAndLiveSixTenthsOfPlayTime) {
+  SecurePrefs::SetInt("tuto_topos", 1);
+  Enter();
+  auto* tpl = Find("Hud/PopupTemplate")->GetComponent<Ctrl_PuntosGanados>();
+  auto* rtHud = Find("Hud")->GetComponent<RectTransform>();
+  struct Case {
+    int points;
+    const char* text;
+  } cases[] = {{25, "+ 25"}, {0, "+ 0"}, {-10, "- 10"}};
+  for (auto& c : cases) {
+    auto* p = MostrarPuntosGanados(tpl, {0, 1, 0}, rtHud, c.points, false);
+    ASSERT_TRUE(p->gameObject()->activeSelf());
+    EXPECT_EQ(p->txtPuntos->text, c.text);
+    EXPECT_FALSE(p->sonido);
+  }
+  EXPECT_FALSE(tpl->gameObject()->activeSelf());  // the template is never shown
+
+  Ref<GameObject> pop(MostrarPuntosGanados(tpl, {0, 1, 0}, rtHud, 5)->gameObject());
+  Frames(12);
+  Time::SetTimeScale(0);  // a pause keeps it on screen
+  Frames(200);
+  EXPECT_TRUE(pop);
+  Time::SetTimeScale(1);
+  Frames(25);
+  EXPECT_FALSE(pop);
+}
+
+TEST_F(Frame, AScriptedGameEndsAndReplayStartsAFreshOneForOneLife) {
+  std::vector<ScriptEvent> events;
+  std::string err;
+  ASSERT_TRUE(ParseScript(nlohmann::json::parse(R"([{"at": 0.5, "tap": "#Hud/Tutorial/Ok"},
+                                                     {"at": 3.5, "tap": "#Hud/EndScreen/Rate/No"},
+                                                     {"at": 4.5, "tap": "#Hud/EndScreen/Replay"}])"),
+                          events, err))
+      << err;
+  engine.AddModule(std::make_unique<ScriptedInput>(events));
+  Enter();
+  Ref<Ctrl_JuegoPrueba> first(booth());
+  for (int i = 0; i < 60 * 5; ++i) engine.Frame(kFrame);
+  // The first game ever ends with the rating invitation, declined here, then Replay.
+  EXPECT_FALSE(first);  // the first game's scene is gone
+  EXPECT_FALSE(booth()->terminando);
+  EXPECT_FALSE(Active("Hud/Tutorial"));  // seen once
+  EXPECT_EQ(SecurePrefs::GetInt("numVidas", -1), 9);
+  auto& log = Debug::Lines();
+  EXPECT_NE(std::find(log.begin(), log.end(), "Inicio puntos: 0  tickets: 0"), log.end());
+}

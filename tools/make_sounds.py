@@ -292,7 +292,7 @@ def speak(text, voice="en-us+m3", speed=170, pitch=60, rate="115%", rise="+15%",
     with tempfile.TemporaryDirectory() as d:
         f = os.path.join(d, "v.wav")
         subprocess.run([exe, "-m", "-z", "-v", voice, "-s", str(speed), "-p", str(pitch), "-g", str(gap),
-                        "-a", "160", "-w", f, ssml], check=True, capture_output=True)
+                        "-a", "90", "-w", f, ssml], check=True, capture_output=True)
         with wave.open(f) as w:
             rate_in = w.getframerate()
             raw = array.array("h", w.readframes(w.getnframes()))
@@ -320,12 +320,13 @@ def resample(src, rate_in, speed=1.0):
 def barker(text, voice, pitch, speed, varispeed=1.04):
     """A fairground caller: bright, a little pushed, doubled, in a small space."""
     v = speak(text, voice=voice, speed=speed, pitch=pitch)
-    v = [s for s in v]
     if varispeed != 1.0:
         v = resample(v, SR, varispeed)
     v = biquad(v, "hp", 170)
     v = biquad(v, "peak", 2800, 1.0, 5.0)
-    v = saturate([s * 1.6 for s in v], 1.8)
+    # Pushed a little, not distorted: gentle compression from a known level.
+    peak = max((abs(s) for s in v), default=1.0) or 1.0
+    v = saturate([s * 0.6 / peak for s in v], 1.5)
     dbl = resample(v, SR, 1.007)
     out = list(v) + [0.0] * secs(0.03)
     mix_into(out, dbl, secs(0.014), 0.28)

@@ -1,0 +1,261 @@
+#include "platform/overlay/house_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/debug.h"
+#include "platform/core/input.h"
+#include "platform/overlay/install.h"
+#include "platform/services/desktop_ads.h"
+#include "platform/services/services.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/widgets.h"
+
+namespace jp {
+namespace {
+
+constexpr Color Hex(unsigned rgb, float a = 1) {
+  return {float((rgb >> 16) & 255) / 255.0f, float((rgb >> 8) & 255) / 255.0f, float(rgb & 255) / 255.0f, a};
+}
+
+const BoothCard kBooths[kBoothCardCount] = {
+    {"Darts & Balloons", "Pop every balloon on the board!", "darts.svg", Hex(0x4a1f7a), Hex(0xffd23f)},
+    {"Punch Machine", "How hard can you hit?", "punch.svg", Hex(0x8e1616), Hex(0xffb238)},
+    {"Skee-Ball", "Roll it up the lane for the big score!", "skeeball.svg", Hex(0x0b5a73), Hex(0xffe066)},
+    {"Shooting Gallery", "Knock down every duck!", "shooting.svg", Hex(0x1b3a8c), Hex(0xffd23f)},
+    {"Tin-Can Alley", "Topple the whole pyramid!", "tincans.svg", Hex(0x7a3510), Hex(0xffe08a)},
+    {"Penalty Shoot-Out", "Beat the keeper, score the goal!", "penalty.svg", Hex(0x17622c), Hex(0xc8ff6a)},
+    {"Camel Race", "Race your camel to the finish line!", "camels.svg", Hex(0xa8561a), Hex(0xfff0b3)},
+    {"Whack-a-Mole", "Bop them before they hide!", "moles.svg", Hex(0xb0174f), Hex(0xffe3f0)},
+};
+
+const Color kInk = Hex(0x3b2414);
+const Color kWhite = Hex(0xffffff);
+
+// A rectangle of reference units (origin bottom-left) in screen pixels.
+UIRect Px(float scale, float x, float y, float w, float h) { return {{x * scale, y * scale}, {w * scale, h * scale}}; }
+
+UIRect Inset(UIRect r, float dx, float dy) { return {r.min + glm::vec2(dx, dy), r.size - glm::vec2(2 * dx, 2 * dy)}; }
+
+glm::mat3 UnitToScreen(const UIRect& r) {
+  return glm::mat3(glm::vec3(r.size.x, 0, 0), glm::vec3(0, r.size.y, 0), glm::vec3(r.min, 1));
+}
+
+OverlayItem Picture(const UIRect& r, std::shared_ptr<Sprite> sprite, Color color) {
+  OverlayItem it;
+  it.kind = OverlayItem::Kind::Picture;
+  it.toScreen = UnitToScreen(r);
+  it.sizePixels = r.size;
+  it.color = color;
+  it.sprite = std::move(sprite);
+  return it;
+}
+
+OverlayItem Text(const UIRect& r, std::string text, float fontReference, float scale, Color color, bool bold,
+                 Label::Alignment alignment = Label::Alignment::MiddleCenter) {
+  OverlayItem it;
+  it.kind = OverlayItem::Kind::Text;
+  it.toScreen = UnitToScreen(r);
+  it.sizePixels = r.size;
+  it.color = color;
+  it.text = std::move(text);
+  it.fontPixels = fontReference * scale;
+  it.alignment = int(alignment);
+  it.bold = bold;
+  return it;
+}
+
+Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+}  // namespace
+
+const BoothCard& BoothCardOf(int booth) {
+  return kBooths[((booth % kBoothCardCount) + kBoothCardCount) % kBoothCardCount];
+}
+
+OverlayLayout OverlayLayout::ForScreen() {
+  OverlayLayout l;
+  const float s = Canvas::scaleFactor();
+  const glm::vec2 ref = Canvas::referenceSize();
+  const float W = ref.x, H = ref.y, cx = W / 2;
+  l.scale = s;
+  l.screen = Px(s, 0, 0, W, H);
+
+  const float cardW = 960, cardH = 1640, cardBottom = H / 2 - 860;
+  const float cardTop = cardBottom + cardH;
+  l.card = Px(s, cx - cardW / 2, cardBottom, cardW, cardH);
+  l.ribbon = Px(s, cx - 540, cardTop - 170, 1080, 250);
+  l.art = Px(s, cx - 410, cardTop - 1010, 820, 820);
+  l.tagline = Px(s, cx - 420, cardTop - 1210, 840, 190);
+  l.playButton = Px(s, cx - 320, cardBottom + 120, 640, 180);
+  l.badge = Px(s, cx - 450, std::max(0.0f, cardBottom - 150), 900, 110);
+
+  l.closeButton = Px(s, W - 40 - 140, H - 40 - 140, 140, 140);
+  l.countdown = Px(s, 40, H - 40 - 140, 140, 140);
+  l.countdownText = Px(s, 200, H - 40 - 140, W - 200 - 200, 140);
+
+  l.banner = Px(s, 0, 0, W, 170);
+  // Below the awning's scallops at the top of the strip.
+  l.bannerIcon = Px(s, 30, 10, 130, 130);
+  l.bannerText = Px(s, 180, 8, W - 180 - 30, 134);
+
+  const float nW = 940, nH = 760, nBottom = H / 2 - nH / 2;
+  l.noticeCard = Px(s, cx - nW / 2, nBottom, nW, nH);
+  l.noticeTitle = Px(s, cx - 420, nBottom + nH - 60 - 110, 840, 110);
+  l.noticeText = Px(s, cx - 430, nBottom + 230, 860, 340);
+  l.noticeOk = Px(s, cx - 220, nBottom + 70, 440, 124);
+  return l;
+}
+
+HouseOverlay::HouseOverlay(std::string spritesDir) : spritesDir_(std::move(spritesDir)) {}
+HouseOverlay::~HouseOverlay() = default;
+
+bool HouseOverlay::AdvertShowing() const {
+  DesktopAds* ads = Services::HouseAds();
+  return ads && ads->View().visible;
+}
+
+bool HouseOverlay::BannerShowing() const {
+  DesktopAds* ads = Services::HouseAds();
+  return ads && ads->IsBannerShown();
+}
+
+HouseOverlay::Target HouseOverlay::TargetAt(glm::vec2 screen) const {
+  const OverlayLayout l = OverlayLayout::ForScreen();
+  if (AdvertShowing()) {
+    // A finger is bigger than the drawn cross: the close button answers a little around it.
+    if (Inset(l.closeButton, -30 * l.scale, -30 * l.scale).Contains(screen)) return Target::Close;
+    if (l.playButton.Contains(screen)) return Target::Play;
+    return Target::None;
+  }
+  if (noticeShowing() && l.noticeOk.Contains(screen)) return Target::NoticeOk;
+  return Target::None;
+}
+
+bool HouseOverlay::HandlePress(glm::vec2 screen) {
+  if (AdvertShowing() || noticeShowing()) {
+    armed_ = TargetAt(screen);
+    return true;
+  }
+  // The banner covers the bottom of the screen as a phone's would.
+  return BannerShowing() && OverlayLayout::ForScreen().banner.Contains(screen);
+}
+
+void HouseOverlay::CheckRelease() {
+  if (armed_ == Target::None) return;
+  const bool advertTarget = armed_ == Target::Close || armed_ == Target::Play;
+  if ((advertTarget && !AdvertShowing()) || (armed_ == Target::NoticeOk && !noticeShowing())) {
+    armed_ = Target::None;
+    return;
+  }
+  if (Input::GetMouseButtonUp()) {
+    const Target t = std::exchange(armed_, Target::None);
+    if (TargetAt(Input::mousePosition()) != t) return;
+    if (t == Target::NoticeOk) {
+      noticeName_.clear();
+    } else if (DesktopAds* ads = Services::HouseAds()) {
+      // Back to the game: the provider decides whether this completes the advert or skips it.
+      ads->PressClose();
+    }
+  } else if (!Input::GetMouseButton()) {
+    armed_ = Target::None;
+  }
+}
+
+void HouseOverlay::EndFrame() {
+  CheckRelease();
+  DesktopAds* ads = Services::HouseAds();
+  const bool showing = ads && ads->View().visible;
+  if (showing && !advertWasShowing_) countdownTotal_ = ads->View().secondsLeft;
+  advertWasShowing_ = showing;
+}
+
+std::shared_ptr<Sprite> HouseOverlay::Art(const std::string& file) {
+  for (const Cached& c : sprites_)
+    if (c.file == file) return c.sprite;
+  std::string error;
+  auto sprite = Sprite::Load(spritesDir_ + "/" + file, error);
+  if (!sprite) Debug::LogWarning("house overlay: " + error);
+  sprites_.push_back({file, sprite});
+  return sprite;
+}
+
+void HouseOverlay::CollectOverlay(std::vector<OverlayItem>& out) {
+  const OverlayLayout l = OverlayLayout::ForScreen();
+  const bool advert = AdvertShowing();
+  // The notice counts as seen only once it is on screen, not hidden under an advert.
+  if (!advert && !noticeShowing() && Storage::IsOpen() && Storage::HasSetAsideNotice())
+    noticeName_ = Storage::TakeSetAsideNotice();
+  if (BannerShowing() && !advert) AddBanner(out, l);
+  if (noticeShowing() && !advert) AddNotice(out, l);
+  if (advert) AddAdvert(out, l);
+}
+
+void HouseOverlay::AddAdvert(std::vector<OverlayItem>& out, const OverlayLayout& l) {
+  const HouseAdvert& v = Services::HouseAds()->View();
+  const BoothCard& b = BoothCardOf(v.booth);
+  const float s = l.scale;
+  const bool held = Input::GetMouseButton();
+  const glm::vec2 pointer = Input::mousePosition();
+  auto tint = [&](Target t, Color c) { return armed_ == t && held && TargetAt(pointer) == t ? Scaled(c, 0.8f) : c; };
+
+  out.push_back(Picture(l.screen, nullptr, b.deep));
+  // Sunburst about the card's centre, big enough to reach every corner.
+  const float side = 1.5f * std::max(l.screen.size.x, l.screen.size.y);
+  const glm::vec2 c = l.card.center() + glm::vec2(0, 0.12f * l.card.size.y);
+  out.push_back(Picture({c - glm::vec2(side / 2), glm::vec2(side)}, Art("rays.svg"), Color{b.bright.r, b.bright.g, b.bright.b, 0.22f}));
+
+  out.push_back(Picture(l.card, Art("card.svg"), kWhite));
+  out.push_back(Picture(l.art, Art(b.art), kWhite));
+  out.push_back(Picture(l.ribbon, Art("ribbon.svg"), b.deep));
+  UIRect nameRect{l.ribbon.min + glm::vec2(0.12f, 0.30f) * l.ribbon.size, l.ribbon.size * glm::vec2(0.76f, 0.56f)};
+  out.push_back(Text(nameRect, b.name, 72, s, kWhite, true));
+  out.push_back(Text(l.tagline, b.tagline, 58, s, kInk, true));
+  out.push_back(Picture(l.playButton, Art("button.svg"), tint(Target::Play, kWhite)));
+  out.push_back(Text(Inset(l.playButton, 0, 0.08f * l.playButton.size.y), "Play now!", 80, s, kWhite, true));
+  out.push_back(Text(l.badge, "A Jollyport house advert", 40, s, Color{1, 1, 1, 0.75f}, false));
+
+  // Countdown: a ring that empties as the advert plays, the seconds left inside it.
+  out.push_back(Picture(l.countdown, Art("disc.svg"), Color{1, 1, 1, 0.9f}));
+  OverlayItem ring = Picture(l.countdown, Art("ring.svg"), b.bright);
+  ring.fill = FillMethod::Radial;
+  ring.fillOrigin = 2;
+  ring.fillClockwise = false;
+  ring.fillAmount = countdownTotal_ > 0 ? float(std::clamp(v.secondsLeft / countdownTotal_, 0.0, 1.0)) : 0.0f;
+  out.push_back(ring);
+  const int secondsLeft = int(std::ceil(v.secondsLeft - 1e-6));
+  out.push_back(Text(l.countdown, v.watchedToEnd ? "\u2713" : std::to_string(secondsLeft), 64, s, kWhite, true));
+  const bool rewarded = v.kind != AdKind::Interstitial;
+  std::string caption = !rewarded ? "Advert" : v.watchedToEnd ? "Reward earned!" : "Watch to the end for your reward";
+  out.push_back(Text(l.countdownText, caption, 44, s, kWhite, true, Label::Alignment::MiddleLeft));
+
+  out.push_back(Picture(l.closeButton, Art("close.svg"), tint(Target::Close, kWhite)));
+}
+
+void HouseOverlay::AddBanner(std::vector<OverlayItem>& out, const OverlayLayout& l) {
+  out.push_back(Picture(l.banner, Art("banner.svg"), kWhite));
+  out.push_back(Picture(l.bannerIcon, Art("tent.svg"), kWhite));
+  out.push_back(Text(l.bannerText, "Jollyport \u2014 more booths inside!", 46, l.scale, kWhite, true));
+}
+
+void HouseOverlay::AddNotice(std::vector<OverlayItem>& out, const OverlayLayout& l) {
+  const float s = l.scale;
+  out.push_back(Picture(l.screen, nullptr, Color{0.05f, 0.02f, 0.08f, 0.6f}));
+  out.push_back(Picture(l.noticeCard, Art("notice.svg"), kWhite));
+  out.push_back(Text(l.noticeTitle, "Sorry!", 72, s, kWhite, true));
+  out.push_back(Text(l.noticeText,
+                     // The file's name has no spaces to wrap at: it gets a line of its own.
+                     "Your saved game could not be read and was set aside as<br><b><size=72%>" + noticeName_ +
+                         "</size></b>.<br>A fresh one was started.",
+                     48, s, kInk, false));
+  const bool pressed = armed_ == Target::NoticeOk && Input::GetMouseButton() && TargetAt(Input::mousePosition()) == Target::NoticeOk;
+  out.push_back(Picture(l.noticeOk, Art("button.svg"), pressed ? Scaled(kWhite, 0.8f) : kWhite));
+  out.push_back(Text(Inset(l.noticeOk, 0, 0.08f * l.noticeOk.size.y), "OK", 64, s, kWhite, true));
+}
+
+void InstallOverlay(Engine& engine, const RunOptions& options) {
+  if (options.headless && options.screenshot.empty()) return;
+  engine.AddModule(std::make_unique<HouseOverlay>(options.root + "/assets/sprites/ads"));
+}
+
+}  // namespace jp

@@ -1,0 +1,87 @@
+#pragma once
+// The module that draws the house adverts, the banner and the set-aside notice over everything else,
+// and takes the presses meant for them. It reads the desktop advert provider's state each frame
+// (Services::HouseAds()) and the saved settings' notice (Storage), and owns no scene objects.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/render/overlay.h"
+#include "platform/render/sprite.h"
+#include "platform/ui/rect_transform.h"
+
+namespace jp {
+
+// Where the overlay puts its pieces on the current screen, in screen pixels (origin bottom-left).
+struct OverlayLayout {
+  UIRect screen;
+  // Full-screen advert.
+  UIRect card, ribbon, art, tagline, playButton, closeButton, countdown, countdownText, badge;
+  // Banner strip at the bottom.
+  UIRect banner, bannerIcon, bannerText;
+  // Set-aside notice.
+  UIRect noticeCard, noticeTitle, noticeText, noticeOk;
+  float scale = 1;  // screen pixels per reference unit
+
+  // The layout for the size jp::Screen reports now.
+  static OverlayLayout ForScreen();
+};
+
+// The eight booths a house advert can show, in the order of HouseAdvert::booth.
+struct BoothCard {
+  const char* name;
+  const char* tagline;
+  const char* art;  // file under assets/sprites/ads/
+  Color deep;       // backdrop and ribbon
+  Color bright;     // sunburst and countdown ring
+};
+// The card of a booth (any int: taken modulo the number of cards).
+const BoothCard& BoothCardOf(int booth);
+inline constexpr int kBoothCardCount = 8;
+
+class HouseOverlay : public Module, public OverlaySource {
+public:
+  // spritesDir: the folder holding the overlay's SVG art (assets/sprites/ads).
+  explicit HouseOverlay(std::string spritesDir);
+  ~HouseOverlay() override;
+
+  // Before the interface (100) and the scene: while an advert or the notice shows, no press gets past.
+  int pressPriority() const override { return 0; }
+  bool HandlePress(glm::vec2 screen) override;
+  void PollInput() override { CheckRelease(); }
+  void EndFrame() override;
+  // Appends this frame's pictures and text; takes the set-aside notice from Storage the first time it
+  // is drawn.
+  void CollectOverlay(std::vector<OverlayItem>& out) override;
+
+  // Whether the set-aside notice is on screen (taken and not yet dismissed).
+  bool noticeShowing() const { return !noticeName_.empty(); }
+
+private:
+  enum class Target { None, Close, Play, NoticeOk };
+  bool AdvertShowing() const;
+  bool BannerShowing() const;
+  void CheckRelease();
+  Target TargetAt(glm::vec2 screen) const;
+  std::shared_ptr<Sprite> Art(const std::string& file);
+  void AddAdvert(std::vector<OverlayItem>& out, const OverlayLayout& l);
+  void AddBanner(std::vector<OverlayItem>& out, const OverlayLayout& l);
+  void AddNotice(std::vector<OverlayItem>& out, const OverlayLayout& l);
+
+  std::string spritesDir_;
+  struct Cached {
+    std::string file;
+    std::shared_ptr<Sprite> sprite;  // null when the file could not be read (logged once)
+  };
+  std::vector<Cached> sprites_;
+  Target armed_ = Target::None;  // the button a press began on; it acts when released over it
+  std::string noticeName_;       // the set-aside file's name while the notice shows
+  // The countdown's full length, remembered on the first frame each advert shows.
+  bool advertWasShowing_ = false;
+  double countdownTotal_ = 0;
+};
+
+}  // namespace jp

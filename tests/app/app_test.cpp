@@ -133,6 +133,18 @@ TEST_F(App, TheDemoSceneTakesATapOnItsButton) {
   }
 }
 
+TEST_F(App, ABrokenTextFileStopsTheProgramNamingLineAndRule) {
+  std::string full = std::string("env JP_ROOT=") + JP_APP_FIXTURE + "/../bad_texts " + JP_BINARY +
+                     " --headless --frames 3 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(full.c_str(), "r"), pclose);
+  std::array<char, 512> buf;
+  std::string out;
+  while (fgets(buf.data(), buf.size(), p.get())) out += buf.data();
+  int status = pclose(p.release());
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(out.find("assets/Textos.csv:3: the code \"hello\" appears twice"), std::string::npos) << out;
+}
+
 TEST_F(App, BadArgumentsAreRefusedWithAMessage) {
   struct Case {
     std::vector<std::string> args;

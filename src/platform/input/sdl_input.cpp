@@ -9,8 +9,11 @@ namespace {
 bool g_fingerDown = false;
 SDL_FingerID g_finger = 0;
 
+std::function<glm::vec2(glm::vec2)> g_windowToScreen;
+
 // SDL's window coordinates (origin top-left, window points) to our screen pixels (origin bottom-left).
 glm::vec2 FromWindow(Uint32 windowId, int x, int y) {
+  if (g_windowToScreen) return g_windowToScreen({float(x) + 0.5f, float(y) + 0.5f});
   int w = Screen::width(), h = Screen::height();
   if (SDL_Window* win = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(win, &w, &h);
   float sx = w > 0 ? float(Screen::width()) / float(w) : 1.0f;
@@ -19,6 +22,12 @@ glm::vec2 FromWindow(Uint32 windowId, int x, int y) {
 }
 
 glm::vec2 FromFinger(float x, float y) {
+  if (g_windowToScreen)
+    if (SDL_Window* win = SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GetKeyboardFocus()) {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(win, &w, &h);
+      return g_windowToScreen({x * float(w), y * float(h)});
+    }
   return {x * float(Screen::width()), (1 - y) * float(Screen::height())};
 }
 
@@ -40,6 +49,8 @@ Key KeyOf(SDL_Scancode s) {
   }
 }
 }  // namespace
+
+void SetWindowToScreen(std::function<glm::vec2(glm::vec2)> map) { g_windowToScreen = std::move(map); }
 
 void ResetInputEvents() { g_fingerDown = false; }
 

@@ -1,5 +1,7 @@
 #include "platform/render/install.h"
 
+#include "platform/input/sdl_input.h"
+
 #include <cmath>
 
 #include "platform/core/debug.h"
@@ -62,6 +64,7 @@ void InstallRender(Engine& engine, const RunOptions& options) {
     std::string error;
     if (auto m = CreateGLDrawing(options, options.headless, error)) {
       engine.AddModule(std::move(m));
+      if (!options.headless) SetWindowToScreen(WindowToScreenPoint);
       return;
     }
     if (options.headless) {

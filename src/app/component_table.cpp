@@ -35,6 +35,9 @@
 #ifdef JP_WITH_OVERLAY
 #include "platform/overlay/install.h"
 #endif
+#ifdef JP_WITH_BOOTHS_AIMING
+#include "booths/aiming/register.h"
+#endif
 
 namespace jp {
 namespace {
@@ -69,21 +72,25 @@ void RegisterAllComponentTypes() {
 #ifdef JP_WITH_FRAME
   RegisterFrameTypes(r);
 #endif
+#ifdef JP_WITH_BOOTHS_AIMING
+  RegisterAimingTypes(r);
+#endif
 }
 
 void InstallModules([[maybe_unused]] Engine& engine, [[maybe_unused]] const RunOptions& options) {
-  // Order matters: input first (frame step 1), then physics, interface, drawing, sound.
+  // Order matters: input first (frame step 1); the window (which pumps the desktop's events) before the
+  // interface, so a button released this frame acts this frame; the house overlay last, drawn on top.
 #ifdef JP_WITH_INPUT
   InstallInput(engine, options);
 #endif
 #ifdef JP_WITH_PHYSICS
   InstallPhysics(engine, options);
 #endif
-#ifdef JP_WITH_UI
-  InstallUi(engine, options);
-#endif
 #ifdef JP_WITH_RENDER
   InstallRender(engine, options);
+#endif
+#ifdef JP_WITH_UI
+  InstallUi(engine, options);
 #endif
 #ifdef JP_WITH_SOUND
   InstallSound(engine, options);

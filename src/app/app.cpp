@@ -164,6 +164,34 @@ bool LoadScript(Engine& engine, const std::string& file, std::string& error) {
   return true;
 }
 
+// The scene a run starts in: --scene (a build-table name or a file under scenes/), else build index 0, or
+// while that has not shipped the first scene that has, or the demo scene.
+bool LoadFirstScene(Engine& engine, const Launch& L, std::string& error) {
+  if (L.scene.ends_with(".scene.json")) {
+    if (!fs::exists(L.options.root + "/scenes/" + L.scene)) {
+      error = "--scene: no file scenes/" + L.scene;
+      return false;
+    }
+    return engine.LoadSceneEntry({fs::path(L.scene).stem().stem().string(), L.scene}, -1, error);
+  }
+  if (!L.scene.empty()) {
+    int idx = SceneManager::BuildIndexOf(L.scene);
+    if (idx < 0) {
+      error = "--scene: no scene named \"" + L.scene + "\" in scenes/build.json";
+      return false;
+    }
+    return engine.LoadSceneNow(idx, error);
+  }
+  for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i)
+    if (SceneManager::IsShipped(i)) return engine.LoadSceneNow(i, error);
+  if (fs::exists(L.options.root + "/scenes/demo.scene.json")) {
+    Debug::Log("no scene of the build table has shipped yet: showing the demo scene");
+    return engine.LoadSceneEntry({"demo", "demo.scene.json"}, -1, error);
+  }
+  error = "no scene of scenes/build.json has shipped yet";
+  return false;
+}
+
 }  // namespace
 
 std::string DefaultRoot() {
@@ -357,38 +385,7 @@ int Run(const Launch& L, json* reportOut) {
     return 2;
   }
 
-  bool ok;
-  if (L.scene.ends_with(".scene.json")) {
-    if (!fs::exists(L.options.root + "/scenes/" + L.scene)) {
-      std::fprintf(stderr, "jollyport: --scene: no file scenes/%s\n", L.scene.c_str());
-      return 2;
-    }
-    ok = engine.LoadSceneEntry({fs::path(L.scene).stem().stem().string(), L.scene}, -1, error);
-  } else {
-    int idx = L.scene.empty() ? 0 : SceneManager::BuildIndexOf(L.scene);
-    if (L.scene.empty() && !SceneManager::IsShipped(0)) {
-      // Until the opening scene ships, start in the first scene that has.
-      idx = -1;
-      for (int i = 0; i < SceneManager::sceneCountInBuildSettings() && idx < 0; ++i)
-        if (SceneManager::IsShipped(i)) idx = i;
-      if (idx < 0 && fs::exists(L.options.root + "/scenes/demo.scene.json")) {
-        Debug::Log("no scene of the build table has shipped yet: showing the demo scene");
-        ok = engine.LoadSceneEntry({"demo", "demo.scene.json"}, -1, error);
-        goto loaded;
-      }
-      if (idx < 0) {
-        std::fprintf(stderr, "jollyport: no scene of scenes/build.json has shipped yet\n");
-        return 2;
-      }
-    }
-    if (idx < 0) {
-      std::fprintf(stderr, "jollyport: --scene: no scene named \"%s\" in scenes/build.json\n", L.scene.c_str());
-      return 2;
-    }
-    ok = engine.LoadSceneNow(idx, error);
-  }
-loaded:
-  if (!ok) {
+  if (!LoadFirstScene(engine, L, error)) {
     std::fprintf(stderr, "jollyport: %s\n", error.c_str());
     return 2;
   }

@@ -2,11 +2,13 @@
 
 #include "frame/end_screen.h"
 #include "frame/game_manager.h"
+#include "frame/home_menu.h"
 #include "frame/juego.h"
 #include "frame/out_of_lives_panel.h"
 #include "frame/pause_panel.h"
 #include "frame/score_popup.h"
 #include "frame/shipped_scene_gate.h"
+#include "frame/splash.h"
 #include "frame/tutorial_panel.h"
 #include "text/game_texts_container.h"
 #include "text/set_text.h"
@@ -22,4 +24,6 @@ void RegisterFrameTypes(jp::ComponentRegistry& r) {
   r.Add<Ctrl_SinVidas>("Ctrl_SinVidas");
   r.Add<Ctrl_PuntosGanados>("Ctrl_PuntosGanados");
   r.Add<ShippedSceneGate>("ShippedSceneGate");
+  r.Add<SplashAnimFunctions>("SplashAnimFunctions");
+  r.Add<Ctrl_Menu>("Ctrl_Menu");
 }

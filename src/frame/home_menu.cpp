@@ -1,0 +1,131 @@
+#include "frame/home_menu.h"
+
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "frame/end_screen.h"
+#include "frame/game_manager.h"
+#include "platform/anim/animator.h"
+#include "platform/core/debug.h"
+#include "platform/core/random.h"
+#include "platform/services/services.h"
+#include "platform/sound/audio_source.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/widgets.h"
+
+using namespace jp;
+
+Ref<Ctrl_Menu> Ctrl_Menu::Instance;
+
+void Ctrl_Menu::Reflect(Reflector& r) {
+  r.Field("goSettings", goSettings);
+  r.Field("goRanking", goRanking);
+  r.Field("goSinVidas", goSinVidas);
+  r.Field("lGoCorazones", lGoCorazones);
+  r.Field("txtNumVidas", txtNumVidas);
+  r.Field("txtNumTickets", txtNumTickets);
+  r.Field("goBrilloBotGancho", goBrilloBotGancho);
+  r.Field("audio_cancion", audio_cancion);
+  r.Field("hudMenu", hudMenu);
+  r.Field("lAudios_barraquero", lAudios_barraquero);
+  r.Field("goRate", goRate);
+  r.Handler("IniciarJuego", [this](int iJuego) { IniciarJuego(iJuego); });
+  r.Handler("ClickGancho", [this] { ClickGancho(); });
+  r.Handler("ActualizarVidas", [this] { ActualizarVidas(); });
+  r.Handler("AudioClick", [this] { AudioClick(); });
+  r.Handler("ClickRate", [this](bool rate) { ClickRate(rate); });
+}
+
+const char* Ctrl_Menu::EscenaJuego(int iJuego) {
+  static const char* escenas[] = {"Dardos", "Boxing", "Skeeball", "Disparos",
+                                  "Tarros", "Portero", "camelRace01", "WachAMole"};
+  return (iJuego >= GameManager::dardos && iJuego <= GameManager::topos) ? escenas[iJuego] : nullptr;
+}
+
+void Ctrl_Menu::Start() {
+  Instance = this;
+  StartRoutine(LoopActualizarCorazones());
+
+  GameManager* gm = GameManager::Instance.get();
+  int tickets = gm ? gm->ObtNumTickets() : 0;
+  if (txtNumTickets) txtNumTickets->SetText(std::to_string(tickets));
+
+  if (AudioManager* am = AudioManager::Instance.get()) {
+    asCancion = am->PlayManualSound(audio_cancion, nullptr, 1);
+    if (asCancion) {
+      asCancion->loop = true;
+      asCancion->Play();
+    }
+  } else {
+    Debug::LogWarning("Ctrl_Menu: no audio manager, the menu song stays silent");
+  }
+
+  if (goBrilloBotGancho) goBrilloBotGancho->SetActive(gm && tickets >= gm->ticketsParaGancho);
+
+  if (gm && gm->InstaJuegos) {
+    if (hudMenu)
+      if (auto* anim = hudMenu->GetComponent<Animator>()) anim->SetTrigger("insta-juegos");
+    gm->InstaJuegos = false;
+  } else {
+    StartRoutine(SaludoBarraquero());
+  }
+}
+
+Routine Ctrl_Menu::LoopActualizarCorazones() {
+  for (;;) {
+    ActualizarVidas();
+    // A booth shows the banner during play; the menu keeps the bottom of the screen clear.
+    if (Services::IsSetUp() && Services::Ads().IsInitialized()) Services::Ads().HideBanner();
+    co_await WaitForSeconds{3};
+  }
+}
+
+Routine Ctrl_Menu::SaludoBarraquero() {
+  co_await WaitForSeconds{2};
+  if (lAudios_barraquero.empty()) {
+    Debug::LogWarning("Ctrl_Menu: no barker greeting set");
+    co_return;
+  }
+  int i = Random::Range(0, int(lAudios_barraquero.size()));
+  if (AudioManager::Instance) AudioManager::Instance->PlaySound(lAudios_barraquero[i], 1, true);
+}
+
+void Ctrl_Menu::ActualizarVidas() { MostrarVidas(lGoCorazones, txtNumVidas.get()); }
+
+void Ctrl_Menu::IniciarJuego(int iJuego) {
+  AudioClick();
+  GameManager* gm = GameManager::Instance.get();
+  if (!gm) {
+    Debug::LogError("Ctrl_Menu: no game manager, booth " + std::to_string(iJuego) + " not started");
+    return;
+  }
+  const char* escena = EscenaJuego(iJuego);
+  if (!escena) {
+    Debug::LogError("Ctrl_Menu: IniciarJuego(" + std::to_string(iJuego) + "): no such booth");
+    return;
+  }
+  if (gm->ObtNumVidas() <= 0) {
+    if (goSinVidas) goSinVidas->SetActive(true);
+    return;
+  }
+  if (asCancion) asCancion->Stop();
+  gm->QuitarVida();
+  SceneManager::LoadScene(escena);
+}
+
+void Ctrl_Menu::ClickGancho() {
+  AudioClick();
+  if (Instance && Instance->asCancion) Instance->asCancion->Stop();
+  SceneManager::LoadScene("Gancho");
+}
+
+void Ctrl_Menu::AudioClick() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
+}
+
+void Ctrl_Menu::ClickRate(bool rate) {
+  Prefs::SetInt("rate", 1);
+  Prefs::Save();
+  if (goRate) goRate->SetActive(false);
+  if (rate && Services::IsSetUp()) Services::Rating().ShowPrompt();
+}

@@ -240,3 +240,19 @@ TEST(MenuRun, AHeadlessRunPassesTheSplashAndThePlayControlOpensTheBoothList) {
   EXPECT_EQ(r["objects"]["Menu/Booths/topos/Caption"]["text"], "Whack-a-mole");
   for (auto& line : r["log"]) EXPECT_EQ(line.get<std::string>().find("ERROR"), std::string::npos) << line;
 }
+
+TEST(MenuRun, AHeadlessRunGoesFromTheSplashIntoWhackAMoleForOneLife) {
+  Debug::SetEcho(false);
+  Launch L;
+  std::string err, printed;
+  bool exitNow = false;
+  ASSERT_TRUE(ParseCommandLine({"--headless", "--frames", "360", "--seed", "4", "--script",
+                                std::string(JP_SOURCE_ROOT) + "/tests/frame/fixture/splash_to_mole.script.json"},
+                               L, err, exitNow, printed))
+      << err;
+  L.options.root = JP_SOURCE_ROOT;
+  nlohmann::json r;
+  ASSERT_EQ(jp::Run(L, &r), 0);
+  EXPECT_EQ(r["scene"], "WachAMole");
+  EXPECT_EQ(r["saved"]["protected"]["numVidas"], 9);
+}

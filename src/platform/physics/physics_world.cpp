@@ -680,7 +680,9 @@ std::optional<glm::vec2> PhysicsWorld::ScreenPointOf(GameObject* o) {
       hi = any ? glm::max(hi, h) : h;
       any = true;
     }
-  if (any) p = (lo + hi) * 0.5f;
+  // Only colliders take presses: an object without one (an interface element) is not ours to place.
+  if (!any) return std::nullopt;
+  p = (lo + hi) * 0.5f;
   glm::vec3 s = cam->WorldToScreenPoint(p);
   if (s.z <= 0) return std::nullopt;
   return glm::vec2(s);

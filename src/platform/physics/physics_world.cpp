@@ -673,14 +673,14 @@ std::optional<glm::vec2> PhysicsWorld::ScreenPointOf(GameObject* o) {
   glm::vec3 p = o->transform().position();
   bool any = false;
   glm::vec3 lo(0), hi(0);
-  for (Collider* c : o->GetComponents<Collider>())
+  for (Collider* c : o->GetComponentsInChildren<Collider>())
     if (auto b = impl_->BoundsOf(c)) {
       glm::vec3 l = b->center - b->size * 0.5f, h = b->center + b->size * 0.5f;
       lo = any ? glm::min(lo, l) : l;
       hi = any ? glm::max(hi, h) : h;
       any = true;
     }
-  // Only colliders take presses: an object without one (an interface element) is not ours to place.
+  // Only colliders take presses: an object with none in its tree (an interface element) is not ours.
   if (!any) return std::nullopt;
   p = (lo + hi) * 0.5f;
   glm::vec3 s = cam->WorldToScreenPoint(p);

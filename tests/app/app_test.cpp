@@ -133,6 +133,28 @@ TEST_F(App, TheDemoSceneTakesATapOnItsButton) {
   }
 }
 
+TEST_F(App, APlayerGoesFromTheSplashThroughWhackAMoleAndBackHome) {
+  Launch L = FixtureLaunch(11);
+  L.options.root = JP_SOURCE_ROOT;
+  L.frames = 62 * 60;
+  L.options.scriptFile = std::string(JP_APP_FIXTURE) + "/road.script.json";
+  nlohmann::json r;
+  ASSERT_EQ(jp::Run(L, &r), 0);
+  EXPECT_EQ(r["scene"], "Jollyport");
+  EXPECT_EQ(r["saved"]["protected"]["numVidas"], 9);
+  EXPECT_EQ(r["saved"]["protected"]["tuto_topos"], 1);
+  EXPECT_EQ(r["saved"]["plain"]["partidas_jugadas"], 1);
+  EXPECT_TRUE(r["saved"]["plain"].contains("record_topos"));
+  EXPECT_TRUE(r["objects"]["Menu/Booths/topos"]["active"]);  // home on the booth list
+  bool ended = false;
+  for (auto& line : r["log"]) {
+    std::string s = line.get<std::string>();
+    ended |= s.starts_with("Inicio puntos: ");
+    EXPECT_EQ(s.find("ERROR"), std::string::npos) << s;
+  }
+  EXPECT_TRUE(ended);
+}
+
 TEST_F(App, ABrokenTextFileStopsTheProgramNamingLineAndRule) {
   std::string full = std::string("env JP_ROOT=") + JP_APP_FIXTURE + "/../bad_texts " + JP_BINARY +
                      " --headless --frames 3 2>&1";

@@ -229,6 +229,7 @@ private:
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool es_ = false;
+  bool vsync_ = false;
   bool ownsSdl_ = false;
   GLuint meshProg_ = 0, flatProg_ = 0, skyProg_ = 0;
   GLuint flatVao_ = 0, flatVbo_ = 0, skyVao_ = 0, skyVbo_ = 0;
@@ -313,7 +314,7 @@ bool GLDrawing::Open(std::string& error) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
-  if (!offscreen_ && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (!offscreen_) vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
   if (offscreen_) SDL_GL_SetSwapInterval(0);
   if (epoxy_gl_version() < 30) {
     error = "OpenGL 3.3 or OpenGL ES 3.0 is needed";
@@ -870,6 +871,11 @@ void GLDrawing::Render() {
   bool shotDue = !options_.screenshot.empty() && !ScreenshotDone() && Time::unscaledTimeAsDouble() + 1e-9 >= options_.screenshotAt;
   // Offscreen nobody looks: only the screenshot's frame is drawn.
   if (offscreen_ && !shotDue) return;
+  // A minimised or hidden window shows nothing and vsync no longer paces the loop: wait a frame instead.
+  if (!offscreen_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
+    SDL_Delay(16);
+    return;
+  }
   ++frame_;
   UpdateSize();
   if (!msFbo_) return;
@@ -890,7 +896,13 @@ void GLDrawing::Render() {
     glClear(GL_COLOR_BUFFER_BIT);
     glBlitFramebuffer(0, 0, targetSize_.x, targetSize_.y, viewport_.x, viewport_.y, viewport_.x + targetSize_.x,
                       viewport_.y + targetSize_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    Uint64 before = SDL_GetTicks64();
     SDL_GL_SwapWindow(window_);
+    // Without vsync (some drivers refuse it) the loop would spin: keep to about 60 frames a second.
+    if (!vsync_) {
+      Uint64 spent = SDL_GetTicks64() - before;
+      if (spent < 16) SDL_Delay(Uint32(16 - spent));
+    }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (frame_ % 30 == 0) PurgeTextures();

@@ -1,8 +1,14 @@
 #include "booths/aiming/register.h"
 
+#include "booths/aiming/shooting_gallery.h"
 #include "booths/aiming/whack_a_mole.h"
 
 void RegisterAimingTypes(jp::ComponentRegistry& r) {
   r.Add<Ctrl_JuegoTopos>("Ctrl_JuegoTopos");
   r.Add<Ctrl_AgujeroTopo>("Ctrl_AgujeroTopo");
+  r.Add<Ctrl_JuegoDisparos>("Ctrl_JuegoDisparos");
+  r.Add<Ctrl_DianaDisparos>("Ctrl_DianaDisparos");
+  r.Add<Ctrl_TrozoDiana>("Ctrl_TrozoDiana");
+  r.Add<Ctrl_BalaDianas>("Ctrl_BalaDianas");
+  r.Add<Ctrl_SuperficiePulsar>("Ctrl_SuperficiePulsar");
 }

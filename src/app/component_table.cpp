@@ -38,6 +38,9 @@
 #ifdef JP_WITH_BOOTHS_AIMING
 #include "booths/aiming/register.h"
 #endif
+#ifdef JP_WITH_CLAW
+#include "claw/register.h"
+#endif
 
 namespace jp {
 namespace {
@@ -74,6 +77,9 @@ void RegisterAllComponentTypes() {
 #endif
 #ifdef JP_WITH_BOOTHS_AIMING
   RegisterAimingTypes(r);
+#endif
+#ifdef JP_WITH_CLAW
+  RegisterClawTypes(r);
 #endif
 }
 

@@ -1,0 +1,116 @@
+#include "claw/claw_lobby.h"
+
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "claw/claw_machine.h"
+#include "frame/game_manager.h"
+#include "frame/home_menu.h"
+#include "platform/anim/animator.h"
+#include "platform/core/scene_manager.h"
+#include "platform/sound/audio_source.h"
+#include "platform/ui/widgets.h"
+
+using namespace jp;
+
+namespace {
+void Click() {
+  if (AudioManager* am = AudioManager::Instance.get()) am->PlayClick(1);
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------- lobby
+
+void Ctrl_MenuGancho::Reflect(Reflector& r) {
+  r.Field("txtNumTickets", txtNumTickets);
+  r.Field("goPremios", goPremios);
+  r.Handler("ClickGancho", [this] { ClickGancho(); });
+  r.Handler("ClickReplay", [this] { ClickReplay(); });
+  r.Handler("ClickPremios", [this] { ClickPremios(); });
+  r.Handler("ClickBack", [this] { ClickBack(); });
+}
+
+void Ctrl_MenuGancho::OnEnable() {
+  GameManager* gm = GameManager::Instance.get();
+  if (txtNumTickets && gm) txtNumTickets->SetText(std::to_string(gm->ObtNumTickets()));
+}
+
+bool Ctrl_MenuGancho::Pagar() {
+  GameManager* gm = GameManager::Instance.get();
+  if (!gm) return false;
+  if (gm->ObtNumTickets() < gm->ticketsParaGancho) {
+    gm->MostrarSinTickets(true);
+    return false;
+  }
+  Click();
+  gm->AddTickets(-gm->ticketsParaGancho);
+  return true;
+}
+
+void Ctrl_MenuGancho::ClickGancho() {
+  if (!Pagar()) return;
+  if (Ctrl_Menu* menu = Ctrl_Menu::Instance.get(); menu && menu->asCancion) menu->asCancion->Stop();
+  if (auto* a = GetComponent<Animator>()) a->SetTrigger("ClawOUT");
+  if (Ctrl_JuegoGancho* m = Ctrl_JuegoGancho::Instance.get()) m->moviendo = true;
+}
+
+void Ctrl_MenuGancho::ClickReplay() {
+  if (!Pagar()) return;
+  if (Ctrl_JuegoGancho* m = Ctrl_JuegoGancho::Instance.get()) m->moviendo = true;
+  if (auto* a = GetComponent<Animator>()) a->SetTrigger("out");
+  StartRoutine(EsperarIniciarGancho());
+}
+
+Routine Ctrl_MenuGancho::EsperarIniciarGancho() {
+  co_await WaitForSeconds{0.5f};
+  gameObject()->SetActive(false);
+}
+
+void Ctrl_MenuGancho::ClickPremios() {
+  Click();
+  if (goPremios) goPremios->SetActive(true);
+}
+
+void Ctrl_MenuGancho::ClickBack() {
+  Click();
+  if (auto* a = GetComponent<Animator>()) a->SetTrigger("ClawOUT");
+  StartRoutine(EsperarBack());
+}
+
+Routine Ctrl_MenuGancho::EsperarBack() {
+  co_await WaitForSeconds{0.1f};
+  SceneManager::LoadScene("Jollyport");
+}
+
+// ---------------------------------------------------------------------------------------------- shelf
+
+void Ctrl_PremiosGancho::Reflect(Reflector& r) { r.Handler("ClickCerrar", [this] { ClickCerrar(); }); }
+
+void Ctrl_PremiosGancho::ClickCerrar() {
+  if (auto* a = GetComponent<Animator>()) a->SetTrigger("out");
+  StartRoutine(EsperarCerrar());
+}
+
+Routine Ctrl_PremiosGancho::EsperarCerrar() {
+  co_await WaitForSeconds{0.5f};
+  gameObject()->SetActive(false);
+}
+
+void Ctrl_ImagenPremioGancho::Reflect(Reflector& r) {
+  r.Field("imgPeluche", imgPeluche);
+  r.Field("imgInterrogacion", imgInterrogacion);
+  r.Field("dPeluche", dPeluche);
+}
+
+void Ctrl_ImagenPremioGancho::Start() { ActualizarEstado(); }
+
+void Ctrl_ImagenPremioGancho::ActualizarEstado() {
+  if (!dPeluche) return;
+  GameManager* gm = GameManager::Instance.get();
+  int owned = gm ? gm->ObtValorGuardado(dPeluche->ClaveGuardada(), 0) : 0;
+  if (imgPeluche) {
+    imgPeluche->sprite = dPeluche->sPeluche2;
+    imgPeluche->color = owned == 1 ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1};
+  }
+  if (imgInterrogacion) imgInterrogacion->gameObject()->SetActive(owned != 1);
+}

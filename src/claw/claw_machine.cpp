@@ -1,0 +1,301 @@
+#include "claw/claw_machine.h"
+
+#include <algorithm>
+
+#include "audio/audio_manager.h"
+#include "frame/game_manager.h"
+#include "platform/anim/animator.h"
+#include "platform/core/input.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
+#include "platform/physics/physics.h"
+#include "platform/sound/audio_source.h"
+#include "platform/ui/widgets.h"
+
+using namespace jp;
+
+namespace {
+void Sonar(const std::shared_ptr<AudioClip>& clip) {
+  if (AudioManager* am = AudioManager::Instance.get(); am && clip) am->PlaySound(clip, 1, true);
+}
+void Disparar(const Ref<Animator>& a, const char* trigger) {
+  if (a) a->SetTrigger(trigger);
+}
+}  // namespace
+
+// ------------------------------------------------------------------------------------------- records
+
+void Datos_Peluche::Reflect(Reflector& r) {
+  r.Field("sNombre", sNombre);
+  r.Field("pfPeluche", pfPeluche);
+  r.Field("sPeluche", sPeluche);
+  r.Field("sPeluche2", sPeluche2);
+  r.Field("idPeluche", idPeluche);
+}
+
+// -------------------------------------------------------------------------------------------- prizes
+
+void Ctrl_PremioGancho::Reflect(Reflector& r) {
+  r.Field("idPremio", idPremio);
+  r.Field("goParent", goParent);
+  r.Field("soPremio", soPremio);
+  r.Handler("SoltarDegancho", [this] { SoltarDegancho(); });
+}
+
+void Ctrl_PremioGancho::Start() {
+  Transform* p = transform().parent();
+  goParent = p ? p->gameObject() : nullptr;
+}
+
+void Ctrl_PremioGancho::OnTriggerEnter(Collider* other) {
+  if (!other) return;
+  GameObject* go = other->gameObject();
+  Ctrl_JuegoGancho* maquina = Ctrl_JuegoGancho::Instance.get();
+  if (!maquina) return;
+  if (go->CompareTag("detector_gancho") && !maquina->premioCogido && Random::Range(0, 100) > 10) {
+    Transform* p = transform().parent();
+    goParent = p ? p->gameObject() : nullptr;
+    transform().SetParent(&go->transform());
+    maquina->premioCogido = this;
+    if (idPremio > 0 && soPremio) {
+      maquina->pelucheCogido = soPremio;
+      if (maquina->txtNombrePeluche) maquina->txtNombrePeluche->SetText(soPremio->sNombre);
+      if (maquina->imgPremioPeluche) maquina->imgPremioPeluche->sprite = soPremio->sPeluche2;
+      if (GameManager* gm = GameManager::Instance.get()) gm->SetValorGuardado(soPremio->ClaveGuardada(), 1);
+    }
+  } else if (go->CompareTag("detector_premio")) {
+    if (idPremio <= 0) maquina->premioPuntos = true;
+    else maquina->premioPeluche = true;
+    maquina->MostrarPartPremios();
+    maquina->premioCogido = nullptr;
+    Destroy(gameObject(), 0.1f);
+  }
+}
+
+void Ctrl_PremioGancho::SoltarDegancho() {
+  transform().SetParent(goParent ? &goParent->transform() : nullptr);
+}
+
+// ----------------------------------------------------------------------------------------- machine
+
+Ref<Ctrl_JuegoGancho> Ctrl_JuegoGancho::Instance;
+
+void Ctrl_JuegoGancho::Reflect(Reflector& r) {
+  r.Field("goGancho", goGancho);
+  r.Field("posXMin", posXMin);
+  r.Field("posXMax", posXMax);
+  r.Field("posYMin", posYMin);
+  r.Field("posYMax", posYMax);
+  r.Field("moviendo", moviendo);
+  r.Field("animCuerda", animCuerda);
+  r.Field("animGancho", animGancho);
+  r.Field("premioCogido", premioCogido);
+  r.Field("goPartPremio", goPartPremio);
+  r.Field("panelWinPeluche", panelWinPeluche);
+  r.Field("panelLose", panelLose);
+  r.Field("panelWinPuntos", panelWinPuntos);
+  r.Field("premioPuntos", premioPuntos);
+  r.Field("lPeluchesPosibles", lPeluchesPosibles);
+  r.Field("pfBolaPuntos", pfBolaPuntos);
+  r.Field("lPuntosRespawn", lPuntosRespawn);
+  r.Field("pelucheCogido", pelucheCogido);
+  r.Field("premioPeluche", premioPeluche);
+  r.Field("imgPremioPeluche", imgPremioPeluche);
+  r.Field("txtNombrePeluche", txtNombrePeluche);
+  r.Field("audio_premio", audio_premio);
+  r.Field("audio_NoPremio", audio_NoPremio);
+  r.Field("audio_mover", audio_mover);
+  r.Field("audio_soltar", audio_soltar);
+  r.Field("as_mover", as_mover);
+  r.Handler("LanzarGancho", [this] { LanzarGancho(); });
+  r.Handler("SoltarGancho", [this] { SoltarGancho(); });
+  r.Handler("ClickHome", [this] { ClickHome(); });
+  r.Handler("ClickReplay", [this] { ClickReplay(); });
+}
+
+void Ctrl_JuegoGancho::Start() {
+  Instance = this;
+  Physics::SetGravity({0, -90, 0});
+  if (goGancho) vPosIni = goGancho->transform().localPosition();
+  StartRoutine(IniciarPremios());
+  if (AudioManager* am = AudioManager::Instance.get(); am && audio_mover) {
+    as_mover = am->PlayManualSound(audio_mover, nullptr, 1);
+    if (as_mover) {
+      as_mover->Pause();
+      as_mover->loop = true;
+    }
+  }
+}
+
+void Ctrl_JuegoGancho::OnDestroy() {
+  if (Instance.get() == this) Instance = nullptr;
+}
+
+std::vector<int> Ctrl_JuegoGancho::ElegirCandidatos(int numPosibles) {
+  std::vector<int> candidatos;
+  for (int j = 0; j < numPosibles; ++j)
+    if (j < 11 || Random::Range(0, 100) > 60) candidatos.push_back(j);
+  while (candidatos.size() > 8) candidatos.erase(candidatos.begin() + Random::Range(0, int(candidatos.size())));
+  return candidatos;
+}
+
+Routine Ctrl_JuegoGancho::IniciarPremios() {
+  std::vector<int> candidatos = ElegirCandidatos(int(lPeluchesPosibles.size()));
+  auto puntoAleatorio = [this]() -> glm::vec3 {
+    if (lPuntosRespawn.empty()) return transform().position();
+    GameObject* p = lPuntosRespawn[size_t(Random::Range(0, int(lPuntosRespawn.size())))].get();
+    return p ? p->transform().position() : transform().position();
+  };
+  for (int i = 0; i < 18; ++i) {
+    if (i < 8) {
+      // A short catalogue leaves the place empty rather than reading past the list.
+      Datos_Peluche* d = size_t(i) < candidatos.size() ? lPeluchesPosibles[size_t(candidatos[size_t(i)])].get() : nullptr;
+      if (d && d->pfPeluche) {
+        GameObject* clon = Instantiate(d->pfPeluche.get());
+        clon->SetActive(true);
+        if (auto* premio = clon->GetComponent<Ctrl_PremioGancho>()) {
+          premio->soPremio = d;
+          premio->idPremio = d->idPeluche;
+        }
+        clon->transform().SetPosition(puntoAleatorio());
+      }
+      co_await WaitForSeconds{0.01f};
+    }
+    if (pfBolaPuntos) {
+      GameObject* bola = Instantiate(pfBolaPuntos.get());
+      bola->SetActive(true);
+      bola->transform().SetPosition(puntoAleatorio());
+    }
+    co_await WaitForSeconds{0.01f};
+  }
+}
+
+void Ctrl_JuegoGancho::Update() {
+  if (Input::GetKey(Key::D) || Input::GetKey(Key::Right)) MovGancho(1, 0);
+  if (Input::GetKey(Key::A) || Input::GetKey(Key::Left)) MovGancho(-1, 0);
+  if (Input::GetKey(Key::W) || Input::GetKey(Key::Up)) MovGancho(0, 1);
+  if (Input::GetKey(Key::S) || Input::GetKey(Key::Down)) MovGancho(0, -1);
+  if (moviendo) {
+    if (Input::GetKey(Key::Space)) LanzarGancho();
+    if (moviendo && Input::GetKey(Key::LeftControl)) SoltarGancho();
+  }
+}
+
+void Ctrl_JuegoGancho::MovGancho(glm::vec2 vMov) {
+  if (!moviendo || !goGancho) return;
+  Transform& t = goGancho->transform();
+  glm::vec3 p = t.localPosition();
+  p.x = std::max(std::min(p.x, posXMax), posXMin);
+  p.z = std::max(std::min(p.z, posYMax), posYMin);
+  float paso = Time::deltaTime() * velMov;
+  t.SetLocalPosition({p.x + vMov.x * paso, p.y, p.z + vMov.y * paso});
+}
+
+void Ctrl_JuegoGancho::LanzarGancho() {
+  if (!moviendo) return;
+  moviendo = false;
+  Disparar(animCuerda, "bajar");
+  Disparar(animGancho, "abrir");
+  StartRoutine(EsperarLanzar());
+  Sonar(audio_soltar);
+}
+
+Routine Ctrl_JuegoGancho::EsperarLanzar() {
+  co_await WaitForSeconds{2.8f};
+  while (goGancho && glm::distance(goGancho->transform().localPosition(), vPosIni) > 0.01f) {
+    glm::vec3 p = goGancho->transform().localPosition();
+    glm::vec3 d = vPosIni - p;
+    float len = glm::length(d);
+    goGancho->transform().SetLocalPosition(len <= 0.35f ? vPosIni : p + d / len * 0.35f);
+    co_await WaitForSeconds{0.01f};
+  }
+  co_await WaitForSeconds{0.6f};
+  SoltarGancho();
+  co_await WaitForSeconds{1.0f};
+}
+
+void Ctrl_JuegoGancho::SoltarGancho() {
+  premioEntregadoExito = false;
+  premioPeluche = false;
+  premioPuntos = false;
+  moviendo = false;
+  Disparar(animGancho, "abrir");
+  StartRoutine(EsperarSoltarHancho());
+}
+
+Routine Ctrl_JuegoGancho::EsperarSoltarHancho() {
+  co_await WaitForSeconds{0.15f};
+  if (premioCogido) premioCogido->SoltarDegancho();
+  moviendo = false;
+  StartRoutine(EsperarPremioDado());
+}
+
+Routine Ctrl_JuegoGancho::EsperarPremioDado() {
+  co_await WaitForSeconds{2.5f};
+  if (premioPeluche && premioEntregadoExito) {
+    if (panelWinPeluche) panelWinPeluche->SetActive(true);
+  } else if (premioPuntos && premioEntregadoExito) {
+    if (GameManager* gm = GameManager::Instance.get()) gm->AddTickets(3);
+    if (panelWinPuntos) panelWinPuntos->SetActive(true);
+  } else {
+    if (panelLose) panelLose->SetActive(true);
+    Sonar(audio_NoPremio);
+  }
+}
+
+void Ctrl_JuegoGancho::MostrarPartPremios() {
+  premioEntregadoExito = true;
+  Sonar(audio_premio);
+  if (goPartPremio) {
+    goPartPremio->SetActive(false);
+    goPartPremio->SetActive(true);
+  }
+}
+
+void Ctrl_JuegoGancho::ClickHome() {
+  if (AudioManager* am = AudioManager::Instance.get()) am->PlayClick(1);
+  if (GameManager* gm = GameManager::Instance.get()) gm->MostrarIntersticial();
+  SceneManager::LoadScene("Jollyport");
+}
+
+void Ctrl_JuegoGancho::ClickReplay() {
+  if (AudioManager* am = AudioManager::Instance.get()) am->PlayClick(1);
+  if (GameManager* gm = GameManager::Instance.get()) gm->MostrarIntersticial();
+  SceneManager::LoadScene("Gancho");
+}
+
+// ---------------------------------------------------------------------------------- joystick, button
+
+void Ctrl_JoystickGancho::Reflect(Reflector& r) { r.Field("pulsado", pulsado); }
+
+int Ctrl_JoystickGancho::Direccion(float pixeles) { return pixeles < -20 ? -1 : pixeles > 20 ? 1 : 0; }
+
+void Ctrl_JoystickGancho::Start() { eulerIni = transform().localEulerAngles(); }
+
+void Ctrl_JoystickGancho::OnMouseDown() {
+  pulsado = true;
+  posRatonIni = glm::vec3(Input::mousePosition(), 0);
+  if (Ctrl_JuegoGancho* m = Ctrl_JuegoGancho::Instance.get(); m && m->as_mover) m->as_mover->Play();
+}
+
+void Ctrl_JoystickGancho::Update() {
+  if (!pulsado) return;
+  Ctrl_JuegoGancho* m = Ctrl_JuegoGancho::Instance.get();
+  if (Input::GetMouseButtonUp()) {
+    pulsado = false;
+    transform().SetLocalEulerAngles(eulerIni);
+    if (m && m->as_mover) m->as_mover->Pause();
+    return;
+  }
+  glm::vec2 raton = Input::mousePosition();
+  int dx = Direccion(raton.x - posRatonIni.x);
+  int dy = Direccion(raton.y - posRatonIni.y);
+  if (m) m->MovGancho(float(dx), float(dy));
+  transform().SetLocalEulerAngles({eulerIni.x - 30.0f * float(dy), eulerIni.y - 30.0f * float(dx), eulerIni.z});
+}
+
+void Ctrl_BotonGancho::OnMouseDown() {
+  if (auto* a = GetComponent<Animator>()) a->SetTrigger("pulsar");
+  if (Ctrl_JuegoGancho* m = Ctrl_JuegoGancho::Instance.get()) m->LanzarGancho();
+}

@@ -1,0 +1,15 @@
+#include "claw/register.h"
+
+#include "claw/claw_lobby.h"
+#include "claw/claw_machine.h"
+
+void RegisterClawTypes(jp::ComponentRegistry& r) {
+  r.Add<Datos_Peluche>("Datos_Peluche");
+  r.Add<Ctrl_PremioGancho>("Ctrl_PremioGancho");
+  r.Add<Ctrl_JuegoGancho>("Ctrl_JuegoGancho");
+  r.Add<Ctrl_JoystickGancho>("Ctrl_JoystickGancho");
+  r.Add<Ctrl_BotonGancho>("Ctrl_BotonGancho");
+  r.Add<Ctrl_MenuGancho>("Ctrl_MenuGancho");
+  r.Add<Ctrl_PremiosGancho>("Ctrl_PremiosGancho");
+  r.Add<Ctrl_ImagenPremioGancho>("Ctrl_ImagenPremioGancho");
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Component types of the claw machine, its lobby and the prize shelf, for the app's registration table.
+#include "platform/core/registry.h"
+
+// Adds the machine, its joystick, drop button and prizes, the plush records, the lobby and the shelf.
+void RegisterClawTypes(jp::ComponentRegistry& r);

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/overlay/house_overlay.h"
 #include "text/texts.h"
 
 namespace fs = std::filesystem;
@@ -54,4 +55,14 @@ TEST(ShippedTexts, EveryCodeAShippedSceneNamesHasATextInEveryLanguage) {
     for (int l = 0; l < Texts::kLanguageCount; ++l)
       EXPECT_NE(t.GetText(Texts::LanguageCode(l), c), "NoTextFound") << c << " in " << Texts::LanguageName(Texts::LanguageCode(l));
   }
+}
+
+TEST(ShippedTexts, TheHouseOverlayHasItsWordsInEveryLanguage) {
+  Texts::Texts t;
+  std::string err;
+  ASSERT_TRUE(t.Load(ReadFile(fs::path(JP_SOURCE_ROOT) / "assets/Textos.csv"), "assets/Textos.csv", err)) << err;
+  auto all = t.Codes();
+  for (const std::string& key : jp::OverlayTextKeys())
+    EXPECT_EQ(all["ov_" + key], Texts::kLanguageCount) << "ov_" << key;
+  EXPECT_NE(t.GetText(Texts::FR, "ov_notice_text").find("{file}"), std::string::npos);
 }

@@ -1,5 +1,7 @@
 #include "platform/overlay/house_overlay.h"
 
+#include <map>
+
 #include <algorithm>
 #include <cmath>
 
@@ -68,6 +70,48 @@ OverlayItem Text(const UIRect& r, std::string text, float fontReference, float s
 Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 }  // namespace
+
+namespace {
+std::map<std::string, std::string, std::less<>>& Words() {
+  static std::map<std::string, std::string, std::less<>> w = [] {
+    std::map<std::string, std::string, std::less<>> m = {
+        {"play_now", "Play now!"},
+        {"badge", "A Jollyport house advert"},
+        {"caption", "Advert"},
+        {"caption_reward", "Watch to the end for your reward"},
+        {"caption_earned", "Reward earned!"},
+        {"banner", "Jollyport \u2014 more booths inside!"},
+        {"notice_title", "Sorry!"},
+        {"notice_text", "Your saved game could not be read and was set aside as {file}. A fresh one was started."},
+    };
+    for (int i = 0; i < kBoothCardCount; ++i) {
+      m["name_" + std::to_string(i)] = BoothCardOf(i).name;
+      m["tag_" + std::to_string(i)] = BoothCardOf(i).tagline;
+    }
+    return m;
+  }();
+  return w;
+}
+}  // namespace
+
+void SetOverlayText(std::string_view key, std::string text) {
+  auto it = Words().find(key);
+  if (it != Words().end()) it->second = std::move(text);
+}
+
+const std::string& OverlayText(std::string_view key) {
+  static std::string unknown;
+  auto it = Words().find(key);
+  if (it != Words().end()) return it->second;
+  unknown = std::string(key);
+  return unknown;
+}
+
+std::vector<std::string> OverlayTextKeys() {
+  std::vector<std::string> keys;
+  for (auto& [k, _] : Words()) keys.push_back(k);
+  return keys;
+}
 
 const BoothCard& BoothCardOf(int booth) {
   return kBooths[((booth % kBoothCardCount) + kBoothCardCount) % kBoothCardCount];
@@ -209,11 +253,12 @@ void HouseOverlay::AddAdvert(std::vector<OverlayItem>& out, const OverlayLayout&
   out.push_back(Picture(l.art, Art(b.art), kWhite));
   out.push_back(Picture(l.ribbon, Art("ribbon.svg"), b.deep));
   UIRect nameRect{l.ribbon.min + glm::vec2(0.12f, 0.30f) * l.ribbon.size, l.ribbon.size * glm::vec2(0.76f, 0.56f)};
-  out.push_back(Text(nameRect, b.name, 72, s, kWhite, true));
-  out.push_back(Text(l.tagline, b.tagline, 58, s, kInk, true));
+  const int card = ((v.booth % kBoothCardCount) + kBoothCardCount) % kBoothCardCount;
+  out.push_back(Text(nameRect, OverlayText("name_" + std::to_string(card)), 72, s, kWhite, true));
+  out.push_back(Text(l.tagline, OverlayText("tag_" + std::to_string(card)), 58, s, kInk, true));
   out.push_back(Picture(l.playButton, Art("button.svg"), tint(Target::Play, kWhite)));
-  out.push_back(Text(Inset(l.playButton, 0, 0.08f * l.playButton.size.y), "Play now!", 80, s, kWhite, true));
-  out.push_back(Text(l.badge, "A Jollyport house advert", 40, s, Color{1, 1, 1, 0.75f}, false));
+  out.push_back(Text(Inset(l.playButton, 0, 0.08f * l.playButton.size.y), OverlayText("play_now"), 80, s, kWhite, true));
+  out.push_back(Text(l.badge, OverlayText("badge"), 40, s, Color{1, 1, 1, 0.75f}, false));
 
   // Countdown: a ring that empties as the advert plays, the seconds left inside it.
   out.push_back(Picture(l.countdown, Art("disc.svg"), Color{1, 1, 1, 0.9f}));
@@ -226,7 +271,7 @@ void HouseOverlay::AddAdvert(std::vector<OverlayItem>& out, const OverlayLayout&
   const int secondsLeft = int(std::ceil(v.secondsLeft - 1e-6));
   out.push_back(Text(l.countdown, v.watchedToEnd ? "\u2713" : std::to_string(secondsLeft), 64, s, kWhite, true));
   const bool rewarded = v.kind != AdKind::Interstitial;
-  std::string caption = !rewarded ? "Advert" : v.watchedToEnd ? "Reward earned!" : "Watch to the end for your reward";
+  std::string caption = OverlayText(!rewarded ? "caption" : v.watchedToEnd ? "caption_earned" : "caption_reward");
   out.push_back(Text(l.countdownText, caption, 44, s, kWhite, true, Label::Alignment::MiddleLeft));
 
   out.push_back(Picture(l.closeButton, Art("close.svg"), tint(Target::Close, kWhite)));
@@ -235,19 +280,19 @@ void HouseOverlay::AddAdvert(std::vector<OverlayItem>& out, const OverlayLayout&
 void HouseOverlay::AddBanner(std::vector<OverlayItem>& out, const OverlayLayout& l) {
   out.push_back(Picture(l.banner, Art("banner.svg"), kWhite));
   out.push_back(Picture(l.bannerIcon, Art("tent.svg"), kWhite));
-  out.push_back(Text(l.bannerText, "Jollyport \u2014 more booths inside!", 46, l.scale, kWhite, true));
+  out.push_back(Text(l.bannerText, OverlayText("banner"), 46, l.scale, kWhite, true));
 }
 
 void HouseOverlay::AddNotice(std::vector<OverlayItem>& out, const OverlayLayout& l) {
   const float s = l.scale;
   out.push_back(Picture(l.screen, nullptr, Color{0.05f, 0.02f, 0.08f, 0.6f}));
   out.push_back(Picture(l.noticeCard, Art("notice.svg"), kWhite));
-  out.push_back(Text(l.noticeTitle, "Sorry!", 72, s, kWhite, true));
-  out.push_back(Text(l.noticeText,
-                     // The file's name has no spaces to wrap at: it gets a line of its own.
-                     "Your saved game could not be read and was set aside as<br><b><size=72%>" + noticeName_ +
-                         "</size></b>.<br>A fresh one was started.",
-                     48, s, kInk, false));
+  out.push_back(Text(l.noticeTitle, OverlayText("notice_title"), 72, s, kWhite, true));
+  // The file's name has no spaces to wrap at: it gets a line of its own.
+  std::string body = OverlayText("notice_text");
+  if (size_t at = body.find("{file}"); at != std::string::npos)
+    body.replace(at, 6, "<br><b><size=72%>" + noticeName_ + "</size></b><br>");
+  out.push_back(Text(l.noticeText, body, 48, s, kInk, false));
   const bool pressed = armed_ == Target::NoticeOk && Input::GetMouseButton() && TargetAt(Input::mousePosition()) == Target::NoticeOk;
   out.push_back(Picture(l.noticeOk, Art("button.svg"), pressed ? Scaled(kWhite, 0.8f) : kWhite));
   out.push_back(Text(Inset(l.noticeOk, 0, 0.08f * l.noticeOk.size.y), "OK", 64, s, kWhite, true));

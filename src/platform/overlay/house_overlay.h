@@ -38,6 +38,15 @@ struct BoothCard {
   Color deep;       // backdrop and ribbon
   Color bright;     // sunburst and countdown ring
 };
+// The overlay's words, by key, English until the game gives them in the player's language: "play_now",
+// "badge", "caption", "caption_reward", "caption_earned", "banner", "notice_title", "notice_text" (with
+// "{file}" where the set-aside file's name goes), "name_0".."name_7" and "tag_0".."tag_7" for the booths.
+void SetOverlayText(std::string_view key, std::string text);
+// The current word for a key (the key itself when unknown).
+const std::string& OverlayText(std::string_view key);
+// Every key the overlay uses.
+std::vector<std::string> OverlayTextKeys();
+
 // The card of a booth (any int: taken modulo the number of cards).
 const BoothCard& BoothCardOf(int booth);
 inline constexpr int kBoothCardCount = 8;

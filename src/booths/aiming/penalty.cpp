@@ -1,0 +1,216 @@
+#include "booths/aiming/penalty.h"
+
+#include <algorithm>
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "frame/score_popup.h"
+#include "frame/ticket_ladder.h"
+#include "platform/core/debug.h"
+#include "platform/core/input.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/widgets.h"
+
+using namespace jp;
+
+namespace {
+void Sonar(const std::shared_ptr<AudioClip>& clip) {
+  if (AudioManager* am = AudioManager::Instance.get(); am && clip) am->PlaySound(clip, 1, true);
+}
+
+bool TagOf(Collider* c, const char* tag) { return c && c->gameObject() && c->gameObject()->CompareTag(tag); }
+}  // namespace
+
+// -------------------------------------------------------------------------------------------- keeper
+
+void Ctrl_Portero::Reflect(Reflector& r) {
+  r.Field("dir", dir);
+  r.Field("velMov", velMov);
+  r.Field("posXMin", posXMin);
+  r.Field("posXMax", posXMax);
+  r.Field("mover", mover);
+  r.Field("tCambiosLocos", tCambiosLocos);
+}
+
+void Ctrl_Portero::Start() { StartRoutine(LoopCambiaDirRandom()); }
+
+void Ctrl_Portero::Update() {
+  glm::vec3 p = transform().localPosition();
+  if (mover) {
+    p.x += Time::deltaTime() * velMov * float(dir);
+    transform().SetLocalPosition(p);
+  }
+  if (p.x < posXMin && dir < 0) dir = 1;
+  else if (p.x > posXMax && dir > 0) dir = -1;
+}
+
+Routine Ctrl_Portero::LoopCambiaDirRandom() {
+  for (;;) {
+    co_await WaitForSeconds{Random::Range(0.7f * tCambiosLocos, 1.4f * tCambiosLocos)};
+    dir = -dir;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------- ball
+
+void Ctrl_BolaPortero::Reflect(Reflector& r) { r.Field("partGol", partGol); }
+
+void Ctrl_BolaPortero::OnMouseDown() {
+  vPosIniDrag = glm::vec3(Input::mousePosition(), 0);
+  pulsado = true;
+}
+
+void Ctrl_BolaPortero::Update() {
+  if (!pulsado || !Input::GetMouseButtonUp()) return;
+  pulsado = false;
+  glm::vec3 vPosDif = glm::vec3(Input::mousePosition(), 0) - vPosIniDrag;
+  if (Ctrl_JuegoPortero* booth = Ctrl_JuegoPortero::Instance.get()) booth->DispararBola(vPosDif);
+}
+
+void Ctrl_BolaPortero::OnTriggerEnter(Collider* other) {
+  if (gol) return;
+  if (TagOf(other, "porteria")) {
+    gol = true;
+    if (auto* c = GetComponent<SphereCollider>()) c->SetEnabled(false);
+    if (auto* mr = GetComponent<MeshRenderer>()) mr->SetEnabled(false);
+    if (auto* rb = GetComponent<Rigidbody>()) rb->isKinematic = true;
+    if (Ctrl_JuegoPortero* booth = Ctrl_JuegoPortero::Instance.get()) booth->AddGol(gameObject(), doble);
+    if (partGol) partGol->SetActive(true);
+    Destroy(gameObject(), 1.5f);
+  } else if (TagOf(other, "cano")) {
+    doble = true;
+    Debug::Log("Caño!");
+  }
+}
+
+// ------------------------------------------------------------------------------------- bonus target
+
+void Ctrl_PuntosExtra::OnTriggerEnter(Collider* other) {
+  if (!TagOf(other, "pelota")) return;
+  Debug::Log("PUntos extra!");
+  gameObject()->SetActive(false);
+  if (Ctrl_JuegoPortero* booth = Ctrl_JuegoPortero::Instance.get()) booth->AddPuntosExtra(gameObject(), 5);
+}
+
+// --------------------------------------------------------------------------------------------- booth
+
+Ref<Ctrl_JuegoPortero> Ctrl_JuegoPortero::Instance;
+
+void Ctrl_JuegoPortero::Reflect(Reflector& r) {
+  Juego::Reflect(r);
+  r.Field("pfBola", pfBola);
+  r.Field("txtPuntos", txtPuntos);
+  r.Field("portero", portero);
+  r.Field("tAct", tAct);
+  r.Field("tTotal", tTotal);
+  r.Field("imgTiempo", imgTiempo);
+  r.Field("pfPuntosTiro", pfPuntosTiro);
+  r.Field("rtHud", rtHud);
+  r.Field("lGOPuntosExtra", lGOPuntosExtra);
+  r.Field("audio_gol", audio_gol);
+  r.Field("audio_disparo", audio_disparo);
+  r.Field("lMaterialesPortero", lMaterialesPortero);
+  r.Field("mrPortero", mrPortero);
+}
+
+void Ctrl_JuegoPortero::Start() {
+  tAct = tTotal;
+  Instance = this;
+  IniciarJuego();
+}
+
+void Ctrl_JuegoPortero::OnDestroy() {
+  if (Instance.get() == this) Instance = nullptr;
+}
+
+void Ctrl_JuegoPortero::Update() {
+  // A scene without a clock length would divide by zero; its bar simply reads empty.
+  if (imgTiempo) imgTiempo->fillAmount = tTotal > 0 ? tAct / tTotal : 0;
+  tAct = std::max(tAct - Time::deltaTime(), 0.0f);
+  if (tAct <= 0 && iniciado) {
+    iniciado = false;
+    Terminar();
+  }
+}
+
+void Ctrl_JuegoPortero::DispararBola(glm::vec3 vPosDif) {
+  if (!iniciado || !pfBola || !pfBola->activeSelf()) return;
+  Sonar(audio_disparo);
+  GameObject* bola = Instantiate(pfBola.get(), pfBola->transform().position(), pfBola->transform().rotation());
+  bola->SetActive(true);
+  if (auto* c = bola->GetComponent<SphereCollider>()) c->isTrigger = false;
+  if (auto* rb = bola->GetComponent<Rigidbody>()) {
+    rb->isKinematic = false;
+    glm::vec3 forward = Camera::main() ? Camera::main()->transform().forward() : glm::vec3(0, 0, 1);
+    float dpi = Screen::dpi() > 0 ? Screen::dpi() : 1.0f;
+    rb->AddForce(forward * 2500.0f + glm::vec3(vPosDif.x * 1200 / dpi, vPosDif.y * 1200 / dpi, 0), ForceMode::Force);
+    rb->AddTorque(vPosDif.x > 0 ? glm::vec3(0, -450, 200) : glm::vec3(0, 450, 200), ForceMode::Force);
+  } else {
+    Debug::LogWarning("Ctrl_JuegoPortero: the ball has no rigid body to kick");
+  }
+  pfBola->SetActive(false);
+  StartRoutine(PostDisparar());
+  Destroy(bola, 3);
+}
+
+Routine Ctrl_JuegoPortero::PostDisparar() {
+  co_await WaitForSeconds{1.0f};
+  if (pfBola) pfBola->SetActive(true);
+}
+
+void Ctrl_JuegoPortero::AddGol(GameObject* goBalon, bool doble) {
+  Sonar(audio_gol);
+  tAct = std::min(tTotal, tAct + (doble ? 1.5f : 0.7f));
+  numGoles += doble ? 2 : 1;
+  contGoles += 1;
+  if (txtPuntos) txtPuntos->SetText(std::to_string(numGoles));
+  if (contGoles % 3 == 0) SubirDificultad();
+  MostrarPuntos(goBalon, doble ? 2 : 1);
+  if (numGoles >= 30 && matPortero == 0) CambiarMatPortero(1);
+  else if (numGoles >= 60 && matPortero == 1) CambiarMatPortero(2);
+}
+
+void Ctrl_JuegoPortero::AddPuntosExtra(GameObject* goBalon, int iPuntos) {
+  numGoles += iPuntos;
+  if (txtPuntos) txtPuntos->SetText(std::to_string(numGoles));
+  MostrarPuntos(goBalon, iPuntos);
+}
+
+void Ctrl_JuegoPortero::MostrarPuntos(GameObject* go, int puntos) {
+  if (!pfPuntosTiro || !go) return;
+  MostrarPuntosGanados(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(), go->transform().position(), rtHud.get(),
+                       puntos);
+}
+
+void Ctrl_JuegoPortero::SubirDificultad() {
+  if (Ctrl_Portero* p = portero.get()) {
+    p->tCambiosLocos *= 0.9f;
+    p->velMov += 1;
+  }
+  SacarPuntosExtra();
+}
+
+void Ctrl_JuegoPortero::SacarPuntosExtra() {
+  tAct = std::min(tTotal, tAct + 1);
+  if (lGOPuntosExtra.empty()) return;
+  if (GameObject* t = lGOPuntosExtra[size_t(Random::Range(0, int(lGOPuntosExtra.size())))].get()) t->SetActive(true);
+}
+
+void Ctrl_JuegoPortero::CambiarMatPortero(int iMat) {
+  matPortero = iMat;
+  if (iMat < 0 || iMat >= int(lMaterialesPortero.size())) {
+    Debug::LogWarning("Ctrl_JuegoPortero: no keeper look " + std::to_string(iMat));
+    return;
+  }
+  if (mrPortero) mrPortero->material = lMaterialesPortero[size_t(iMat)];
+}
+
+int Ctrl_JuegoPortero::ObtPuntos() { return numGoles; }
+
+int Ctrl_JuegoPortero::ObtTickets() { return EscaleraTickets(numGoles, 3, 1); }

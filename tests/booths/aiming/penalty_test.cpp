@@ -1,0 +1,431 @@
+#include "booths/aiming/penalty.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "app/component_table.h"
+#include "audio/audio_manager.h"
+#include "frame/game_manager.h"
+#include "frame/score_popup.h"
+#include "frame/ticket_ladder.h"
+#include "platform/core/debug.h"
+#include "platform/core/input.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderers.h"
+#include "platform/scene_io/scene_loader.h"
+#include "platform/services/services.h"
+#include "platform/services/scripted_ads.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/widgets.h"
+
+using namespace jp;
+
+namespace {
+constexpr double kFrame = 1.0 / 60;
+
+// The player's thumb: presses, slides and lets go where the test says, through the engine's press routing.
+class Finger : public Module {
+public:
+  struct Stroke {
+    glm::vec2 from, to;
+    int frames;  // from press to release
+  };
+  std::optional<Stroke> next;
+  bool busy() const { return next.has_value() || left_ >= 0; }
+  void PollInput() override {
+    if (left_ == 0) {
+      Input::PointerUp(stroke_.to);
+      left_ = -1;
+    } else if (left_ > 0) {
+      float t = 1.0f - float(left_) / float(stroke_.frames);
+      Input::SetPointer(glm::mix(stroke_.from, stroke_.to, t));
+      --left_;
+    } else if (next) {
+      stroke_ = *next;
+      next.reset();
+      Input::PointerDown(stroke_.from);
+      left_ = stroke_.frames;
+    }
+  }
+
+private:
+  Stroke stroke_{};
+  int left_ = -1;
+};
+
+class Portero : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    Debug::Clear();
+    RegisterAllComponentTypes();
+    Storage::OpenInMemory();
+    SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
+    Services::UseScripted();
+    static_cast<ScriptedAppInfo&>(Services::App()).SetAssetsDir(std::string(JP_SOURCE_ROOT) + "/assets");
+    std::string err;
+    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
+    loader.Install(engine);
+    RunOptions options;
+    options.headless = true;
+    InstallModules(engine, options);
+    finger = engine.AddModule(std::make_unique<Finger>());
+    Random::InitState(11);
+  }
+  void TearDown() override {
+    Ctrl_JuegoPortero::Instance = nullptr;
+    GameManager::Instance = nullptr;
+    Time::SetTimeScale(1);
+    Services::Shutdown();
+    Storage::Close();
+  }
+  void Enter(bool tutorialSeen = true) {
+    if (tutorialSeen) SecurePrefs::SetInt("tuto_portero", 1);
+    std::string err;
+    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("Portero"), err)) << err;
+    Frames(2);
+    booth = Ctrl_JuegoPortero::Instance.get();
+    ASSERT_NE(booth, nullptr);
+    ASSERT_EQ(booth->lGOPuntosExtra.size(), 4u);
+    ASSERT_GE(booth->lMaterialesPortero.size(), 3u);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+  }
+  Ctrl_Portero* keeper() { return booth->portero.get(); }
+  // The waiting ball's centre on screen, pixels.
+  glm::vec2 BallOnScreen() { return glm::vec2(Camera::main()->WorldToScreenPoint(booth->pfBola->transform().position())); }
+  // A real drag from the waiting ball by (dx, dy) inches of the screen, over a tenth of a second.
+  void Kick(float dxInches, float dyInches) {
+    glm::vec2 from = BallOnScreen();
+    finger->next = Finger::Stroke{from, from + glm::vec2(dxInches, dyInches) * Screen::dpi(), 6};
+  }
+  // Kicked balls in flight (clones of the waiting ball).
+  std::vector<Ctrl_BolaPortero*> Flying() {
+    std::vector<Ctrl_BolaPortero*> out;
+    for (auto& o : engine.roots())
+      if (auto* b = o->GetComponent<Ctrl_BolaPortero>(); b && o.get() != booth->pfBola.get() && !o->destroying())
+        out.push_back(b);
+    return out;
+  }
+
+  Engine engine;
+  SceneLoader loader{JP_SOURCE_ROOT};
+  Finger* finger = nullptr;
+  Ctrl_JuegoPortero* booth = nullptr;
+};
+}  // namespace
+
+// ------------------------------------------------------------------------------------------ helpers
+
+namespace {
+Collider* TriggerOf(Engine& e, const char* path) {
+  GameObject* o = e.FindPath(path);
+  return o ? o->GetComponent<Collider>() : nullptr;
+}
+}  // namespace
+
+TEST_F(Portero, TicketsFollowTheLadderFromThreeWithStepOne) {
+  Enter();
+  struct Case {
+    int points, tickets;
+  } cases[] = {{0, 0}, {2, 0}, {3, 1}, {7, 1}, {8, 2}, {13, 2}, {14, 3}, {21, 4}, {29, 5}, {38, 6}, {48, 7}, {59, 8}, {58, 7}};
+  for (auto& c : cases) {
+    EXPECT_EQ(EscaleraTickets(c.points, 3, 1), c.tickets) << c.points;
+  }
+  booth->AddPuntosExtra(booth->lGOPuntosExtra[0].get(), 5);
+  booth->AddPuntosExtra(booth->lGOPuntosExtra[0].get(), 5);
+  booth->AddPuntosExtra(booth->lGOPuntosExtra[0].get(), 5);
+  EXPECT_EQ(booth->ObtPuntos(), 15);
+  EXPECT_EQ(booth->ObtTickets(), 3);
+}
+
+TEST_F(Portero, GoalsAddCappedTimeAndEveryThirdRaisesTheKeeperAndATarget) {
+  Enter();
+  struct Case {
+    float tAct;
+    bool doble;
+    int goalsBefore;
+    float wantTime;
+    int wantPoints;  // from 0
+  } cases[] = {
+      {10, false, 0, 10.7f, 1},  {10, true, 0, 11.5f, 2},  {29.5f, false, 0, 30, 1}, {29, true, 0, 30, 2},
+      {10, false, 2, 11.7f, 1},  // third goal: 0.7 then 1 more
+      {10, true, 2, 12.5f, 2},   {28.8f, false, 2, 30, 1},  {29.9f, true, 5, 30, 2},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tAct " << c.tAct << (c.doble ? " double" : "") << " after " << c.goalsBefore);
+    Enter();  // a fresh booth
+    for (int g = 0; g < c.goalsBefore; ++g) booth->AddGol(booth->pfBola.get(), false);
+    int pointsBefore = booth->ObtPuntos();
+    float vel = keeper()->velMov, mean = keeper()->tCambiosLocos;
+    int upBefore = 0;
+    for (auto& t : booth->lGOPuntosExtra) upBefore += t->activeSelf();
+    booth->tAct = c.tAct;
+    booth->AddGol(booth->pfBola.get(), c.doble);
+    EXPECT_FLOAT_EQ(booth->tAct, c.wantTime);
+    EXPECT_EQ(booth->ObtPuntos() - pointsBefore, c.wantPoints);
+    EXPECT_EQ(booth->ObtContGoles(), c.goalsBefore + 1);
+    EXPECT_EQ(booth->txtPuntos->text, std::to_string(booth->ObtPuntos()));
+    bool third = (c.goalsBefore + 1) % 3 == 0;
+    EXPECT_FLOAT_EQ(keeper()->velMov, third ? vel + 1 : vel);
+    EXPECT_FLOAT_EQ(keeper()->tCambiosLocos, third ? mean * 0.9f : mean);
+    int up = 0;
+    for (auto& t : booth->lGOPuntosExtra) up += t->activeSelf();
+    if (third) EXPECT_GE(up, 1);
+    else EXPECT_EQ(up, upBefore);
+  }
+}
+
+TEST_F(Portero, ABallThroughTheLegsScoresDoubleOnceAndLegsAloneOrLateChangeNothing) {
+  Enter();
+  Collider* legs = TriggerOf(engine, "Goal/Keeper/Legs");
+  Collider* mouth = TriggerOf(engine, "Goal/Mouth");
+  ASSERT_TRUE(legs && mouth);
+  struct Case {
+    std::vector<Collider*> crossed;
+    int points;
+    float time;  // added, from 10 s
+    bool doble;
+  } cases[] = {
+      {{mouth}, 1, 0.7f, false},         {{legs, mouth}, 2, 1.5f, true},  {{legs}, 0, 0, true},
+      {{mouth, legs}, 1, 0.7f, false},   {{mouth, mouth}, 1, 0.7f, false}, {{legs, legs, mouth, mouth}, 2, 1.5f, true},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.crossed.size() << " triggers, " << c.points << " points");
+    Frames(70);
+    ASSERT_TRUE(booth->pfBola->activeSelf());
+    Kick(0, 1);
+    Frames(8);
+    auto flying = Flying();
+    ASSERT_EQ(flying.size(), 1u);
+    Ctrl_BolaPortero* ball = flying[0];
+    ball->GetComponent<Rigidbody>()->isKinematic = true;  // held still: only the triggers below count
+    booth->tAct = 10;
+    int before = booth->ObtPuntos();
+    for (Collider* t : c.crossed) ball->OnTriggerEnter(t);
+    EXPECT_EQ(booth->ObtPuntos() - before, c.points);
+    bool scored = c.points > 0;
+    // Every third goal puts up a target, which adds one more second.
+    EXPECT_FLOAT_EQ(booth->tAct, 10 + c.time + (scored && booth->ObtContGoles() % 3 == 0 ? 1 : 0));
+    EXPECT_EQ(ball->ObtGol(), scored);
+    EXPECT_EQ(ball->ObtDoble(), c.doble);
+    EXPECT_EQ(ball->partGol->activeSelf(), scored);
+    EXPECT_EQ(ball->GetComponent<SphereCollider>()->enabled(), !scored);
+    EXPECT_EQ(ball->GetComponent<MeshRenderer>()->enabled(), !scored);
+    EXPECT_EQ(c.doble, std::find(Debug::Lines().begin(), Debug::Lines().end(), "Caño!") != Debug::Lines().end());
+    Debug::Clear();
+    Frames(92);  // a scored ball is gone 1.5 s later, any other one 3 s after the kick
+    EXPECT_EQ(Flying().size(), scored ? 0u : 1u);
+    Frames(90);
+    EXPECT_TRUE(Flying().empty());
+    booth->tAct = 30;
+  }
+}
+
+TEST_F(Portero, TheKeepersLookChangesOnlyAtAGoalAndOneStepAtATime) {
+  Enter();
+  GameObject* target = booth->lGOPuntosExtra[1].get();
+  for (int i = 0; i < 12; ++i) booth->AddPuntosExtra(target, 5);  // 60 points without a goal
+  EXPECT_EQ(booth->ObtMatPortero(), 0);
+  EXPECT_EQ(booth->ObtContGoles(), 0);
+  EXPECT_EQ(booth->mrPortero->material, booth->lMaterialesPortero[0]);
+  booth->AddGol(booth->pfBola.get(), false);
+  EXPECT_EQ(booth->ObtMatPortero(), 1);
+  EXPECT_EQ(booth->mrPortero->material, booth->lMaterialesPortero[1]);
+  booth->AddGol(booth->pfBola.get(), false);
+  EXPECT_EQ(booth->ObtMatPortero(), 2);
+  EXPECT_EQ(booth->mrPortero->material, booth->lMaterialesPortero[2]);
+  booth->AddGol(booth->pfBola.get(), true);
+  EXPECT_EQ(booth->ObtMatPortero(), 2);
+  // Bonus points alone never change the look, and add no time.
+  Enter();  // a fresh booth
+  target = booth->lGOPuntosExtra[1].get();
+  for (int i = 0; i < 5; ++i) booth->AddGol(booth->pfBola.get(), true);  // 10 points
+  booth->tAct = 12;
+  for (int i = 0; i < 4; ++i) booth->AddPuntosExtra(target, 5);
+  EXPECT_EQ(booth->ObtPuntos(), 30);
+  EXPECT_EQ(booth->ObtMatPortero(), 0);
+  EXPECT_FLOAT_EQ(booth->tAct, 12);
+  booth->AddGol(booth->pfBola.get(), false);
+  EXPECT_EQ(booth->ObtMatPortero(), 1);
+}
+
+TEST_F(Portero, TheKeeperSlidesTurnsAtItsEndsAndAtRandomAndStandsStillInThePause) {
+  Enter();
+  Ctrl_Portero* k = keeper();
+  k->StopAllRoutines();
+  k->velMov = 2;
+  struct Case {
+    float x;
+    int dir;
+    bool mover;
+    float wantX;
+    int wantDir;
+  } cases[] = {
+      {0, 1, true, 0 + 2 * float(kFrame), 1},   {0, -1, true, -2 * float(kFrame), -1},
+      {-1.04f, -1, true, -1.04f - 2 * float(kFrame), 1}, {1.04f, 1, true, 1.04f + 2 * float(kFrame), -1},
+      {-1.2f, 1, true, -1.2f + 2 * float(kFrame), 1},     {-1.2f, -1, false, -1.2f, 1},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "x " << c.x << " dir " << c.dir);
+    k->transform().SetLocalPosition({c.x, 0, 6.65f});
+    k->dir = c.dir;
+    k->mover = c.mover;
+    Frames(1);
+    EXPECT_NEAR(k->transform().localPosition().x, c.wantX, 1e-4);
+    EXPECT_EQ(k->dir, c.wantDir);
+  }
+  // Random turns: every wait between 0.7 and 1.4 times the mean, moving or not.
+  k->mover = false;
+  k->transform().SetLocalPosition({0, 0, 6.65f});
+  k->tCambiosLocos = 0.5f;
+  k->StartRoutine(k->LoopCambiaDirRandom());
+  double last = Time::timeAsDouble();
+  int lastDir = k->dir, turns = 0;
+  while (turns < 12) {
+    Frames(1);
+    if (k->dir == lastDir) continue;
+    double gap = Time::timeAsDouble() - last;
+    EXPECT_GE(gap, 0.35 - 1e-6);
+    EXPECT_LE(gap, 0.7 + kFrame + 1e-6);
+    last = Time::timeAsDouble();
+    lastDir = k->dir;
+    ++turns;
+  }
+  k->mover = true;
+  booth->Pausar(true);
+  glm::vec3 p = k->transform().localPosition();
+  int d = k->dir;
+  float t = booth->tAct;
+  Frames(120);
+  EXPECT_EQ(k->transform().localPosition(), p);
+  EXPECT_EQ(k->dir, d);
+  EXPECT_EQ(booth->tAct, t);
+  booth->Pausar(false);
+}
+
+TEST_F(Portero, KicksAreTakenOnlyFromTheWaitingBallAndNotAfterTheClock) {
+  Enter();
+  keeper()->mover = false;
+  Kick(0, 1);
+  Frames(9);
+  EXPECT_FALSE(booth->pfBola->activeSelf());
+  auto flying = Flying();
+  ASSERT_EQ(flying.size(), 1u);
+  // A drag that begins on the flying ball while the waiting one is hidden does nothing.
+  glm::vec2 at = glm::vec2(Camera::main()->WorldToScreenPoint(flying[0]->transform().position()));
+  finger->next = Finger::Stroke{at, at + glm::vec2(0, Screen::dpi()), 6};
+  Frames(10);
+  EXPECT_EQ(Flying().size(), 1u);
+  EXPECT_FALSE(booth->pfBola->activeSelf());
+  Frames(52);  // the waiting ball is back a second after the kick
+  EXPECT_TRUE(booth->pfBola->activeSelf());
+  Frames(30);
+  EXPECT_EQ(booth->ObtPuntos(), 1);  // the straight kick went in
+
+  // The last kick before the end still scores after the clock has run out; no kick after it.
+  booth->tAct = 0.25f;
+  Kick(0, 1);
+  Frames(20);
+  EXPECT_FALSE(booth->EstaIniciado());
+  EXPECT_TRUE(booth->terminando);
+  Frames(30);
+  EXPECT_EQ(booth->ObtPuntos(), 2);
+  Frames(40);
+  ASSERT_TRUE(booth->pfBola->activeSelf());
+  size_t before = Flying().size();
+  booth->DispararBola({0, 200, 0});
+  EXPECT_EQ(Flying().size(), before);
+  EXPECT_TRUE(booth->pfBola->activeSelf());
+  EXPECT_EQ(booth->tAct, 0.0f);
+  EXPECT_EQ(booth->imgTiempo->fillAmount, 0.0f);
+}
+
+TEST_F(Portero, ABonusTargetHitByAKickPaysFiveAndGoesDown) {
+  Enter();
+  keeper()->mover = false;
+  keeper()->StopAllRoutines();
+  keeper()->transform().SetLocalPosition({1.0f, 0, 6.65f});
+  GameObject* target = booth->lGOPuntosExtra[2].get();  // low on the left
+  target->SetActive(true);
+  booth->tAct = 20;
+  // Aim at the target as the player would: drag towards where it shows on screen.
+  glm::vec2 from = BallOnScreen();
+  glm::vec2 to = glm::vec2(Camera::main()->WorldToScreenPoint(target->transform().position()));
+  glm::vec2 dir = glm::normalize(to - from);
+  int best = -1;
+  for (int attempt = 0; attempt < 6 && best < 0; ++attempt) {
+    float inches = 0.6f + 0.12f * float(attempt);
+    finger->next = Finger::Stroke{from, from + dir * inches * Screen::dpi(), 6};
+    for (int f = 0; f < 70; ++f) Frames(1);
+    if (!target->activeSelf()) best = attempt;
+  }
+  ASSERT_GE(best, 0) << "no kick hit the target";
+  EXPECT_GE(booth->ObtPuntos(), 5);
+  EXPECT_LE(booth->ObtPuntos(), 6);  // the ball may go on into the goal
+  EXPECT_NE(std::find(Debug::Lines().begin(), Debug::Lines().end(), "PUntos extra!"), Debug::Lines().end());
+  EXPECT_EQ(booth->txtPuntos->text, std::to_string(booth->ObtPuntos()));
+}
+
+namespace {
+// Plays a whole game through real drags, as a player would: a moment after the ball is back it shoots at a
+// bonus target when one is up, otherwise at a random spot of the goal mouth, wherever the keeper is.
+int Play(Engine& engine, Finger* finger, Ctrl_JuegoPortero* booth) {
+  int waited = 0;
+  for (int f = 0; f < 60 * 120 && !booth->terminando; ++f) {
+    waited = booth->pfBola->activeSelf() ? waited + 1 : 0;
+    if (waited == 24 && !finger->busy()) {
+      Camera* cam = Camera::main();
+      glm::vec3 aim(0);
+      GameObject* up = nullptr;
+      for (auto& t : booth->lGOPuntosExtra)
+        if (t->activeSelf()) up = t.get();
+      if (up) {
+        aim = up->transform().position();
+      } else {
+        aim = glm::vec3(Random::Range(-1.4f, 1.4f), 0.9f, 7.0f);
+      }
+      glm::vec2 from = glm::vec2(cam->WorldToScreenPoint(booth->pfBola->transform().position()));
+      glm::vec2 to = glm::vec2(cam->WorldToScreenPoint(aim));
+      glm::vec2 dir = glm::normalize(to - from);
+      finger->next = Finger::Stroke{from, from + dir * 1.0f * Screen::dpi(), 6};
+    }
+    engine.Frame(kFrame);
+  }
+  return booth->ObtPuntos();
+}
+}  // namespace
+
+TEST_F(Portero, APlayedGameEndsOnTheClockAndPaysTheLadderAndTheRecord) {
+  Enter(false);
+  ASSERT_TRUE(engine.FindPath("Hud/Tutorial")->activeInHierarchy());
+  Frames(5);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_EQ(engine.FindPath("Hud/Tutorial/Text")->GetComponent<Label>()->text.substr(0, 14), "Drag from the ");
+  GameObject* ok = engine.FindPath("Hud/Tutorial/Ok");
+  std::optional<glm::vec2> okAt;
+  for (auto& m : engine.modules())
+    if (!okAt) okAt = m->ScreenPointOf(ok);
+  ASSERT_TRUE(okAt.has_value());
+  finger->next = Finger::Stroke{*okAt, *okAt, 1};
+  Frames(40);
+  ASSERT_FALSE(engine.FindPath("Hud/Tutorial")->activeInHierarchy());
+  ASSERT_EQ(Time::timeScale(), 1.0f);
+
+  int points = Play(engine, finger, booth);
+  ASSERT_TRUE(booth->terminando);
+  Frames(200);  // balls in flight land; the end screen has read the points at the end
+  std::printf("bot: %d points, %d goals\n", points, booth->ObtContGoles());
+  EXPECT_GE(booth->ObtContGoles(), 6);
+  EXPECT_TRUE(engine.FindPath("Hud/EndScreen")->activeInHierarchy());
+  EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(points));
+  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(points, 3, 1));
+  EXPECT_EQ(Prefs::GetInt("record_portero", -1), points);
+}

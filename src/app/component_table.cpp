@@ -35,6 +35,9 @@
 #ifdef JP_WITH_OVERLAY
 #include "platform/overlay/install.h"
 #endif
+#ifdef JP_WITH_BOOTHS_THROWING
+#include "booths/throwing/register.h"
+#endif
 #ifdef JP_WITH_BOOTHS_AIMING
 #include "booths/aiming/register.h"
 #endif
@@ -74,6 +77,9 @@ void RegisterAllComponentTypes() {
   ::RegisterAudioTypes(r);
 #ifdef JP_WITH_FRAME
   RegisterFrameTypes(r);
+#endif
+#ifdef JP_WITH_BOOTHS_THROWING
+  RegisterThrowingTypes(r);
 #endif
 #ifdef JP_WITH_BOOTHS_AIMING
   RegisterAimingTypes(r);

@@ -1,11 +1,13 @@
 #include "booths/aiming/register.h"
 
+#include "booths/aiming/boxing.h"
 #include "booths/aiming/penalty.h"
 #include "booths/aiming/shooting_gallery.h"
 #include "booths/aiming/whack_a_mole.h"
 
 void RegisterAimingTypes(jp::ComponentRegistry& r) {
   r.Add<Ctrl_JuegoTopos>("Ctrl_JuegoTopos");
+  r.Add<Ctrl_JuegoBoxeo>("Ctrl_JuegoBoxeo");
   r.Add<Ctrl_JuegoPortero>("Ctrl_JuegoPortero");
   r.Add<Ctrl_Portero>("Ctrl_Portero");
   r.Add<Ctrl_BolaPortero>("Ctrl_BolaPortero");

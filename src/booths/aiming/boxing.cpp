@@ -1,0 +1,205 @@
+#include "booths/aiming/boxing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "booths/throwing/power_gauge.h"
+#include "frame/ticket_ladder.h"
+#include "platform/anim/animator.h"
+#include "platform/core/time.h"
+#include "platform/ui/widgets.h"
+
+using namespace jp;
+
+namespace {
+void Activate(const Ref<GameObject>& go, bool on) {
+  if (go) go->SetActive(on);
+}
+void Sonar(const std::shared_ptr<AudioClip>& clip) {
+  if (AudioManager* am = AudioManager::Instance.get(); am && clip) am->PlaySound(clip, 1, true);
+}
+void Disparar(const Ref<Animator>& a, const std::string& trigger) {
+  if (a) a->SetTrigger(trigger);
+}
+}  // namespace
+
+void Ctrl_JuegoBoxeo::Reflect(Reflector& r) {
+  Juego::Reflect(r);
+  r.Field("indicadorFuerza", indicadorFuerza);
+  r.Field("fuerzaClick", fuerzaClick);
+  r.Field("fuerzaMax", fuerzaMax);
+  r.Field("fuerzaQuitarSeg", fuerzaQuitarSeg);
+  r.Field("goAguja", goAguja);
+  r.Field("posXMaxAguja", posXMaxAguja);
+  r.Field("velXAguja", velXAguja);
+  r.Field("dirAguja", dirAguja);
+  r.Field("marcadorHorizontal", marcadorHorizontal);
+  r.Field("txtFuerza", txtFuerza);
+  r.Field("txtFuerzaMin", txtFuerzaMin);
+  r.Field("imgTiempo", imgTiempo);
+  r.Field("lPartGolpe", lPartGolpe);
+  r.Field("animPuno", animPuno);
+  r.Field("animPera", animPera);
+  r.Field("minFuerza", minFuerza);
+  r.Field("goPartAcierto", goPartAcierto);
+  r.Field("goPartFallo", goPartFallo);
+  r.Field("audio_punch", audio_punch);
+  r.Field("audio_win", audio_win);
+  r.Field("audio_lose", audio_lose);
+  r.Handler("Click", [this] { Click(); });
+}
+
+void Ctrl_JuegoBoxeo::Start() {
+  if (indicadorFuerza) indicadorFuerza->SetFuerza(0);
+  CalcularFuerzaMin();
+  IniciarJuego();
+}
+
+void Ctrl_JuegoBoxeo::CalcularFuerzaMin() {
+  minFuerza = std::min(250 + 50 * iRonda, 950);
+  if (txtFuerzaMin) txtFuerzaMin->SetText("min " + std::to_string(minFuerza));
+}
+
+void Ctrl_JuegoBoxeo::Click() {
+  switch (iFase) {
+    case 0:
+      iFase = 1;
+      clickandoFuerza = true;
+      Disparar(animPuno, "cargar");
+      StartRoutine(EsperarTerminarRondaClicks());
+      break;
+    case 1:
+      if (clickandoFuerza) {
+        fuerzaAct += fuerzaClick;
+        ActualizarFuerza();
+      }
+      break;
+    case 2:
+      if (moviendoAguja) {
+        moviendoAguja = false;
+        iFase = 3;
+        StartRoutine(CalcularFuerza());
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Ctrl_JuegoBoxeo::Update() {
+  if (clickandoFuerza) {
+    ActualizarFuerza();
+    fuerzaAct = std::max(fuerzaAct - Time::deltaTime() * fuerzaQuitarSeg, 0.0f);
+  }
+  if (moviendoAguja) ActualizarAguja();
+}
+
+void Ctrl_JuegoBoxeo::ActualizarFuerza() {
+  fuerzaAct = std::min(fuerzaAct, fuerzaMax);
+  if (indicadorFuerza && fuerzaMax > 0) indicadorFuerza->SetFuerza(fuerzaAct / fuerzaMax);
+}
+
+void Ctrl_JuegoBoxeo::ActualizarAguja() {
+  if (!goAguja) return;
+  Transform& t = goAguja->transform();
+  glm::vec3 p = t.localPosition();
+  p.x += Time::deltaTime() * velXAguja * dirAguja;
+  t.SetLocalPosition(p);
+  // No clamping: the needle turns from wherever it overshot.
+  if ((p.x < -posXMaxAguja && dirAguja < 0) || (p.x > posXMaxAguja && dirAguja > 0)) dirAguja = -dirAguja;
+}
+
+float Ctrl_JuegoBoxeo::MultiplicadorAguja(float x) const {
+  if (posXMaxAguja <= 0) return 1;
+  return 1 - 0.7f * std::abs(x) / posXMaxAguja;
+}
+
+int Ctrl_JuegoBoxeo::NivelGolpe(float s) {
+  if (s <= 500) return 0;
+  if (s <= 750) return 1;
+  if (s <= 875) return 2;
+  return 3;
+}
+
+Routine Ctrl_JuegoBoxeo::EsperarTerminarRondaClicks() {
+  const int total = 8;
+  float restante = 8.0f;
+  const float paso = 0.05f;
+  // Counted in steps rather than by the clock, so the bar always takes its 160 ticks.
+  do {
+    co_await WaitForSeconds{0.05f};
+    restante -= paso;
+    if (imgTiempo) imgTiempo->fillAmount = std::max(restante / float(total), 0.0f);
+  } while (restante > 0);
+  clickandoFuerza = false;
+  co_await WaitForSeconds{1.6f};
+  if (indicadorFuerza) indicadorFuerza->gameObject()->SetActive(false);
+  Activate(marcadorHorizontal, true);
+  iFase = 2;
+  moviendoAguja = true;
+}
+
+Routine Ctrl_JuegoBoxeo::CalcularFuerza() {
+  float x = goAguja ? goAguja->transform().localPosition().x : 0;
+  float s = fuerzaAct * MultiplicadorAguja(x);
+  Disparar(animPuno, "golpe");
+  s *= 30.333f;
+  sumaPuntos += int(s);
+  int nivel = NivelGolpe(s);
+  Sonar(audio_punch);
+  co_await WaitForSeconds{0.4f};
+
+  if (size_t(nivel) < lPartGolpe.size()) Activate(lPartGolpe[size_t(nivel)], true);
+  Disparar(animPera, "golpe" + std::to_string(nivel + 1));
+  co_await WaitForSeconds{1.0f};
+
+  if (txtFuerza) txtFuerza->SetText(std::to_string(int(std::nearbyint(s))));
+  co_await WaitForSeconds{0.7f};
+
+  if (s >= float(minFuerza)) {
+    Activate(goPartAcierto, true);
+    Sonar(audio_win);
+    co_await WaitForSeconds{1.0f};
+    StartRoutine(EsperarPasarRonda());
+    co_await WaitForSeconds{1.0f};
+    Activate(goPartAcierto, false);
+    PasarRonda();
+  } else {
+    Activate(goPartFallo, true);
+    Sonar(audio_lose);
+    co_await WaitForSeconds{1.5f};
+    Terminar();
+  }
+}
+
+void Ctrl_JuegoBoxeo::PasarRonda() {
+  iFase = 0;
+  iRonda += 1;
+  if (indicadorFuerza) indicadorFuerza->SetFuerza(0);
+  CalcularFuerzaMin();
+  fuerzaAct = 0;
+  if (indicadorFuerza) indicadorFuerza->gameObject()->SetActive(true);
+  Activate(marcadorHorizontal, false);
+  if (imgTiempo) imgTiempo->fillAmount = 1;
+  if (txtFuerza) txtFuerza->SetText("0");
+  fuerzaQuitarSeg += 0.35f;
+  velXAguja += 100;
+  for (auto& p : lPartGolpe) Activate(p, false);
+}
+
+Routine Ctrl_JuegoBoxeo::EsperarPasarRonda() {
+  Activate(hudRonda, true);
+  co_await WaitForSeconds{0.5f};
+  if (AudioManager* am = AudioManager::Instance.get()) Sonar(am->audioRonda);
+  co_await WaitForSeconds{1.0f};
+  if (hudRonda)
+    if (auto* a = hudRonda->GetComponent<Animator>()) a->SetTrigger("out");
+  co_await WaitForSeconds{0.5f};
+  Activate(hudRonda, false);
+}
+
+int Ctrl_JuegoBoxeo::ObtPuntos() { return sumaPuntos; }
+
+int Ctrl_JuegoBoxeo::ObtTickets() { return EscaleraTickets(sumaPuntos, 60, 20); }

@@ -1,0 +1,225 @@
+#include "booths/aiming/boxing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "app/component_table.h"
+#include "booths/throwing/power_gauge.h"
+#include "frame/game_manager.h"
+#include "frame/ticket_ladder.h"
+#include "platform/core/debug.h"
+#include "platform/core/input.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/scene_io/scene_loader.h"
+#include "platform/services/scripted_ads.h"
+#include "platform/services/services.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/widgets.h"
+
+using namespace jp;
+
+namespace {
+constexpr double kFrame = 1.0 / 60;
+
+// Presses the screen where the test says, through the engine's press routing.
+class Finger : public Module {
+public:
+  std::optional<glm::vec2> next;
+  void PollInput() override {
+    if (down_) Input::PointerUp(Input::mousePosition());
+    down_ = false;
+    if (next) {
+      Input::PointerDown(*next);
+      next.reset();
+      down_ = true;
+    }
+  }
+
+private:
+  bool down_ = false;
+};
+}  // namespace
+
+// The real booth scene, headless, with the tutorial already seen unless a test says otherwise.
+class Boxeo : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    Debug::Clear();
+    RegisterAllComponentTypes();
+    Storage::OpenInMemory();
+    SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
+    Services::UseScripted();
+    static_cast<ScriptedAppInfo&>(Services::App()).SetAssetsDir(std::string(JP_SOURCE_ROOT) + "/assets");
+    std::string err;
+    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
+    loader.Install(engine);
+    RunOptions options;
+    options.headless = true;
+    InstallModules(engine, options);
+    finger = engine.AddModule(std::make_unique<Finger>());
+    Random::InitState(7);
+  }
+  void TearDown() override {
+    GameManager::Instance = nullptr;
+    Time::SetTimeScale(1);
+    Services::Shutdown();
+    Storage::Close();
+  }
+  void Enter(bool tutorialSeen = true) {
+    if (tutorialSeen) SecurePrefs::SetInt("tuto_boxeo", 1);
+    std::string err;
+    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("Boxing"), err)) << err;
+    Frames(2);
+    booth = engine.FindPath("Booth")->GetComponent<Ctrl_JuegoBoxeo>();
+    ASSERT_NE(booth, nullptr);
+    button = engine.FindPath("BoxHud/PunchButton");
+    ASSERT_NE(button, nullptr);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+  }
+  std::optional<glm::vec2> ScreenPoint(GameObject* o) {
+    std::vector<Module*> order;
+    for (auto& m : engine.modules()) order.push_back(m.get());
+    std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
+    for (Module* m : order)
+      if (auto p = m->ScreenPointOf(o)) return p;
+    return std::nullopt;
+  }
+  // A real press and release on an object, two frames.
+  void Press(GameObject* o) {
+    auto p = ScreenPoint(o);
+    ASSERT_TRUE(p.has_value()) << o->Path();
+    finger->next = *p;
+    Frames(2);
+  }
+  float ArrowY() { return booth->indicadorFuerza->imgFlecha->transform().localPosition().y; }
+
+  Engine engine;
+  SceneLoader loader{JP_SOURCE_ROOT};
+  Finger* finger = nullptr;
+  Ctrl_JuegoBoxeo* booth = nullptr;
+  GameObject* button = nullptr;
+};
+
+TEST(BoxeoTablas, TicketsFollowTheLadderFromSixtyStepTwenty) {
+  struct Case { int puntos, tickets; };
+  for (Case c : {Case{0, 0}, {59, 0}, {60, 1}, {159, 1}, {160, 2}, {280, 3}, {420, 4}, {960, 7}, {1180, 8}}) {
+    Ctrl_JuegoBoxeo b;
+    b.sumaPuntos = c.puntos;
+    EXPECT_EQ(b.ObtTickets(), c.tickets) << c.puntos;
+    EXPECT_EQ(b.ObtTickets(), EscaleraTickets(c.puntos, 60, 20));
+  }
+}
+
+TEST(BoxeoTablas, StrengthLevelsAndNeedleShare) {
+  struct Case { float s; int nivel; };
+  for (Case c : {Case{0, 0}, {500, 0}, {500.5f, 1}, {750, 1}, {751, 2}, {875, 2}, {876, 3}, {3000, 3}})
+    EXPECT_EQ(Ctrl_JuegoBoxeo::NivelGolpe(c.s), c.nivel) << c.s;
+  Ctrl_JuegoBoxeo b;
+  b.posXMaxAguja = 200;
+  EXPECT_FLOAT_EQ(b.MultiplicadorAguja(0), 1.0f);
+  EXPECT_FLOAT_EQ(b.MultiplicadorAguja(200), 0.3f);
+  EXPECT_FLOAT_EQ(b.MultiplicadorAguja(-200), 0.3f);
+  EXPECT_FLOAT_EQ(b.MultiplicadorAguja(100), 0.65f);
+}
+
+TEST_F(Boxeo, TheFirstPressOnlyOpensChargingAndTheChargeIsCappedAndDrains) {
+  Enter();
+  EXPECT_EQ(booth->txtFuerzaMin->text, "min 300");
+  EXPECT_FLOAT_EQ(ArrowY(), -266);
+  Press(button);
+  EXPECT_EQ(booth->fase(), 1);
+  EXPECT_TRUE(booth->clickandoFuerza);
+  EXPECT_FLOAT_EQ(booth->fuerzaAct, 0);
+  for (int i = 0; i < 130; ++i) Press(button);  // 130 presses in 4.3 s: more than the cap
+  EXPECT_LE(booth->fuerzaAct, booth->fuerzaMax);
+  EXPECT_GT(booth->fuerzaAct, booth->fuerzaMax - 1);
+  float before = booth->fuerzaAct;
+  Frames(60);
+  EXPECT_NEAR(booth->fuerzaAct, before - 1.5f, 0.05f);
+  // The charging clock ends 8 s after the first press; presses in the rest that follows change nothing.
+  while (booth->clickandoFuerza) Frames(1);
+  EXPECT_LT(booth->imgTiempo->fillAmount, 0.01f);
+  float kept = booth->fuerzaAct;
+  Press(button);
+  Frames(20);
+  EXPECT_EQ(booth->fuerzaAct, kept);
+  EXPECT_EQ(booth->fase(), 1);
+  Frames(90);
+  EXPECT_EQ(booth->fase(), 2);
+  EXPECT_TRUE(booth->marcadorHorizontal->activeSelf());
+  EXPECT_FALSE(booth->indicadorFuerza->gameObject()->activeSelf());
+}
+
+TEST_F(Boxeo, ANeedleStoppedAtTheCentreKeepsTheWholeStrengthAndPassesTheRound) {
+  Enter();
+  Press(button);
+  booth->fuerzaAct = 20;  // 20 x 30.333 = 606.66: level 1
+  booth->fuerzaQuitarSeg = 0;
+  while (booth->fase() != 2) Frames(1);
+  booth->moviendoAguja = false;
+  booth->goAguja->transform().SetLocalPosition({0, 70, 0});
+  booth->moviendoAguja = true;
+  booth->velXAguja = 0;
+  Press(button);
+  EXPECT_EQ(booth->fase(), 3);
+  EXPECT_EQ(booth->sumaPuntos, 606);
+  Frames(90);
+  EXPECT_TRUE(booth->lPartGolpe[1]->activeSelf());
+  Frames(45);
+  EXPECT_EQ(booth->txtFuerza->text, "607");
+  Frames(200);
+  EXPECT_EQ(booth->fase(), 0);
+  EXPECT_EQ(booth->ronda(), 2);
+  EXPECT_EQ(booth->txtFuerzaMin->text, "min 350");
+  EXPECT_EQ(booth->txtFuerza->text, "0");
+  EXPECT_FLOAT_EQ(booth->fuerzaQuitarSeg, 0.35f);
+  EXPECT_FALSE(booth->terminando);
+}
+
+namespace {
+// A human-like player: about four presses a second while charging, and stops the needle once it is
+// near the middle of the scale.
+void Play(Engine& engine, Finger* finger, Ctrl_JuegoBoxeo* booth, glm::vec2 at) {
+  double lastPress = -1;
+  for (int f = 0; f < 60 * 240 && !booth->terminando; ++f) {
+    double now = Time::timeAsDouble();
+    bool press = false;
+    if (booth->fase() <= 1 && now - lastPress >= 0.25) press = true;
+    if (booth->fase() == 2 && std::abs(booth->goAguja->transform().localPosition().x) < 40) press = true;
+    if (press && now - lastPress >= 0.1) {
+      finger->next = at;
+      lastPress = now;
+    }
+    engine.Frame(kFrame);
+  }
+}
+}  // namespace
+
+TEST_F(Boxeo, ABotPlaysRoundsUntilAWeakPunchAndIsPaidTheLadderAndTheRecord) {
+  Enter(false);
+  ASSERT_TRUE(engine.FindPath("Hud/Tutorial")->activeInHierarchy());
+  Frames(5);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  Press(engine.FindPath("Hud/Tutorial/Ok"));
+  Frames(40);
+  ASSERT_FALSE(engine.FindPath("Hud/Tutorial")->activeInHierarchy());
+  ASSERT_EQ(Time::timeScale(), 1.0f);
+
+  auto at = ScreenPoint(button);
+  ASSERT_TRUE(at.has_value());
+  Play(engine, finger, booth, *at);
+  ASSERT_TRUE(booth->terminando);
+  int puntos = booth->sumaPuntos;
+  std::printf("bot: %d points in %d rounds\n", puntos, booth->ronda());
+  EXPECT_GE(booth->ronda(), 2);
+  EXPECT_TRUE(engine.FindPath("Hud/EndScreen")->activeInHierarchy());
+  EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(puntos));
+  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(puntos, 60, 20));
+  EXPECT_EQ(Prefs::GetInt("record_boxeo", -1), puntos);
+}

@@ -3,6 +3,7 @@
 #include "booths/aiming/boxing.h"
 #include "booths/aiming/penalty.h"
 #include "booths/aiming/shooting_gallery.h"
+#include "booths/aiming/tin_can_alley.h"
 #include "booths/aiming/whack_a_mole.h"
 
 void RegisterAimingTypes(jp::ComponentRegistry& r) {
@@ -18,4 +19,7 @@ void RegisterAimingTypes(jp::ComponentRegistry& r) {
   r.Add<Ctrl_TrozoDiana>("Ctrl_TrozoDiana");
   r.Add<Ctrl_BalaDianas>("Ctrl_BalaDianas");
   r.Add<Ctrl_SuperficiePulsar>("Ctrl_SuperficiePulsar");
+  r.Add<Ctrl_JuegoTarros>("Ctrl_JuegoTarros");
+  r.Add<Ctrl_Tarro>("Ctrl_Tarro");
+  r.Add<Ctrl_BolaTarros>("Ctrl_BolaTarros");
 }

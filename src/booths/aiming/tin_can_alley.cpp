@@ -1,0 +1,321 @@
+#include "booths/aiming/tin_can_alley.h"
+
+#include <algorithm>
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "frame/score_popup.h"
+#include "frame/ticket_ladder.h"
+#include "platform/core/debug.h"
+#include "platform/core/input.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/anim/animator.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/widgets.h"
+
+using namespace jp;
+
+namespace {
+void Mostrar(const Ref<GameObject>& go, bool visible) {
+  if (go) go->SetActive(visible);
+}
+
+float Angulo180(float grados) { return grados > 180 ? grados - 360 : grados; }
+
+float Dpi() { return Screen::dpi() > 0 ? Screen::dpi() : 1.0f; }
+}  // namespace
+
+// ----------------------------------------------------------------------------------------------- can
+
+void Ctrl_Tarro::Reflect(Reflector& r) {
+  r.Field("iPuntos", iPuntos);
+  r.Field("gold", gold);
+}
+
+void Ctrl_Tarro::Start() { StartRoutine(ComprobarDerribado()); }
+
+Routine Ctrl_Tarro::ComprobarDerribado() {
+  co_await WaitForSeconds{0.5f};
+  vPosIni = transform().localPosition();
+  while (!derribado) {
+    co_await WaitForSeconds{0.15f};
+    if (glm::distance(vPosIni, transform().localPosition()) > 0.25f) derribado = true;
+  }
+  if (Ctrl_JuegoTarros* booth = Ctrl_JuegoTarros::Instance.get()) booth->TarroTirado(this);
+}
+
+// ---------------------------------------------------------------------------------------------- ball
+
+void Ctrl_BolaTarros::OnMouseDown() {
+  vPosIniDrag = glm::vec3(Input::mousePosition(), 0);
+  pulsado = true;
+}
+
+void Ctrl_BolaTarros::Update() {
+  if (!pulsado || !Input::GetMouseButtonUp()) return;
+  pulsado = false;
+  glm::vec3 vPosDif = glm::vec3(Input::mousePosition(), 0) - vPosIniDrag;
+  if (Ctrl_JuegoTarros* booth = Ctrl_JuegoTarros::Instance.get()) booth->DispararBola(vPosDif);
+}
+
+// --------------------------------------------------------------------------------------------- booth
+
+Ref<Ctrl_JuegoTarros> Ctrl_JuegoTarros::Instance;
+
+void Ctrl_JuegoTarros::Reflect(Reflector& r) {
+  Juego::Reflect(r);
+  r.Field("pfBola", pfBola);
+  r.Field("numBolasCont", numBolasCont);
+  r.Field("numBolasMax", numBolasMax);
+  r.Field("txtPuntos", txtPuntos);
+  r.Field("iPuntos", iPuntos);
+  r.Field("pfPuntosTiro", pfPuntosTiro);
+  r.Field("rtHud", rtHud);
+  r.Field("lImgTirosBolas", lImgTirosBolas);
+  r.Field("camara", camara);
+  r.Field("rotYMax", rotYMax);
+  r.Field("rotXMax", rotXMax);
+  r.Field("pulsado", pulsado);
+  r.Field("goBarraHorizontal", goBarraHorizontal);
+  r.Field("goBotones", goBotones);
+  r.Field("posXMaxAguja", posXMaxAguja);
+  r.Field("velXAguja", velXAguja);
+  r.Field("dirAguja", dirAguja);
+  r.Field("goAguja", goAguja);
+  r.Field("lTorresPF", lTorresPF);
+  r.Field("lTorresPF2", lTorresPF2);
+  r.Field("lTorresPF3", lTorresPF3);
+  r.Field("lTorresPF4", lTorresPF4);
+  r.Field("numTarrosOro", numTarrosOro);
+  r.Field("iRonda", iRonda);
+  r.Field("audio_derribarTarro", audio_derribarTarro);
+  r.Handler("ClickApuntar", [this] { ClickApuntar(); });
+  r.Handler("ClickDisparar", [this] { ClickDisparar(); });
+  r.Handler("ClickPararAguja", [this] { ClickPararAguja(); });
+  r.Handler("DispararDown", [this] { DispararDown(); });
+  r.Handler("DispararUp", [this] { DispararUp(); });
+}
+
+void Ctrl_JuegoTarros::Start() {
+  iPuntos = 0;
+  Instance = this;
+  ActualizarNumBolas();
+  IniciarJuego();
+  CrearTorre();
+}
+
+void Ctrl_JuegoTarros::OnDestroy() {
+  if (Instance.get() == this) Instance = nullptr;
+}
+
+void Ctrl_JuegoTarros::Update() {
+  if (Input::GetMouseButtonUp()) {
+    if (pulsado) {
+      iFase = 0;
+      Mostrar(goBotones, true);
+      pulsado = false;
+    }
+  } else if (pulsado && iniciado && camara) {
+    glm::vec2 p = Input::mousePosition();
+    float k = 30.0f / Dpi();
+    glm::vec3 e = camara->transform().localEulerAngles();
+    float tilt = Angulo180(e.x + k * (vPosAnt.y - p.y));
+    float turn = Angulo180(e.y + k * (p.x - vPosAnt.x));
+    tilt = std::clamp(tilt, -rotXMax, rotXMax);
+    turn = std::clamp(turn, -rotYMax, rotYMax);
+    camara->transform().SetLocalEulerAngles({tilt, turn, 0});
+    vPosAnt = glm::vec3(p, 0);
+  }
+  if (iFase == 2) ActualizarAguja();
+}
+
+void Ctrl_JuegoTarros::ActualizarAguja() {
+  if (!goAguja) return;
+  glm::vec3 p = goAguja->transform().localPosition();
+  p.x += Time::deltaTime() * velXAguja * dirAguja;
+  goAguja->transform().SetLocalPosition(p);
+  if ((p.x < -posXMaxAguja && dirAguja < 0) || (p.x > posXMaxAguja && dirAguja > 0)) dirAguja = -dirAguja;
+}
+
+void Ctrl_JuegoTarros::ActualizarNumBolas() {
+  for (size_t i = 0; i < lImgTirosBolas.size(); ++i)
+    if (Image* img = lImgTirosBolas[i].get())
+      img->color = int(i) + 1 <= numBolasCont ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1};
+}
+
+void Ctrl_JuegoTarros::CrearTorre() {
+  const std::vector<Ref<GameObject>>* lista = &lTorresPF;
+  int oro = 1;
+  if (iRonda > 8 && !lTorresPF4.empty() && Random::Range(0, 100) > 50) {
+    lista = &lTorresPF4;
+    oro = 5;
+  } else if (iRonda > 5 && !lTorresPF3.empty() && Random::Range(0, 100) > 50) {
+    lista = &lTorresPF3;
+    oro = 3;
+  } else if (iRonda >= 3 && !lTorresPF2.empty() && Random::Range(0, 100) > 40) {
+    lista = &lTorresPF2;
+    oro = 2;
+  }
+  numTarrosOro = oro;
+  if (lista->empty()) {
+    Debug::LogWarning("Ctrl_JuegoTarros: no tower templates");
+  } else if (GameObject* pf = (*lista)[size_t(Random::Range(0, int(lista->size())))].get()) {
+    Transform* padre = pf->transform().parent();
+    GameObject* torre = Instantiate(pf, padre ? padre->gameObject() : nullptr);
+    glm::vec3 pos = pf->transform().localPosition();
+    if (lista == &lTorresPF) pos.x += Random::Range(-5.5f, 5.5f);
+    torre->transform().SetLocalPosition(pos);
+    torre->SetActive(true);
+    goTorreAct = torre;
+  }
+  numBolasCont = numBolasMax;
+  ActualizarNumBolas();
+  Mostrar(pfBola, true);
+}
+
+void Ctrl_JuegoTarros::ClickApuntar() {
+  iFase = 1;
+  Mostrar(goBotones, false);
+  pulsado = true;
+  vPosAnt = glm::vec3(Input::mousePosition(), 0);
+}
+
+void Ctrl_JuegoTarros::DispararDown() {
+  pulsado = true;
+  vPosAnt = glm::vec3(Input::mousePosition(), 0);
+}
+
+void Ctrl_JuegoTarros::DispararUp() {}
+
+void Ctrl_JuegoTarros::ClickDisparar() {
+  iFase = 2;
+  Mostrar(goBotones, false);
+  Mostrar(goBarraHorizontal, true);
+}
+
+void Ctrl_JuegoTarros::ClickPararAguja() {
+  iFase = 4;
+  StartRoutine(EsperarDisparar());
+}
+
+void Ctrl_JuegoTarros::DispararBola(glm::vec3 vPosDif) {
+  if (!iniciado || numBolasCont < 1 || !pfBola) return;
+  numBolasCont -= 1;
+  ActualizarNumBolas();
+  GameObject* bola = Instantiate(pfBola.get(), pfBola->transform().position(), pfBola->transform().rotation());
+  bola->SetActive(true);
+  if (auto* c = bola->GetComponent<SphereCollider>()) c->isTrigger = false;
+  if (auto* rb = bola->GetComponent<Rigidbody>()) {
+    rb->isKinematic = false;
+    glm::vec3 forward = camara ? camara->transform().forward() : glm::vec3(0, 0, 1);
+    rb->AddForce(forward * 1500.0f + glm::vec3(vPosDif.x * 400 / Dpi(), vPosDif.y * 400 / Dpi(), 0),
+                 ForceMode::Force);
+  } else {
+    Debug::LogWarning("Ctrl_JuegoTarros: the ball has no rigid body to throw");
+  }
+  pfBola->SetActive(false);
+  StartRoutine(PostDisparar());
+  lBolasTiradas.push_back(bola);
+}
+
+void Ctrl_JuegoTarros::Disparar() {
+  if (!iniciado || !pfBola) return;
+  GameObject* bola = Instantiate(pfBola.get(), camara ? camara->transform().position() : pfBola->transform().position(),
+                                 pfBola->transform().rotation());
+  bola->SetActive(true);
+  if (auto* rb = bola->GetComponent<Rigidbody>()) {
+    rb->isKinematic = false;
+    glm::vec3 forward = camara ? camara->transform().forward() : glm::vec3(0, 0, 1);
+    rb->AddForce(forward * 8000.0f, ForceMode::Force);
+  }
+  // Needle shots are kept in no list, so they clear themselves once well past the shelf.
+  Destroy(bola, 4);
+}
+
+Routine Ctrl_JuegoTarros::PostDisparar() {
+  co_await WaitForSeconds{1.0f};
+  if (numBolasCont >= 1) Mostrar(pfBola, true);
+  for (int cont = 0; numBolasCont == 0; ++cont) {
+    if (cont >= 50) {
+      Mostrar(pfBola, false);
+      if (iniciado) {
+        iniciado = false;
+        Terminar();
+      }
+      co_return;
+    }
+    co_await WaitForSeconds{0.1f};
+  }
+}
+
+Routine Ctrl_JuegoTarros::EsperarDisparar() {
+  Mostrar(pfBola, false);
+  co_await WaitForSeconds{0.5f};
+  Mostrar(goBarraHorizontal, false);
+  co_await WaitForSeconds{0.25f};
+  Disparar();
+  co_await WaitForSeconds{0.5f};
+  Mostrar(goBotones, true);
+  if (numBolasCont >= 1) {
+    Mostrar(pfBola, true);
+    iFase = 0;
+    co_return;
+  }
+  for (int cont = 0; numBolasCont == 0; ++cont) {
+    if (cont >= 50) {
+      Mostrar(pfBola, false);
+      if (iniciado) {
+        iniciado = false;
+        Terminar();
+      }
+      break;
+    }
+    co_await WaitForSeconds{0.1f};
+  }
+  iFase = 0;
+}
+
+void Ctrl_JuegoTarros::TarroTirado(Ctrl_Tarro* tarro) {
+  if (!tarro) return;
+  if (AudioManager* am = AudioManager::Instance.get(); am && audio_derribarTarro)
+    am->PlaySound(audio_derribarTarro, 1, true);
+  iPuntos += tarro->iPuntos;
+  if (txtPuntos) txtPuntos->SetText(std::to_string(iPuntos));
+  if (pfPuntosTiro)
+    MostrarPuntosGanados(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(), tarro->transform().position(), rtHud.get(),
+                         tarro->iPuntos);
+  if (tarro->gold) {
+    numTarrosOro -= 1;
+    if (numTarrosOro == 0) {
+      iRonda += 1;
+      StartRoutine(EsperarDerribadooro());
+    }
+  }
+}
+
+Routine Ctrl_JuegoTarros::EsperarDerribadooro() {
+  co_await WaitForSeconds{2.0f};
+  Mostrar(hudRonda, true);
+  co_await WaitForSeconds{0.5f};
+  if (AudioManager* am = AudioManager::Instance.get(); am && am->audioRonda) am->PlaySound(am->audioRonda, 1, true);
+  co_await WaitForSeconds{1.0f};
+  if (hudRonda)
+    if (auto* anim = hudRonda->GetComponent<Animator>()) anim->SetTrigger("out");
+  if (goTorreAct) Destroy(goTorreAct.get());
+  for (auto& b : lBolasTiradas)
+    if (b) Destroy(b.get());
+  lBolasTiradas.clear();
+  co_await WaitForSeconds{0.5f};
+  CrearTorre();
+  co_await WaitForSeconds{0.5f};
+  Mostrar(hudRonda, false);
+}
+
+int Ctrl_JuegoTarros::ObtPuntos() { return iPuntos; }
+
+int Ctrl_JuegoTarros::ObtTickets() { return EscaleraTickets(iPuntos, 10, 10); }

@@ -1,0 +1,330 @@
+#include "booths/aiming/tin_can_alley.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <set>
+
+#include "app/component_table.h"
+#include "booths/aiming/shooting_gallery.h"
+#include "frame/game_manager.h"
+#include "frame/ticket_ladder.h"
+#include "platform/core/debug.h"
+#include "platform/core/input.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/scene_io/scene_loader.h"
+#include "platform/services/scripted_ads.h"
+#include "platform/services/services.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/widgets.h"
+
+using namespace jp;
+
+namespace {
+constexpr double kFrame = 1.0 / 60;
+
+// The player's thumb: presses, slides and lets go where the test says, through the engine's press routing.
+class Finger : public Module {
+public:
+  struct Stroke {
+    glm::vec2 from, to;
+    int frames;  // from press to release
+  };
+  std::optional<Stroke> next;
+  bool busy() const { return next.has_value() || left_ >= 0; }
+  void PollInput() override {
+    if (left_ == 0) {
+      Input::PointerUp(stroke_.to);
+      left_ = -1;
+    } else if (left_ > 0) {
+      float t = 1.0f - float(left_) / float(stroke_.frames);
+      Input::SetPointer(glm::mix(stroke_.from, stroke_.to, t));
+      --left_;
+    } else if (next) {
+      stroke_ = *next;
+      next.reset();
+      Input::PointerDown(stroke_.from);
+      left_ = stroke_.frames;
+    }
+  }
+
+private:
+  Stroke stroke_{};
+  int left_ = -1;
+};
+
+float Yaw(Camera* c) {
+  float y = c->transform().localEulerAngles().y;
+  return y > 180 ? y - 360 : y;
+}
+
+class Tarros : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Debug::SetEcho(false);
+    Debug::Clear();
+    RegisterAllComponentTypes();
+    Storage::OpenInMemory();
+    SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
+    Services::UseScripted();
+    static_cast<ScriptedAppInfo&>(Services::App()).SetAssetsDir(std::string(JP_SOURCE_ROOT) + "/assets");
+    std::string err;
+    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
+    loader.Install(engine);
+    RunOptions options;
+    options.headless = true;
+    InstallModules(engine, options);
+    finger = engine.AddModule(std::make_unique<Finger>());
+    Random::InitState(5);
+  }
+  void TearDown() override {
+    Ctrl_JuegoTarros::Instance = nullptr;
+    GameManager::Instance = nullptr;
+    Time::SetTimeScale(1);
+    Services::Shutdown();
+    Storage::Close();
+  }
+  void Enter(bool tutorialSeen = true) {
+    if (tutorialSeen) SecurePrefs::SetInt("tuto_tarros", 1);
+    std::string err;
+    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("Tarros"), err)) << err;
+    Frames(2);
+    booth = Ctrl_JuegoTarros::Instance.get();
+    ASSERT_NE(booth, nullptr);
+    ASSERT_EQ(booth->lImgTirosBolas.size(), 3u);
+    ASSERT_NE(booth->ObtTorreAct(), nullptr);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+  }
+  std::vector<Ctrl_Tarro*> Cans() {
+    std::vector<Ctrl_Tarro*> out;
+    if (GameObject* t = booth->ObtTorreAct())
+      for (int i = 0; i < t->transform().childCount(); ++i)
+        if (auto* k = t->transform().GetChild(i)->gameObject()->GetComponent<Ctrl_Tarro>()) out.push_back(k);
+    return out;
+  }
+  int Gold() {
+    int n = 0;
+    for (auto* c : Cans()) n += c->gold;
+    return n;
+  }
+  glm::vec2 OnScreen(glm::vec3 world) { return glm::vec2(Camera::main()->WorldToScreenPoint(world)); }
+  // A screen point whose ray lands on the tent (the aiming surface), away from cans and interface.
+  glm::vec2 TentPoint() {
+    Camera* cam = Camera::main();
+    for (float fy : {0.72f, 0.66f, 0.78f, 0.6f, 0.84f})
+      for (float fx : {0.5f, 0.2f, 0.8f}) {
+        glm::vec2 p(fx * Screen::width(), fy * Screen::height());
+        Ray r = cam->ScreenPointToRay(p);
+        RaycastHit hit;
+        if (Physics::Raycast(r.origin, r.direction, hit) && hit.collider &&
+            hit.collider->gameObject()->GetComponent<Ctrl_SuperficiePulsar>())
+          return p;
+      }
+    ADD_FAILURE() << "no free spot of the tent on screen";
+    return glm::vec2(Screen::width() / 2, Screen::height() * 0.7f);
+  }
+  // A drag from the waiting ball that lands a ball at world point target, found from the throw's own law.
+  void ThrowAt(glm::vec3 target) {
+    Camera* cam = booth->camara.get();
+    glm::vec3 p0 = booth->pfBola->transform().position();
+    float m = booth->pfBola->GetComponent<Rigidbody>()->mass;
+    glm::vec3 fwd = cam->transform().forward();
+    float dt = 0.02f, vz = 1500 * dt / m * fwd.z;
+    float t = (target.z - p0.z) / vz;
+    float vx = (target.x - p0.x) / t, vy = (target.y - p0.y + 0.5f * 9.81f * t * t) / t;
+    glm::vec2 inches((vx * m / dt - 1500 * fwd.x) / 400, (vy * m / dt - 1500 * fwd.y) / 400);
+    glm::vec2 from = OnScreen(p0);
+    finger->next = Finger::Stroke{from, from + inches * Screen::dpi(), 6};
+  }
+
+  Engine engine;
+  SceneLoader loader{JP_SOURCE_ROOT};
+  Finger* finger = nullptr;
+  Ctrl_JuegoTarros* booth = nullptr;
+};
+}  // namespace
+
+TEST_F(Tarros, TicketsFollowTheLadderFromTenWithStepTen) {
+  Enter();
+  struct Case {
+    int points, tickets;
+  } cases[] = {{0, 0}, {9, 0}, {10, 1}, {39, 1}, {40, 2}, {79, 2}, {80, 3}, {130, 4}, {190, 5}, {260, 6}, {259, 5}};
+  for (auto& c : cases) {
+    booth->iPuntos = c.points;
+    EXPECT_EQ(booth->ObtTickets(), c.tickets) << c.points;
+    EXPECT_EQ(booth->ObtPuntos(), c.points);
+  }
+}
+
+TEST_F(Tarros, TowersAreDrawnFromTheTiersTheRoundAllowsAndCarryTheirGoldCount) {
+  Enter();
+  struct Case {
+    int ronda;
+    std::set<int> golds;
+  } cases[] = {{1, {1}}, {2, {1}}, {3, {1, 2}}, {5, {1, 2}}, {6, {1, 2, 3}}, {9, {1, 2, 3, 5}}};
+  float baseX = booth->lTorresPF[0]->transform().localPosition().x;
+  for (auto& c : cases) {
+    std::set<int> seen;
+    for (int i = 0; i < 60; ++i) {
+      Destroy(booth->ObtTorreAct());
+      booth->iRonda = c.ronda;
+      booth->numBolasCont = 0;
+      booth->CrearTorre();
+      EXPECT_EQ(booth->numBolasCont, booth->numBolasMax);
+      EXPECT_EQ(Gold(), booth->numTarrosOro) << booth->ObtTorreAct()->name();
+      if (booth->numTarrosOro == 1) EXPECT_LE(std::abs(booth->ObtTorreAct()->transform().localPosition().x - baseX), 5.5f);
+      seen.insert(booth->numTarrosOro);
+      Frames(1);
+    }
+    EXPECT_EQ(seen, c.golds) << "round " << c.ronda;
+  }
+}
+
+TEST_F(Tarros, ACanScoresOnceWhenMovedOverAQuarterFromWhereItSettled) {
+  Enter();
+  Frames(40);  // the tower has settled and the cans keep their rest positions
+  auto cans = Cans();
+  ASSERT_GE(cans.size(), 3u);
+  Ctrl_Tarro* plain = nullptr;
+  for (auto* c : cans)
+    if (!c->gold) plain = c;
+  ASSERT_NE(plain, nullptr);
+  for (auto* c : cans) c->GetComponent<Rigidbody>()->isKinematic = true;
+  glm::vec3 p = plain->transform().localPosition();
+  plain->transform().SetLocalPosition(p + glm::vec3(0.249f, 0, 0));
+  Frames(20);
+  EXPECT_FALSE(plain->ObtDerribado());
+  EXPECT_EQ(booth->ObtPuntos(), 0);
+  plain->transform().SetLocalPosition(p + glm::vec3(0.251f, 0, 0));
+  Frames(20);
+  EXPECT_TRUE(plain->ObtDerribado());
+  EXPECT_EQ(booth->ObtPuntos(), plain->iPuntos);
+  EXPECT_EQ(booth->txtPuntos->text, std::to_string(plain->iPuntos));
+  plain->transform().SetLocalPosition(p + glm::vec3(2, 0, 0));
+  Frames(20);
+  EXPECT_EQ(booth->ObtPuntos(), plain->iPuntos);
+  EXPECT_EQ(booth->iRonda, 1);  // a plain can only scores
+}
+
+TEST_F(Tarros, BallIconsShowTheBallsLeftAndNoBallFliesWithoutOne) {
+  Enter();
+  for (int left : {3, 2, 1, 0}) {
+    booth->numBolasCont = left;
+    booth->ActualizarNumBolas();
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(booth->lImgTirosBolas[size_t(i)]->color.r, i < left ? 1.0f : 0.0f) << left << " " << i;
+  }
+  booth->DispararBola({0, 200, 0});
+  EXPECT_TRUE(booth->ObtBolasTiradas().empty());
+  EXPECT_EQ(booth->numBolasCont, 0);
+}
+
+TEST_F(Tarros, ADragOnTheTentTurnsTheCameraWithinItsLimits) {
+  Enter();
+  Camera* cam = booth->camara.get();
+  glm::vec2 from = TentPoint();
+  finger->next = Finger::Stroke{from, from + glm::vec2(Screen::dpi() * 0.5f, 0), 10};
+  Frames(13);
+  // 30 degrees an inch; the release frame ends the drag without turning, so the last tenth is not seen.
+  EXPECT_NEAR(Yaw(cam), 0.9f * 15.0f, 0.1f);
+  from = TentPoint();
+  finger->next = Finger::Stroke{from, from + glm::vec2(Screen::dpi() * 3, -Screen::dpi() * 3), 10};
+  Frames(13);
+  EXPECT_NEAR(Yaw(cam), booth->rotYMax, 0.01f);
+  float tilt = cam->transform().localEulerAngles().x;
+  EXPECT_NEAR(tilt > 180 ? tilt - 360 : tilt, booth->rotXMax, 0.01f);  // dragging down tilts the view down
+  EXPECT_EQ(booth->ObtFase(), 0);
+  EXPECT_TRUE(booth->goBotones->activeSelf());
+}
+
+TEST_F(Tarros, TheNeedleSweepsThenAStraightShotFliesWithoutUsingABall) {
+  Enter();
+  booth->ClickDisparar();
+  EXPECT_EQ(booth->ObtFase(), 2);
+  EXPECT_FALSE(booth->goBotones->activeSelf());
+  EXPECT_TRUE(booth->goBarraHorizontal->activeSelf());
+  float lo = 0, hi = 0;
+  for (int f = 0; f < 120; ++f) {
+    Frames(1);
+    float x = booth->goAguja->transform().localPosition().x;
+    lo = std::min(lo, x), hi = std::max(hi, x);
+  }
+  float step = booth->velXAguja * float(kFrame);
+  EXPECT_LT(hi, booth->posXMaxAguja + step + 0.01f);
+  EXPECT_GT(lo, -booth->posXMaxAguja - step - 0.01f);
+  EXPECT_GT(hi, booth->posXMaxAguja - step);
+  booth->ClickPararAguja();
+  EXPECT_EQ(booth->ObtFase(), 4);
+  Frames(50);  // 0.75 s: the shot has left
+  EXPECT_FALSE(booth->goBarraHorizontal->activeSelf());
+  Frames(40);
+  EXPECT_EQ(booth->ObtFase(), 0);
+  EXPECT_TRUE(booth->pfBola->activeSelf());
+  EXPECT_EQ(booth->numBolasCont, 3);
+  EXPECT_TRUE(booth->ObtBolasTiradas().empty());
+}
+
+TEST_F(Tarros, APlayedGameEndsAfterTheLastBallAndPaysTheLadderAndTheRecord) {
+  Enter(false);
+  ASSERT_TRUE(engine.FindPath("Hud/Tutorial")->activeInHierarchy());
+  Frames(5);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  GameObject* ok = engine.FindPath("Hud/Tutorial/Ok");
+  std::optional<glm::vec2> okAt;
+  for (auto& m : engine.modules())
+    if (!okAt) okAt = m->ScreenPointOf(ok);
+  ASSERT_TRUE(okAt.has_value());
+  finger->next = Finger::Stroke{*okAt, *okAt, 1};
+  Frames(40);
+  ASSERT_FALSE(engine.FindPath("Hud/Tutorial")->activeInHierarchy());
+  ASSERT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_EQ(booth->numBolasCont, 3);  // closing the tutorial threw nothing
+
+  // The bot turns to the tower with a drag on the tent, then throws at a standing gold can (any can once
+  // the gold are down); from round 3 it throws its balls into the floor to bring the end.
+  int waited = 0, turns = 0, throws = 0;
+  for (int f = 0; f < 60 * 60 && !booth->terminando; ++f) {
+    waited = booth->pfBola->activeSelf() ? waited + 1 : 0;
+    if (waited > 20 && !finger->busy() && booth->numBolasCont > 0 && booth->ObtFase() == 0) {
+      Ctrl_Tarro* aim = nullptr;
+      for (auto* c : Cans())
+        if (!c->ObtDerribado() && (!aim || (c->gold && !aim->gold))) aim = c;
+      Camera* cam = booth->camara.get();
+      if (booth->iRonda >= 3 || !aim) {
+        glm::vec2 from = OnScreen(booth->pfBola->transform().position());
+        finger->next = Finger::Stroke{from, from + glm::vec2(0, -Screen::dpi()), 6};
+        ++throws;
+      } else {
+        glm::vec3 t = aim->transform().position(), c = cam->transform().position();
+        float want = glm::degrees(std::atan2(t.x - c.x, t.z - c.z));
+        if (std::abs(want - Yaw(cam)) > 4) {
+          glm::vec2 from = TentPoint();
+          finger->next = Finger::Stroke{from, from + glm::vec2((want - Yaw(cam)) * Screen::dpi() / 30, 0), 8};
+          ++turns;
+        } else {
+          ThrowAt(t);
+          ++throws;
+        }
+      }
+      waited = 0;
+    }
+    engine.Frame(kFrame);
+  }
+  ASSERT_TRUE(booth->terminando);
+  Frames(60);
+  int points = booth->ObtPuntos();
+  std::printf("bot: %d points, round %d, %d throws, %d turns\n", points, booth->iRonda, throws, turns);
+  EXPECT_GE(booth->iRonda, 3);
+  EXPECT_GE(turns, 1);
+  EXPECT_TRUE(engine.FindPath("Hud/EndScreen")->activeInHierarchy());
+  EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(points));
+  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(points, 10, 10));
+  EXPECT_EQ(Prefs::GetInt("record_tarros", -1), points);
+}

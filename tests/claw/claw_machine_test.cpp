@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/headless_game.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -54,26 +56,15 @@ private:
 class Gancho : public ::testing::Test {
 protected:
   void SetUp() override {
-    Debug::SetEcho(false);
-    RegisterAllComponentTypes();
-    Storage::OpenInMemory();
-    SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
-    Services::UseScripted();
-    static_cast<ScriptedAppInfo&>(Services::App()).SetAssetsDir(std::string(JP_SOURCE_ROOT) + "/assets");
+    jp::test::StartHeadlessServices();
     std::string err;
     ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
-    loader.Install(engine);
-    RunOptions options;
-    options.headless = true;
-    InstallModules(engine, options);
+    jp::test::InstallHeadlessBackends(engine, loader);
     finger = engine.AddModule(std::make_unique<Finger>());
   }
   void TearDown() override {
     Ctrl_JuegoGancho::Instance = nullptr;
-    GameManager::Instance = nullptr;
-    Time::SetTimeScale(1);
-    Services::Shutdown();
-    Storage::Close();
+    jp::test::StopHeadlessServices();
   }
   void Enter(int tickets, uint32_t seed = 7) {
     Random::InitState(seed);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../common/headless_game.h"
+
 #include "app/component_table.h"
 #include "frame/end_screen.h"
 #include "frame/game_manager.h"
@@ -45,24 +47,14 @@ public:
 class Frame : public ::testing::Test {
 protected:
   void SetUp() override {
-    Debug::SetEcho(false);
-    Debug::Clear();
-    RegisterAllComponentTypes();
+    jp::test::StartHeadlessServices();
     Components().Add<Ctrl_JuegoPrueba>("Ctrl_JuegoPrueba");
-    Storage::OpenInMemory();
-    SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
-    Services::UseScripted();
-    static_cast<ScriptedAppInfo&>(Services::App()).SetAssetsDir(std::string(JP_SOURCE_ROOT) + "/assets");
     SceneManager::SetBuildTable({{"Jollyport", "../tests/frame/fixture/home.scene.json"},
                                  {"Prueba", "../tests/frame/fixture/booth.scene.json"}});
-    loader.Install(engine);
-    InstallModules(engine, RunOptions{.headless = true});
+    jp::test::InstallHeadlessBackends(engine, loader);
   }
   void TearDown() override {
-    GameManager::Instance = nullptr;
-    Time::SetTimeScale(1);
-    Services::Shutdown();
-    Storage::Close();
+    jp::test::StopHeadlessServices();
   }
   void Enter() {
     std::string err;

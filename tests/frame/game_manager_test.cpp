@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/headless_game.h"
+
 #include <chrono>
 
 #include "app/component_table.h"
@@ -24,19 +26,11 @@ const char* kScene = "../tests/frame/fixture/services_only.scene.json";
 class Manager : public ::testing::Test {
 protected:
   void SetUp() override {
-    Debug::SetEcho(false);
-    Debug::Clear();
-    RegisterAllComponentTypes();
-    Storage::OpenInMemory();
-    Services::UseScripted();
-    app().SetAssetsDir(std::string(JP_SOURCE_ROOT) + "/assets");
-    loader.Install(engine);
-    InstallModules(engine, RunOptions{.headless = true});
+    jp::test::StartHeadlessServices(false);
+    jp::test::InstallHeadlessBackends(engine, loader);
   }
   void TearDown() override {
-    GameManager::Instance = nullptr;
-    Services::Shutdown();
-    Storage::Close();
+    jp::test::StopHeadlessServices();
   }
   void Load() {
     std::string err;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/headless_game.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -28,29 +30,17 @@ const char* kStandIn = "../tests/frame/fixture/menu_booth.scene.json";
 class Menu : public ::testing::Test {
 protected:
   void SetUp() override {
-    Debug::SetEcho(false);
-    Debug::Clear();
-    RegisterAllComponentTypes();
-    Storage::OpenInMemory();
-    SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
-    Services::UseScripted();
-    static_cast<ScriptedAppInfo&>(Services::App()).SetAssetsDir(std::string(JP_SOURCE_ROOT) + "/assets");
+    jp::test::StartHeadlessServices();
     // Whack-a-mole and the claw machine are played by a stand-in; the other booths have not shipped.
     SceneManager::SetBuildTable({{"Splash", "splash.scene.json"}, {"Jollyport", "jollyport.scene.json"},
                                  {"Dardos", ""}, {"Boxing", ""}, {"Skeeball", ""}, {"Disparos", ""}, {"Tarros", ""},
                                  {"Portero", ""}, {"camelRace01", ""}, {"WachAMole", kStandIn}, {"Gancho", kStandIn}});
-    loader.Install(engine);
-    RunOptions options;
-    options.headless = true;
-    InstallModules(engine, options);
+    jp::test::InstallHeadlessBackends(engine, loader);
   }
   void TearDown() override {
     Ctrl_Menu::Instance = nullptr;
-    GameManager::Instance = nullptr;
     AudioManager::Instance = nullptr;
-    Time::SetTimeScale(1);
-    Services::Shutdown();
-    Storage::Close();
+    jp::test::StopHeadlessServices();
   }
   void Enter(const char* scene) {
     std::string err;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../../common/headless_game.h"
+#include "../../common/fingers.h"
+
 #include <cmath>
 #include <optional>
 
@@ -24,50 +27,22 @@ using namespace jp;
 namespace {
 constexpr double kFrame = 1.0 / 60;
 
-// Presses the screen where the test says, through the engine's press routing.
-class Finger : public Module {
-public:
-  std::optional<glm::vec2> next;
-  void PollInput() override {
-    if (down_) Input::PointerUp(Input::mousePosition());
-    down_ = false;
-    if (next) {
-      Input::PointerDown(*next);
-      next.reset();
-      down_ = true;
-    }
-  }
-
-private:
-  bool down_ = false;
-};
+using Finger = jp::test::TapFinger;
 }  // namespace
 
 // The real booth scene, headless, with the tutorial already seen unless a test says otherwise.
 class Boxeo : public ::testing::Test {
 protected:
   void SetUp() override {
-    Debug::SetEcho(false);
-    Debug::Clear();
-    RegisterAllComponentTypes();
-    Storage::OpenInMemory();
-    SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
-    Services::UseScripted();
-    static_cast<ScriptedAppInfo&>(Services::App()).SetAssetsDir(std::string(JP_SOURCE_ROOT) + "/assets");
+    jp::test::StartHeadlessServices();
     std::string err;
     ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
-    loader.Install(engine);
-    RunOptions options;
-    options.headless = true;
-    InstallModules(engine, options);
+    jp::test::InstallHeadlessBackends(engine, loader);
     finger = engine.AddModule(std::make_unique<Finger>());
     Random::InitState(7);
   }
   void TearDown() override {
-    GameManager::Instance = nullptr;
-    Time::SetTimeScale(1);
-    Services::Shutdown();
-    Storage::Close();
+    jp::test::StopHeadlessServices();
   }
   void Enter(bool tutorialSeen = true) {
     if (tutorialSeen) SecurePrefs::SetInt("tuto_boxeo", 1);

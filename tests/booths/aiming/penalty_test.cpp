@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../../common/headless_game.h"
+#include "../../common/fingers.h"
+
 #include <cmath>
 #include <optional>
 
@@ -29,61 +32,21 @@ using namespace jp;
 namespace {
 constexpr double kFrame = 1.0 / 60;
 
-// The player's thumb: presses, slides and lets go where the test says, through the engine's press routing.
-class Finger : public Module {
-public:
-  struct Stroke {
-    glm::vec2 from, to;
-    int frames;  // from press to release
-  };
-  std::optional<Stroke> next;
-  bool busy() const { return next.has_value() || left_ >= 0; }
-  void PollInput() override {
-    if (left_ == 0) {
-      Input::PointerUp(stroke_.to);
-      left_ = -1;
-    } else if (left_ > 0) {
-      float t = 1.0f - float(left_) / float(stroke_.frames);
-      Input::SetPointer(glm::mix(stroke_.from, stroke_.to, t));
-      --left_;
-    } else if (next) {
-      stroke_ = *next;
-      next.reset();
-      Input::PointerDown(stroke_.from);
-      left_ = stroke_.frames;
-    }
-  }
-
-private:
-  Stroke stroke_{};
-  int left_ = -1;
-};
+using Finger = jp::test::StrokeFinger;
 
 class Portero : public ::testing::Test {
 protected:
   void SetUp() override {
-    Debug::SetEcho(false);
-    Debug::Clear();
-    RegisterAllComponentTypes();
-    Storage::OpenInMemory();
-    SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
-    Services::UseScripted();
-    static_cast<ScriptedAppInfo&>(Services::App()).SetAssetsDir(std::string(JP_SOURCE_ROOT) + "/assets");
+    jp::test::StartHeadlessServices();
     std::string err;
     ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
-    loader.Install(engine);
-    RunOptions options;
-    options.headless = true;
-    InstallModules(engine, options);
+    jp::test::InstallHeadlessBackends(engine, loader);
     finger = engine.AddModule(std::make_unique<Finger>());
     Random::InitState(11);
   }
   void TearDown() override {
     Ctrl_JuegoPortero::Instance = nullptr;
-    GameManager::Instance = nullptr;
-    Time::SetTimeScale(1);
-    Services::Shutdown();
-    Storage::Close();
+    jp::test::StopHeadlessServices();
   }
   void Enter(bool tutorialSeen = true) {
     if (tutorialSeen) SecurePrefs::SetInt("tuto_portero", 1);

@@ -262,3 +262,7 @@ void AudioManager::ReleaseManualSourcesOfUnloadedScenes() {
     EraseAt(manualScenes_, i);
   }
 }
+
+void AudioManager::PlayEffect(const Clip& clip) {
+  if (AudioManager* am = Instance.get(); am && clip) am->PlaySound(clip, 1, true);
+}

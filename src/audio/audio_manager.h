@@ -41,6 +41,9 @@ public:
   // The click and wrong clips as scene-bound effects.
   jp::AudioSource* PlayClick(float playVolume);
   jp::AudioSource* PlayWrong(float playVolume);
+  // Plays clip once at volume 1 as an effect of the current scene through the manager in use; nothing when
+  // there is no manager or no clip (the booths' own sounds).
+  static void PlayEffect(const Clip& clip);
   // Stops an effect of this manager (destroyed on the next frame); false when as is not one.
   bool StopSound(jp::AudioSource* as);
 

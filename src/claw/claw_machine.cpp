@@ -16,9 +16,6 @@
 using namespace jp;
 
 namespace {
-void Sonar(const std::shared_ptr<AudioClip>& clip) {
-  if (AudioManager* am = AudioManager::Instance.get(); am && clip) am->PlaySound(clip, 1, true);
-}
 void Disparar(const Ref<Animator>& a, const char* trigger) {
   if (a) a->SetTrigger(trigger);
 }
@@ -198,7 +195,7 @@ void Ctrl_JuegoGancho::LanzarGancho() {
   Disparar(animCuerda, "bajar");
   Disparar(animGancho, "abrir");
   StartRoutine(EsperarLanzar());
-  Sonar(audio_soltar);
+  AudioManager::PlayEffect(audio_soltar);
 }
 
 Routine Ctrl_JuegoGancho::EsperarLanzar() {
@@ -240,13 +237,13 @@ Routine Ctrl_JuegoGancho::EsperarPremioDado() {
     if (panelWinPuntos) panelWinPuntos->SetActive(true);
   } else {
     if (panelLose) panelLose->SetActive(true);
-    Sonar(audio_NoPremio);
+    AudioManager::PlayEffect(audio_NoPremio);
   }
 }
 
 void Ctrl_JuegoGancho::MostrarPartPremios() {
   premioEntregadoExito = true;
-  Sonar(audio_premio);
+  AudioManager::PlayEffect(audio_premio);
   if (goPartPremio) {
     goPartPremio->SetActive(false);
     goPartPremio->SetActive(true);

@@ -17,9 +17,6 @@ namespace {
 void Activate(const Ref<GameObject>& go, bool on) {
   if (go) go->SetActive(on);
 }
-void Sonar(const std::shared_ptr<AudioClip>& clip) {
-  if (AudioManager* am = AudioManager::Instance.get(); am && clip) am->PlaySound(clip, 1, true);
-}
 void Disparar(const Ref<Animator>& a, const std::string& trigger) {
   if (a) a->SetTrigger(trigger);
 }
@@ -148,7 +145,7 @@ Routine Ctrl_JuegoBoxeo::CalcularFuerza() {
   s *= 30.333f;
   sumaPuntos += int(s);
   int nivel = NivelGolpe(s);
-  Sonar(audio_punch);
+  AudioManager::PlayEffect(audio_punch);
   co_await WaitForSeconds{0.4f};
 
   if (size_t(nivel) < lPartGolpe.size()) Activate(lPartGolpe[size_t(nivel)], true);
@@ -160,7 +157,7 @@ Routine Ctrl_JuegoBoxeo::CalcularFuerza() {
 
   if (s >= float(minFuerza)) {
     Activate(goPartAcierto, true);
-    Sonar(audio_win);
+    AudioManager::PlayEffect(audio_win);
     co_await WaitForSeconds{1.0f};
     StartRoutine(EsperarPasarRonda());
     co_await WaitForSeconds{1.0f};
@@ -168,7 +165,7 @@ Routine Ctrl_JuegoBoxeo::CalcularFuerza() {
     PasarRonda();
   } else {
     Activate(goPartFallo, true);
-    Sonar(audio_lose);
+    AudioManager::PlayEffect(audio_lose);
     co_await WaitForSeconds{1.5f};
     Terminar();
   }
@@ -192,7 +189,7 @@ void Ctrl_JuegoBoxeo::PasarRonda() {
 Routine Ctrl_JuegoBoxeo::EsperarPasarRonda() {
   Activate(hudRonda, true);
   co_await WaitForSeconds{0.5f};
-  if (AudioManager* am = AudioManager::Instance.get()) Sonar(am->audioRonda);
+  if (AudioManager* am = AudioManager::Instance.get()) AudioManager::PlayEffect(am->audioRonda);
   co_await WaitForSeconds{1.0f};
   if (hudRonda)
     if (auto* a = hudRonda->GetComponent<Animator>()) a->SetTrigger("out");

@@ -20,10 +20,6 @@
 using namespace jp;
 
 namespace {
-void Sonar(const std::shared_ptr<AudioClip>& clip) {
-  if (AudioManager* am = AudioManager::Instance.get(); am && clip) am->PlaySound(clip, 1, true);
-}
-
 bool TagOf(Collider* c, const char* tag) { return c && c->gameObject() && c->gameObject()->CompareTag(tag); }
 }  // namespace
 
@@ -141,7 +137,7 @@ void Ctrl_JuegoPortero::Update() {
 
 void Ctrl_JuegoPortero::DispararBola(glm::vec3 vPosDif) {
   if (!iniciado || !pfBola || !pfBola->activeSelf()) return;
-  Sonar(audio_disparo);
+  AudioManager::PlayEffect(audio_disparo);
   GameObject* bola = Instantiate(pfBola.get(), pfBola->transform().position(), pfBola->transform().rotation());
   bola->SetActive(true);
   if (auto* c = bola->GetComponent<SphereCollider>()) c->isTrigger = false;
@@ -165,7 +161,7 @@ Routine Ctrl_JuegoPortero::PostDisparar() {
 }
 
 void Ctrl_JuegoPortero::AddGol(GameObject* goBalon, bool doble) {
-  Sonar(audio_gol);
+  AudioManager::PlayEffect(audio_gol);
   tAct = std::min(tTotal, tAct + (doble ? 1.5f : 0.7f));
   numGoles += doble ? 2 : 1;
   contGoles += 1;

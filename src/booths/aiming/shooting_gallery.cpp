@@ -172,7 +172,7 @@ void Ctrl_JuegoDisparos::EmpezarDisparoArrastrar() {
 
 void Ctrl_JuegoDisparos::Disparar() {
   if (!iniciado) return;
-  Sonar(audio_disparo);
+  AudioManager::PlayEffect(audio_disparo);
   if (goPartDisparo) {
     goPartDisparo->SetActive(false);
     goPartDisparo->SetActive(true);
@@ -204,7 +204,7 @@ void Ctrl_JuegoDisparos::AddPuntos(int puntosAdd, GameObject* goDiana) {
   iPuntos += puntosAdd;
   if (txtPuntos) txtPuntos->SetText(std::to_string(iPuntos));
   CrearDiana();
-  Sonar(audio_impacto);
+  AudioManager::PlayEffect(audio_impacto);
   if (puntosAdd == 3) tRestante = std::min(tRestante + 1, float(tMax));
   else if (puntosAdd == 5) tRestante = std::min(tRestante + 3, float(tMax));
   if (pfPuntosTiro && goDiana)
@@ -215,6 +215,3 @@ int Ctrl_JuegoDisparos::ObtPuntos() { return iPuntos; }
 
 int Ctrl_JuegoDisparos::ObtTickets() { return EscaleraTickets(iPuntos, 3, 1); }
 
-void Ctrl_JuegoDisparos::Sonar(const std::shared_ptr<AudioClip>& clip) {
-  if (AudioManager* am = AudioManager::Instance.get(); am && clip) am->PlaySound(clip, 1, true);
-}

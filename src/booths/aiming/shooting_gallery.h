@@ -124,6 +124,4 @@ public:
   void OnDestroy() override;
   void Reflect(jp::Reflector& r) override;
 
-  // Plays a clip as a scene-bound effect through the audio manager (nothing without one).
-  static void Sonar(const std::shared_ptr<jp::AudioClip>& clip);
 };

@@ -114,7 +114,7 @@ void Ctrl_AgujeroTopo::OnMouseDown() {
         }
         Activate(partGatoMareado, true);
         StartRoutine(EsperarGolpeo());
-        if (booth) Ctrl_JuegoTopos::Sonar(booth->audio_gato);
+        if (booth) AudioManager::PlayEffect(booth->audio_gato);
         break;
       case zanahoria:
         if (booth) booth->aciertosSeguidos = 0;
@@ -233,18 +233,14 @@ void Ctrl_JuegoTopos::AddPuntos(int iCantidad, glm::vec3 vPos) {
     MostrarPuntosGanados(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(), vPos, rtHud.get(), iCantidad, false);
   fTiempoAct += float(iCantidad) * 0.125f;
   fDificultad = iPuntos / 15 + 1;
-  Sonar(iCantidad >= 1 ? audio_puntos : audio_error);
+  AudioManager::PlayEffect(iCantidad >= 1 ? audio_puntos : audio_error);
 }
 
 int Ctrl_JuegoTopos::ObtPuntos() { return iPuntos; }
 
 int Ctrl_JuegoTopos::ObtTickets() { return EscaleraTickets(iPuntos, 1, 1); }
 
-void Ctrl_JuegoTopos::Sonar(const std::shared_ptr<AudioClip>& clip) {
-  if (AudioManager* am = AudioManager::Instance.get(); am && clip) am->PlaySound(clip, 1, true);
-}
-
 void Ctrl_JuegoTopos::SonarUno(const std::vector<std::shared_ptr<AudioClip>>& clips) {
   if (clips.empty()) return;
-  Sonar(clips[size_t(Random::Range(0, int(clips.size())))]);
+  AudioManager::PlayEffect(clips[size_t(Random::Range(0, int(clips.size())))]);
 }

@@ -91,8 +91,6 @@ public:
   void OnDestroy() override;
   void Reflect(jp::Reflector& r) override;
 
-  // Plays a clip as a scene-bound effect through the audio manager (nothing without one).
-  static void Sonar(const std::shared_ptr<jp::AudioClip>& clip);
   // Plays one clip of a list drawn at random.
   static void SonarUno(const std::vector<std::shared_ptr<jp::AudioClip>>& clips);
 };

@@ -157,8 +157,9 @@ TEST_F(Disparos, ReleasesFireOnlyAfterADragThatBeganWithAPressAndAimingStaysWith
   EXPECT_EQ(Shots(), 1);
   Frames(3);
   for (Component* c : engine.allComponents())
-    if (auto* b = dynamic_cast<Ctrl_BalaDianas*>(c); b && b->gameObject()->activeInHierarchy())
+    if (auto* b = dynamic_cast<Ctrl_BalaDianas*>(c); b && b->gameObject()->activeInHierarchy()) {
       EXPECT_GT(glm::dot(glm::normalize(b->GetComponent<Rigidbody>()->velocity()), ahead), 0.999f);
+    }
 
   // Drags, however far, turn within 40 degrees and tilt within 25.
   float k = 30.0f / Screen::dpi();

@@ -142,7 +142,9 @@ TEST_F(Tarros, TowersAreDrawnFromTheTiersTheRoundAllowsAndCarryTheirGoldCount) {
       booth->CrearTorre();
       EXPECT_EQ(booth->numBolasCont, booth->numBolasMax);
       EXPECT_EQ(Gold(), booth->numTarrosOro) << booth->ObtTorreAct()->name();
-      if (booth->numTarrosOro == 1) EXPECT_LE(std::abs(booth->ObtTorreAct()->transform().localPosition().x - baseX), 5.5f);
+      if (booth->numTarrosOro == 1) {
+        EXPECT_LE(std::abs(booth->ObtTorreAct()->transform().localPosition().x - baseX), 5.5f);
+      }
       seen.insert(booth->numTarrosOro);
       Frames(1);
     }

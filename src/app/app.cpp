@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <iostream>
 #include <thread>
 
@@ -17,6 +18,8 @@
 #include "platform/scene_io/scene_loader.h"
 #include "platform/input/scripted_input.h"
 #include "platform/services/services.h"
+#include "platform/core/json_text.h"
+#include "platform/render/install.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/save_commands.h"
 #include "text/game_texts_container.h"
@@ -129,12 +132,9 @@ bool LoadScript(Engine& engine, const std::string& file, std::string& error) {
     return false;
   }
   json script;
-  try {
-    script = json::parse(in, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    error = "--script " + file + ": syntax error: " + e.what();
-    return false;
-  }
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!ParseJsonText(text.str(), "--script " + file, script, error)) return false;
   if (!script.is_array()) {
     error = "--script " + file + ": a script is a JSON list of events";
     return false;
@@ -407,6 +407,11 @@ int Run(const Launch& L, json* reportOut) {
 
   json report = MakeReport(engine);
   report["saved"] = SavedSnapshot();
+  if (!L.options.screenshot.empty() && !ScreenshotDone()) {
+    std::fprintf(stderr, "jollyport: --screenshot: the run ended at %.2f s, before --at %.2f s; %s was not written\n",
+                 engine.unscaledTime, L.options.screenshotAt, L.options.screenshot.c_str());
+    return 2;
+  }
   if (reportOut) *reportOut = report;
   if (!L.reportFile.empty()) {
     std::ofstream out(L.reportFile, std::ios::binary);

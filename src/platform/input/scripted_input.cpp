@@ -152,6 +152,11 @@ std::optional<glm::vec2> ScriptedInput::Resolve(const ScriptEvent& e, size_t ind
     Debug::LogWarning("script event " + std::to_string(index) + ": no object at " + e.path);
     return std::nullopt;
   }
+  if (!o->activeInHierarchy()) {
+    // Its last place on screen may now show something else: pressing there would press that instead.
+    Debug::LogWarning("script event " + std::to_string(index) + ": " + e.path + " is hidden; nothing pressed");
+    return std::nullopt;
+  }
   std::vector<Module*> order;
   for (auto& m : engine.modules()) order.push_back(m.get());
   std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });

@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
   xvfb xauth
   espeak-ng
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -14,16 +14,40 @@ bool Taken(const fs::path& p) {
   std::error_code ec;
   return fs::exists(p, ec) || fs::exists(p.string() + "-wal", ec) || fs::exists(p.string() + "-shm", ec);
 }
+
+fs::path AsideName(const fs::path& file, const std::string& reason, std::chrono::system_clock::time_point now) {
+  const std::string base = file.string() + "." + reason + "-" + UtcStamp(now);
+  fs::path target = base;
+  for (int n = 2; Taken(target); ++n) target = base + "-" + std::to_string(n);
+  return target;
+}
 }  // namespace
+
+std::optional<fs::path> CopyAside(const fs::path& file, const std::string& reason,
+                                  std::chrono::system_clock::time_point now, std::string& why) {
+  why.clear();
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return std::nullopt;
+  const fs::path target = AsideName(file, reason, now);
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const fs::path from = file.string() + suffix;
+    if (*suffix && !fs::exists(from, ec)) continue;
+    fs::copy_file(from, target.string() + suffix, ec);
+    if (ec) {
+      why = "cannot copy " + from.filename().string() + " aside: " + ec.message();
+      for (const char* s : {"", "-wal", "-shm"}) fs::remove(target.string() + s, ec);
+      return std::nullopt;
+    }
+  }
+  return target;
+}
 
 std::optional<fs::path> MoveAside(const fs::path& file, const std::string& reason,
                                   std::chrono::system_clock::time_point now, std::string& why) {
   why.clear();
   std::error_code ec;
   if (!fs::exists(file, ec)) return std::nullopt;
-  const std::string base = file.string() + "." + reason + "-" + UtcStamp(now);
-  fs::path target = base;
-  for (int n = 2; Taken(target); ++n) target = base + "-" + std::to_string(n);
+  const fs::path target = AsideName(file, reason, now);
   fs::rename(file, target, ec);
   if (ec) {
     why = ec.message();

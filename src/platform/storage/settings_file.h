@@ -13,6 +13,11 @@ namespace jp::storage_detail {
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, const std::string& reason,
                                                std::chrono::system_clock::time_point now, std::string& why);
 
+// Copies file (with its -wal and -shm companions) to the name MoveAside would give it, leaving the
+// original in place. Returns the copy's path, or nullopt with why filled; a missing file: nullopt, empty why.
+std::optional<std::filesystem::path> CopyAside(const std::filesystem::path& file, const std::string& reason,
+                                               std::chrono::system_clock::time_point now, std::string& why);
+
 // Folds the write-ahead log of a healthy database back into its main file, so the file alone
 // holds everything before it is moved or copied.
 bool Checkpoint(const std::filesystem::path& file, std::string& why);

@@ -54,7 +54,9 @@ bool IsDamageCode(int rc) {
 bool LooksLikeDatabase(const fs::path& path) {
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
-  if (ec || size == 0) return true;
+  if (ec) return true;  // a new file
+  // An emptied file is damage, unless its log still holds a first commit that was never folded in.
+  if (size == 0) return fs::file_size(path.string() + "-wal", ec) > 0 && !ec;
   std::ifstream in(path, std::ios::binary);
   char header[16] = {};
   in.read(header, sizeof header);
@@ -128,6 +130,24 @@ struct SettingsStore::Impl {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
     if (!readOnlyOpen) {
+      // Another program's database holds tables of its own and none of ours: never write into it (not
+      // even the log mode in its header).
+      bool foreign = false;
+      {
+        Stmt tables;
+        rc = sqlite3_prepare_v2(db,
+                                "SELECT total(name NOT IN ('meta', 'plain', 'protected')), total(name = 'meta') "
+                                "FROM sqlite_master WHERE type = 'table'",
+                                -1, &tables.s, nullptr);
+        if (rc != SQLITE_OK || (rc = sqlite3_step(tables.s)) != SQLITE_ROW) return fail(rc, "cannot read");
+        foreign = sqlite3_column_int(tables.s, 0) > 0 && sqlite3_column_int(tables.s, 1) == 0;
+      }
+      if (foreign) {
+        why = "a database of another program";
+        damaged = true;
+        Close();
+        return false;
+      }
       if ((rc = Exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc, "cannot read");
       if ((rc = Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, "cannot configure");
     }

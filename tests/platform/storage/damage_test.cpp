@@ -1,6 +1,8 @@
 // Damaged protected values and damaged database files.
 #include <functional>
 
+#include <sqlite3.h>
+
 #include "platform/storage/prefs.h"
 #include "platform/storage/protection.h"
 #include "platform/storage/settings_store.h"
@@ -161,6 +163,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FileDamage{"HeaderWiped", [](const auto& db) { Overwrite(db, 0, std::string(100, '\0')); }},
                       FileDamage{"PageScrambled",
                                  [](const auto& db) { Overwrite(db, 4096 + 8, std::string(3000, '\xa5')); }},
+                      FileDamage{"Emptied", [](const auto& db) { std::filesystem::resize_file(db, 0); }},
+                      FileDamage{"Foreign",
+                                 [](const auto& db) {
+                                   std::filesystem::remove(db);
+                                   sqlite3* other = nullptr;
+                                   sqlite3_open(db.c_str(), &other);
+                                   sqlite3_exec(other, "CREATE TABLE songs(title TEXT); INSERT INTO songs VALUES('x')",
+                                                nullptr, nullptr, nullptr);
+                                   sqlite3_close(other);
+                                 }},
                       FileDamage{"Truncated",
                                  [](const auto& db) {
                                    std::filesystem::resize_file(db, std::filesystem::file_size(db) / 2);

@@ -23,6 +23,9 @@
 #include "platform/storage/prefs.h"
 #include "platform/storage/save_commands.h"
 #include "text/game_texts_container.h"
+#ifdef JP_WITH_GAME_SERVICES
+#include "services/web_addresses.h"
+#endif
 
 #ifndef JP_STORE_URL
 #define JP_STORE_URL ""
@@ -90,6 +93,26 @@ void CollectObjects(GameObject* o, json& out) {
     }
   out[o->Path()] = entry;
   for (auto& ch : o->children()) CollectObjects(ch.get(), out);
+}
+
+// The addresses of the build that the game may open.
+std::vector<std::string> OpenableAddresses() {
+#ifdef JP_WITH_GAME_SERVICES
+  return web_addresses::Openable();
+#else
+  return {JP_STORE_URL};
+#endif
+}
+
+// Every analytics event the run logged, as the events file holds them: {"event", "parameters"}.
+json AnalyticsReport() {
+  json out = json::array();
+  for (const AnalyticsEvent& e : Services::Analytics().LoggedEvents()) {
+    json params = json::object();
+    for (const auto& [k, v] : e.parameters) params[k] = v;
+    out.push_back({{"event", e.name}, {"parameters", params}});
+  }
+  return out;
 }
 
 json MakeReport(Engine& e) {
@@ -354,7 +377,10 @@ int Run(const Launch& L, json* reportOut) {
     if (!L.options.lang.empty()) app.SetSystemLanguageName(LanguageEnglishName(L.options.lang).value_or(L.options.lang));
     if (!L.options.country.empty()) app.SetCountryCode(L.options.country);
     app.SetWallClockOffset(std::chrono::seconds(L.options.wallClockOffset));
-    app.SetAllowedAddresses({JP_STORE_URL});
+    app.SetAllowedAddresses(OpenableAddresses());
+    // A headless run with its own data folder leaves its analytics events there, as the desktop does.
+    if (L.dataDirGiven)
+      static_cast<ScriptedAnalytics&>(Services::Analytics()).SetEventsFile(fs::path(L.options.dataDir) / "analytics.jsonl");
   } else {
     DesktopServicesOptions so;
     so.dataDir = L.options.dataDir;
@@ -362,7 +388,7 @@ int Run(const Launch& L, json* reportOut) {
     if (!L.options.lang.empty()) so.language = L.options.lang;
     if (!L.options.country.empty()) so.country = L.options.country;
     so.wallClockOffset = std::chrono::seconds(L.options.wallClockOffset);
-    so.webAddresses = {JP_STORE_URL};
+    so.webAddresses = OpenableAddresses();
     Services::UseDesktop(so);
   }
   struct Teardown {
@@ -407,6 +433,7 @@ int Run(const Launch& L, json* reportOut) {
 
   json report = MakeReport(engine);
   report["saved"] = SavedSnapshot();
+  report["analytics"] = AnalyticsReport();
   if (!L.options.screenshot.empty() && !ScreenshotDone()) {
     std::fprintf(stderr, "jollyport: --screenshot: the run ended at %.2f s, before --at %.2f s; %s was not written\n",
                  engine.unscaledTime, L.options.screenshotAt, L.options.screenshot.c_str());

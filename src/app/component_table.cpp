@@ -44,6 +44,9 @@
 #ifdef JP_WITH_CLAW
 #include "claw/register.h"
 #endif
+#ifdef JP_WITH_GAME_SERVICES
+#include "services/register.h"
+#endif
 
 namespace jp {
 namespace {
@@ -86,6 +89,9 @@ void RegisterAllComponentTypes() {
 #endif
 #ifdef JP_WITH_CLAW
   RegisterClawTypes(r);
+#endif
+#ifdef JP_WITH_GAME_SERVICES
+  RegisterGameServiceTypes(r);
 #endif
 }
 

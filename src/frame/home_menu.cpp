@@ -34,6 +34,7 @@ void Ctrl_Menu::Reflect(Reflector& r) {
   r.Handler("ActualizarVidas", [this] { ActualizarVidas(); });
   r.Handler("AudioClick", [this] { AudioClick(); });
   r.Handler("ClickRate", [this](bool rate) { ClickRate(rate); });
+  r.Handler("ClickSettings", [this] { ClickSettings(); });
 }
 
 const char* Ctrl_Menu::EscenaJuego(int iJuego) {
@@ -121,6 +122,11 @@ void Ctrl_Menu::ClickGancho() {
 
 void Ctrl_Menu::AudioClick() {
   if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
+}
+
+void Ctrl_Menu::ClickSettings() {
+  AudioClick();
+  if (goSettings) goSettings->SetActive(true);
 }
 
 void Ctrl_Menu::ClickRate(bool rate) {

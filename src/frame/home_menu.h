@@ -39,6 +39,8 @@ public:
   void ActualizarVidas();
   // The click sound, for buttons that do nothing else.
   void AudioClick();
+  // The settings control: opens the settings panel (goSettings) with a click.
+  void ClickSettings();
   // Answers the rating invitation: saves "rate" = 1, hides it, and shows the prompt when rate is true.
   void ClickRate(bool rate);
 

@@ -125,10 +125,12 @@ int Import(const fs::path& db, const fs::path& source, std::chrono::system_clock
     fs::remove(db.string() + "-wal", ec);
     fs::remove(db.string() + "-shm", ec);
   }
-  fs::rename(temp, db, ec);  if (ec) {
+  fs::rename(temp, db, ec);
+  if (ec) {
     err << "cannot put the imported settings in place: " << ec.message() << "\n";
     return 1;
   }
+  storage_detail::DropGoodCopies(db);  // copies of the replaced settings must not be restored over these
   out << "saved settings imported from " << source.string();
   if (!asideName.empty()) out << "; the previous ones were kept as " << asideName;
   out << "\n";
@@ -139,6 +141,7 @@ int Reset(const fs::path& dir, const fs::path& db, std::chrono::system_clock::ti
           std::ostream& err) {
   std::string asideName;
   if (!KeepAside(db, "reset", now, asideName, err)) return 1;
+  storage_detail::DropGoodCopies(db);
   auto fresh = SettingsStore::Open(dir, now);
   if (!fresh->Durable()) {
     err << "cannot start new settings in " << dir.string() << "\n";

@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char* kFormat = "1";
 constexpr const char* kNoticeKey = "set_aside_notice";
+// Counts the commits of a file, so a file that went back (its log lost) shows against its good copy.
+constexpr const char* kSeqKey = "seq";
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
@@ -79,6 +81,7 @@ struct SettingsStore::Impl {
   fs::path file;
   bool readOnly = false;
   bool degraded = false;   // meant to be on disk but could not be: values live in memory only
+  long long seq = 0;       // commits of the file so far
   bool failing = false;    // the last write failed (logged once per run of failures)
 
   std::map<std::string, PlainValue, std::less<>> plain;
@@ -95,7 +98,15 @@ struct SettingsStore::Impl {
   std::set<std::string> reportedDamage;
   std::string notice;
 
-  ~Impl() { Close(); }
+  long long copiedSeq = -1;  // seq of the last good copy this run wrote
+
+  ~Impl() {
+    const bool copy = db && !readOnly && seq != copiedSeq;
+    Close();
+    std::string why;
+    if (copy && !storage_detail::KeepGoodCopy(file, why))
+      Debug::LogWarning("Saved settings: no good copy of " + file.string() + " could be kept (" + why + ")");
+  }
 
   void Close() {
     if (db) sqlite3_close_v2(db);
@@ -150,6 +161,9 @@ struct SettingsStore::Impl {
       }
       if ((rc = Exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc, "cannot read");
       if ((rc = Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, "cannot configure");
+      // Every commit is folded into the main file at once: a log damaged or lost after a kill costs at
+      // most the commit that was in flight.
+      if ((rc = Exec("PRAGMA wal_autocheckpoint=1")) != SQLITE_OK) return fail(rc, "cannot configure");
     }
     {
       Stmt check;
@@ -177,6 +191,7 @@ struct SettingsStore::Impl {
         const std::string key = Text(meta.s, 0);
         if (key == "format") format = Text(meta.s, 1);
         if (key == kNoticeKey) notice = Text(meta.s, 1);
+        if (key == kSeqKey) seq = std::atoll(Text(meta.s, 1).c_str());
       }
       if (rc != SQLITE_DONE) return fail(rc, "cannot read");
     }
@@ -285,7 +300,18 @@ struct SettingsStore::Impl {
         if (sqlite3_step(prt.s) != SQLITE_DONE) return failed("write");
       }
     }
+    {
+      Stmt sq;
+      const std::string next = std::to_string(seq + 1);
+      if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)", -1, &sq.s, nullptr) !=
+          SQLITE_OK)
+        return failed("prepare");
+      sqlite3_bind_text(sq.s, 1, kSeqKey, -1, SQLITE_STATIC);
+      sqlite3_bind_text(sq.s, 2, next.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(sq.s) != SQLITE_DONE) return failed("write");
+    }
     if (Exec("COMMIT") != SQLITE_OK) return failed("commit");
+    ++seq;
     pendingPlain.clear();
     pendingProt.clear();
     if (failing) Debug::Log("Saved settings are being written again");
@@ -319,17 +345,29 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std:
   const fs::path path = dataDir / kFileName;
   std::string why;
   bool damaged = false;
-  if (impl->OpenFile(path, false, why, damaged)) return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+  const auto good = storage_detail::NewestGoodCopy(path);
+  if (impl->OpenFile(path, false, why, damaged)) {
+    if (!good || good->seq <= impl->seq) {
+      std::string copyWhy;
+      if (storage_detail::KeepGoodCopy(path, copyWhy))
+        impl->copiedSeq = impl->seq;
+      else
+        Debug::LogWarning("Saved settings: no good copy of " + path.string() + " could be kept (" + copyWhy + ")");
+      return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+    }
+    // Fewer commits than its own copy: the file lost its latest writes (a log deleted or damaged).
+    why = "it went back to " + std::to_string(impl->seq) + " saves while its good copy holds " +
+          std::to_string(good->seq);
+    damaged = true;
+    impl->Close();
+  }
 
   if (damaged) {
     impl = std::make_unique<Impl>();
     std::string moveError;
     if (auto aside = storage_detail::MoveAside(path, "damaged", now, moveError)) {
-      std::string why2;
-      if (impl->OpenFile(path, false, why2, damaged)) {
-        const std::string asideName = aside->filename().string();
-        Debug::LogError("Saved settings in " + path.string() + " could not be used (" + why +
-                        "); the file was kept as " + asideName + " and new settings were started");
+      const std::string asideName = aside->filename().string();
+      auto keepNotice = [&] {
         impl->notice = asideName;
         const std::string sql = "INSERT OR REPLACE INTO meta(key, value) VALUES('" + std::string(kNoticeKey) + "', ?1)";
         Stmt s;
@@ -337,6 +375,20 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std:
           sqlite3_bind_text(s.s, 1, asideName.c_str(), -1, SQLITE_TRANSIENT);
           sqlite3_step(s.s);
         }
+      };
+      std::string why2, copyWhy;
+      if (good && storage_detail::CopyDatabase(good->path, path, copyWhy) && impl->OpenFile(path, false, why2, damaged)) {
+        Debug::LogError("Saved settings in " + path.string() + " could not be used (" + why + "); the file was kept as " +
+                        asideName + " and the last good copy (" + good->path.filename().string() + ") was restored");
+        keepNotice();
+        return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+      }
+      impl = std::make_unique<Impl>();
+      fs::remove(path, ec);  // a restore that failed half-way
+      if (impl->OpenFile(path, false, why2, damaged)) {
+        Debug::LogError("Saved settings in " + path.string() + " could not be used (" + why +
+                        "); the file was kept as " + asideName + " and new settings were started");
+        keepNotice();
         return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
       }
       why = why2;

@@ -39,8 +39,9 @@ struct BoothCard {
   Color bright;     // sunburst and countdown ring
 };
 // The overlay's words, by key, English until the game gives them in the player's language: "play_now",
-// "badge", "caption", "caption_reward", "caption_earned", "banner", "notice_title", "notice_text" (with
-// "{file}" where the set-aside file's name goes), "name_0".."name_7" and "tag_0".."tag_7" for the booths.
+// "badge", "caption", "caption_reward", "caption_earned", "banner", "notice_title", "notice_text",
+// "notice_restored", "notice_readonly" (with "{file}" where the file's name goes), "name_0".."name_7" and
+// "tag_0".."tag_7" for the booths.
 void SetOverlayText(std::string_view key, std::string text);
 // The current word for a key (the key itself when unknown).
 const std::string& OverlayText(std::string_view key);
@@ -88,6 +89,7 @@ private:
   std::vector<Cached> sprites_;
   Target armed_ = Target::None;  // the button a press began on; it acts when released over it
   std::string noticeName_;       // the set-aside file's name while the notice shows
+  std::string noticeKind_;       // "" set aside and started afresh, "restored", "readonly"
   // The countdown's full length, remembered on the first frame each advert shows.
   bool advertWasShowing_ = false;
   double countdownTotal_ = 0;

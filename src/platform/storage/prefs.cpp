@@ -42,6 +42,7 @@ SettingsStore& Storage::Current() {
 
 bool Storage::HasSetAsideNotice() { return g_store && !g_store->PendingSetAsideNotice().empty(); }
 std::string Storage::TakeSetAsideNotice() { return g_store ? g_store->TakeSetAsideNotice() : std::string(); }
+std::string Storage::SetAsideNoticeKind() { return g_store ? g_store->PendingNoticeKind() : std::string(); }
 
 std::string Storage::DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/jollyport";

@@ -27,6 +27,8 @@ public:
   static bool HasSetAsideNotice();
   // The name the unusable file was given, once (empty afterwards and when there is none).
   static std::string TakeSetAsideNotice();
+  // The kind of the pending notice (see SettingsStore::PendingNoticeKind); read it before taking it.
+  static std::string SetAsideNoticeKind();
   // "$XDG_DATA_HOME/jollyport", or "$HOME/.local/share/jollyport", or "./jollyport-data".
   static std::string DefaultDataDir();
   // The pass phrase of the protected store, fixed by the build (static storage).

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -65,6 +67,21 @@ bool LooksLikeDatabase(const fs::path& path) {
   return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
 }
 
+// A URI for path with immutable=1; characters a URI gives meaning to are escaped.
+std::string ImmutableUri(const fs::path& path) {
+  std::string uri = "file:";
+  for (unsigned char c : path.string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      uri += buf;
+    } else {
+      uri += char(c);
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 }  // namespace
 
 std::string UtcStamp(std::chrono::system_clock::time_point t) {
@@ -97,6 +114,7 @@ struct SettingsStore::Impl {
   std::unique_ptr<Protection> protection;
   std::set<std::string> reportedDamage;
   std::string notice;
+  std::string noticeKind;  // what became of the player's settings: "" fresh, "restored", "readonly"
 
   long long copiedSeq = -1;  // seq of the last good copy this run wrote
 
@@ -119,18 +137,21 @@ struct SettingsStore::Impl {
 
   // Opens file and reads it into memory. On failure leaves db closed and fills why; damaged tells
   // whether the file itself is bad (as opposed to out of reach).
-  bool OpenFile(const fs::path& path, bool readOnlyOpen, std::string& why, bool& damaged) {
+  // immutable reads the main file alone, without locks or the log's shared memory: for a file another
+  // process holds locked, or one in a folder where nothing can be created.
+  bool OpenFile(const fs::path& path, bool readOnlyOpen, std::string& why, bool& damaged, bool immutable = false) {
     damaged = false;
     file = path;
-    readOnly = readOnlyOpen;
+    readOnly = readOnlyOpen || immutable;
     if (!LooksLikeDatabase(path)) {
       // Checked before SQLite sees the file, so it never resets a log that belongs to it.
       why = "not a settings database";
       damaged = true;
       return false;
     }
-    const int flags = readOnlyOpen ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    int rc = immutable ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db, flags | SQLITE_OPEN_URI, nullptr)
+                       : sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     auto fail = [&](int code, std::string what) {
       why = what + ": " + Error();
       damaged = IsDamageCode(code);
@@ -140,7 +161,7 @@ struct SettingsStore::Impl {
     if (rc != SQLITE_OK) return fail(rc, "cannot open");
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
-    if (!readOnlyOpen) {
+    if (!readOnly) {
       // Another program's database holds tables of its own and none of ours: never write into it (not
       // even the log mode in its header).
       bool foreign = false;
@@ -190,7 +211,14 @@ struct SettingsStore::Impl {
       while ((rc = sqlite3_step(meta.s)) == SQLITE_ROW) {
         const std::string key = Text(meta.s, 0);
         if (key == "format") format = Text(meta.s, 1);
-        if (key == kNoticeKey) notice = Text(meta.s, 1);
+        if (key == kNoticeKey) {
+          // Stored as "<file>" or "<file>\n<kind>".
+          notice = Text(meta.s, 1);
+          if (size_t nl = notice.find('\n'); nl != std::string::npos) {
+            noticeKind = notice.substr(nl + 1);
+            notice.resize(nl);
+          }
+        }
         if (key == kSeqKey) seq = std::atoll(Text(meta.s, 1).c_str());
       }
       if (rc != SQLITE_DONE) return fail(rc, "cannot read");
@@ -263,7 +291,7 @@ struct SettingsStore::Impl {
       failing = true;
       return false;
     };
-    if (readOnly) return failed("read-only");
+    if (readOnly && !TryWritable()) return failed("read-only");
     if (Exec("BEGIN IMMEDIATE") != SQLITE_OK) return failed("begin");
     {
       Stmt up, del, prt;
@@ -319,6 +347,35 @@ struct SettingsStore::Impl {
     return true;
   }
 
+  // A store opened read only tries, at most every few seconds, to become writable again (the disk was
+  // freed, the other process let go), so that progress is saved as soon as it can be.
+  bool TryWritable() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastWritableTry < std::chrono::seconds(3)) return false;
+    lastWritableTry = now;
+    sqlite3* rw = nullptr;
+    bool ok = sqlite3_open_v2(file.c_str(), &rw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) {
+      sqlite3_busy_timeout(rw, 200);
+      ok = sqlite3_exec(rw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_exec(rw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_exec(rw, "PRAGMA wal_autocheckpoint=1", nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_exec(rw, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    if (!ok) {
+      sqlite3_close_v2(rw);
+      return false;
+    }
+    Close();
+    db = rw;
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    readOnly = false;
+    Debug::Log("Saved settings in " + file.string() + " can be written again");
+    return true;
+  }
+  std::chrono::steady_clock::time_point lastWritableTry{};
+
   void SetPlain(std::string_view key, std::optional<PlainValue> value) {
     JP_ASSERT(!key.empty(), "a saved setting needs a key");
     if (value) {
@@ -367,12 +424,14 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std:
     std::string moveError;
     if (auto aside = storage_detail::MoveAside(path, "damaged", now, moveError)) {
       const std::string asideName = aside->filename().string();
-      auto keepNotice = [&] {
+      auto keepNotice = [&](const std::string& kind) {
         impl->notice = asideName;
+        impl->noticeKind = kind;
+        const std::string stored = kind.empty() ? asideName : asideName + "\n" + kind;
         const std::string sql = "INSERT OR REPLACE INTO meta(key, value) VALUES('" + std::string(kNoticeKey) + "', ?1)";
         Stmt s;
         if (sqlite3_prepare_v2(impl->db, sql.c_str(), -1, &s.s, nullptr) == SQLITE_OK) {
-          sqlite3_bind_text(s.s, 1, asideName.c_str(), -1, SQLITE_TRANSIENT);
+          sqlite3_bind_text(s.s, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
           sqlite3_step(s.s);
         }
       };
@@ -380,7 +439,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std:
       if (good && storage_detail::CopyDatabase(good->path, path, copyWhy) && impl->OpenFile(path, false, why2, damaged)) {
         Debug::LogError("Saved settings in " + path.string() + " could not be used (" + why + "); the file was kept as " +
                         asideName + " and the last good copy (" + good->path.filename().string() + ") was restored");
-        keepNotice();
+        keepNotice("restored");
         return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
       }
       impl = std::make_unique<Impl>();
@@ -388,7 +447,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std:
       if (impl->OpenFile(path, false, why2, damaged)) {
         Debug::LogError("Saved settings in " + path.string() + " could not be used (" + why +
                         "); the file was kept as " + asideName + " and new settings were started");
-        keepNotice();
+        keepNotice("");
         return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
       }
       why = why2;
@@ -408,9 +467,12 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std:
   impl = std::make_unique<Impl>();
   std::string roWhy;
   bool roDamaged = false;
-  if (fs::exists(path, ec) && impl->OpenFile(path, true, roWhy, roDamaged)) {
+  if (fs::exists(path, ec) && (impl->OpenFile(path, true, roWhy, roDamaged) ||
+                                (impl = std::make_unique<Impl>(), impl->OpenFile(path, true, roWhy, roDamaged, true)))) {
     Debug::LogError("Saved settings in " + path.string() + " cannot be written (" + why +
-                    "); they are read only for this run");
+                    "); they are shown as saved, and this run keeps trying to write them");
+    impl->notice = kFileName;
+    impl->noticeKind = "readonly";  // told once, this run; there is nowhere to keep it
     return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
   }
   impl = std::make_unique<Impl>();
@@ -523,9 +585,12 @@ fs::path SettingsStore::File() const { return impl_->file; }
 bool SettingsStore::Durable() const { return impl_->db != nullptr && !impl_->readOnly; }
 std::string SettingsStore::PendingSetAsideNotice() const { return impl_->notice; }
 
+std::string SettingsStore::PendingNoticeKind() const { return impl_->notice.empty() ? std::string() : impl_->noticeKind; }
+
 std::string SettingsStore::TakeSetAsideNotice() {
   std::string notice = std::move(impl_->notice);
   impl_->notice.clear();
+  impl_->noticeKind.clear();
   if (!notice.empty() && Durable()) {
     const std::string sql = "DELETE FROM meta WHERE key = '" + std::string(kNoticeKey) + "'";
     if (impl_->Exec(sql.c_str()) != SQLITE_OK)

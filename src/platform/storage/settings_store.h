@@ -85,6 +85,9 @@ public:
   // Where an unusable database was moved when this store was opened (empty when none), until the
   // player has been told (see TakeSetAsideNotice); kept in the database so a crash does not lose it.
   std::string PendingSetAsideNotice() const;
+  // What became of the settings the notice is about: "" a fresh start, "restored" the last good copy
+  // came back, "readonly" they are shown but cannot be saved this run.
+  std::string PendingNoticeKind() const;
   // Returns the pending notice once and forgets it (also on disk).
   std::string TakeSetAsideNotice();
 

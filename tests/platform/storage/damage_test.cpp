@@ -1,5 +1,7 @@
 // Damaged protected values and damaged database files.
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -297,6 +299,41 @@ TEST_F(StorageTest, AFileThatWentBackBehindItsGoodCopyIsSetAsideAndTheCopyRestor
   EXPECT_EQ(store->GetProtectedInt("numTickets", 0), 30);
   EXPECT_EQ(LogCount("went back"), 1);
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "settings.db.damaged-20240102-030405"));
+}
+
+}  // namespace
+}  // namespace jp::test
+
+namespace jp::test {
+namespace {
+
+TEST_F(StorageTest, ASaveLockedByAnotherProcessShowsItsRealValuesAndIsWrittenOnceFree) {
+  {
+    auto store = SettingsStore::Open(dir_.path(), FixedNow());
+    store->InitProtected(kPass, kSalt);
+    store->SetProtectedInt("numTickets", 7);
+    store->SetProtectedInt("numVidas", 4);
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(dir_.db().c_str(), &other), SQLITE_OK);
+  sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE meta SET value = value; COMMIT", nullptr,
+               nullptr, nullptr);
+  auto store = SettingsStore::Open(dir_.path(), FixedNow());
+  store->InitProtected(kPass, kSalt);
+  EXPECT_EQ(store->GetProtectedInt("numTickets", 0), 7);
+  EXPECT_EQ(store->GetProtectedInt("numVidas", 10), 4);
+  EXPECT_EQ(store->PendingNoticeKind(), "readonly");
+  EXPECT_EQ(LogCount("keeps trying to write"), 1);
+  store->SetProtectedInt("numTickets", 8);  // cannot be written yet
+  sqlite3_close(other);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3100));  // the next try to write
+  store->SetProtectedInt("numVidas", 5);
+  EXPECT_EQ(LogCount("can be written again"), 1);
+  store.reset();
+  auto reopened = SettingsStore::Open(dir_.path(), FixedNow());
+  reopened->InitProtected(kPass, kSalt);
+  EXPECT_EQ(reopened->GetProtectedInt("numTickets", 0), 8);
+  EXPECT_EQ(reopened->GetProtectedInt("numVidas", 10), 5);
 }
 
 }  // namespace

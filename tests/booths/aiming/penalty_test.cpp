@@ -293,14 +293,16 @@ TEST_F(Portero, KicksAreTakenOnlyFromTheWaitingBallAndNotAfterTheClock) {
   Frames(30);
   EXPECT_EQ(booth->ObtPuntos(), 1);  // the straight kick went in
 
-  // The last kick before the end still scores after the clock has run out; no kick after it.
+  // The last kick before the end still scores after the clock has run out, and the end waits for it
+  // so that the end-of-game screen pays what the sign shows; no kick after it.
   booth->tAct = 0.25f;
   Kick(0, 1);
   Frames(20);
   EXPECT_FALSE(booth->EstaIniciado());
-  EXPECT_TRUE(booth->terminando);
+  EXPECT_FALSE(booth->terminando);
   Frames(30);
   EXPECT_EQ(booth->ObtPuntos(), 2);
+  EXPECT_TRUE(booth->terminando);
   Frames(40);
   ASSERT_TRUE(booth->pfBola->activeSelf());
   size_t before = Flying().size();

@@ -394,3 +394,17 @@ TEST_F(Portero, APlayedGameEndsOnTheClockAndPaysTheLadderAndTheRecord) {
   EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(points, 3, 1));
   EXPECT_EQ(Prefs::GetInt("record_portero", -1), points);
 }
+
+TEST_F(Portero, AGoalAfterTheClockIsPaidAsTheSignShowsIt) {
+  Enter();
+  keeper()->mover = false;
+  booth->tAct = 0.25f;
+  Kick(0, 1);
+  int frames = 0;
+  for (; frames < 240 && !booth->terminando; ++frames) Frames(1);
+  ASSERT_TRUE(booth->terminando);
+  EXPECT_GT(frames, 15);  // the clock ran out first, the end waited for the ball
+  EXPECT_EQ(booth->ObtPuntos(), 1);
+  EXPECT_EQ(booth->txtPuntos->text, "1");
+  EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, "1");
+}

@@ -393,17 +393,20 @@ int Run(const Launch& L, json* reportOut) {
   }
   struct Teardown {
     ~Teardown() {
+      GameTextsContainer::Forget();
       Services::Shutdown();
       Storage::Close();
     }
   } teardown;
   {
-    // A broken text file would show codes instead of words everywhere: refuse to start.
+    // A broken text file would show codes instead of words everywhere: refuse to start. The table read
+    // here is the one the game uses.
     Texts::Texts check;
     if (!GameTextsContainer::LoadShipped(check, error)) {
       std::fprintf(stderr, "jollyport: %s\n", error.c_str());
       return 2;
     }
+    GameTextsContainer::UseLoaded(std::move(check));
   }
   InstallModules(engine, L.options);
   if (!L.options.scriptFile.empty() && !LoadScript(engine, L.options.scriptFile, error)) {

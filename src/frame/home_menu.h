@@ -48,9 +48,13 @@ public:
   static const char* EscenaJuego(int iJuego);
 
   void Start() override;
+  // Redraws lives, tickets and the claw glow within a frame of a change of the saved balance.
+  void Update() override;
   void Reflect(jp::Reflector& r) override;
 
 private:
   jp::Routine LoopActualizarCorazones();
   jp::Routine SaludoBarraquero();
+  void MostrarTickets(int tickets);
+  int seenBalance_ = -1;
 };

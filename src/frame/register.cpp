@@ -1,5 +1,6 @@
 #include "frame/register.h"
 
+#include "frame/balance_label.h"
 #include "frame/end_screen.h"
 #include "frame/game_manager.h"
 #include "frame/home_menu.h"
@@ -28,4 +29,5 @@ void RegisterFrameTypes(jp::ComponentRegistry& r) {
   r.Add<ShippedSceneGate>("ShippedSceneGate");
   r.Add<SplashAnimFunctions>("SplashAnimFunctions");
   r.Add<Ctrl_Menu>("Ctrl_Menu");
+  r.Add<BalanceLabel>("BalanceLabel");
 }

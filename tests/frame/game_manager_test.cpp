@@ -5,6 +5,8 @@
 #include "../common/headless_game.h"
 
 #include <chrono>
+#include <cstdint>
+#include <ctime>
 
 #include "app/component_table.h"
 #include "platform/core/debug.h"
@@ -240,5 +242,87 @@ TEST_F(Manager, LabelsFollowTheSavedLanguageAndTheFallbacks) {
     for (auto& r : engine.roots())
       if (!r->hidden()) r->SetActive(false), Destroy(r.get());
     Frames(1);
+  }
+}
+
+TEST_F(Manager, TheRechargeClockIsRightPast2038AndA32BitClockOfTodayReadsBack) {
+  Load();
+  // Today: a clock saved as a 32-bit value, as earlier versions did.
+  SecurePrefs::SetInt("numVidas", 5);
+  SecurePrefs::SetInt("tUltimaRecarga", int(Now() - 100));
+  EXPECT_EQ(gm->ObtNumVidas(), 5);
+  SecurePrefs::SetInt("tUltimaRecarga", int(Now() - 650));
+  EXPECT_EQ(gm->ObtNumVidas(), 7);
+  EXPECT_EQ(Now() - SecurePrefs::GetInt64("tUltimaRecarga", 0), 50);
+
+  // 2038-01-20, past the last second a 32-bit count can hold.
+  auto later = std::make_unique<ScriptedAppInfo>(std::chrono::system_clock::from_time_t(std::time_t(2147483648LL + 86400)));
+  later->SetAssetsDir(std::string(JP_SOURCE_ROOT) + "/assets");
+  Services::Install(nullptr, nullptr, nullptr, nullptr, std::move(later));
+  ASSERT_GT(Now(), INT32_MAX);
+  SecurePrefs::SetInt("numVidas", 10);
+  EXPECT_EQ(gm->ObtNumVidas(), 10);
+  gm->QuitarVida();
+  EXPECT_EQ(SecurePrefs::GetInt64("tUltimaRecarga", 0), Now());
+  app().SetWallClockOffset(std::chrono::seconds(299));
+  EXPECT_EQ(gm->ObtNumVidas(), 9);
+  app().SetWallClockOffset(std::chrono::seconds(300));
+  EXPECT_EQ(gm->ObtNumVidas(), 10);
+  // A clock an earlier version saved past 2038 wrapped negative; it still names its moment.
+  SecurePrefs::SetInt("numVidas", 4);
+  SecurePrefs::SetInt("tUltimaRecarga", int(std::uint32_t(Now() - 100)));
+  ASSERT_LT(SecurePrefs::GetInt("tUltimaRecarga", 0), 0);
+  EXPECT_EQ(gm->ObtNumVidas(), 4);
+}
+
+TEST_F(Manager, OneRunReadsTheTextFileOnce) {
+  Load();
+  EXPECT_EQ(app().ReadCount("Textos"), 1);
+  SceneManager::SetBuildTable({{"again", kScene}});
+  for (int i = 0; i < 3; ++i) {
+    SceneManager::LoadScene(0);  // every scene holds a copy of the services
+    Frames(2);
+  }
+  EXPECT_EQ(app().ReadCount("Textos"), 1);
+  EXPECT_EQ(engine.FindPath("Hud/Ok")->GetComponent<Label>()->text, "OK");
+
+  // A table the program has read and checked at start is the one the game uses.
+  for (auto& r : engine.roots())
+    if (!r->hidden()) r->SetActive(false), Destroy(r.get());
+  Frames(1);
+  GameManager::Instance = nullptr;
+  Texts::Texts checked;
+  std::string err;
+  ASSERT_TRUE(GameTextsContainer::LoadShipped(checked, err)) << err;
+  GameTextsContainer::UseLoaded(std::move(checked));
+  Load();
+  EXPECT_EQ(app().ReadCount("Textos"), 2);  // the check only
+  EXPECT_EQ(gm->textsContainer_->texts_.GetText(Texts::EN, "ok"), "OK");
+}
+
+TEST_F(Manager, TheShippedTextFileIsCheckedForByteOrderMarkAndEveryLanguage) {
+  std::string shipped;
+  ASSERT_TRUE(Services::App().ReadTextResource("Textos").has_value());
+  shipped = *Services::App().ReadTextResource("Textos");
+  struct Case {
+    std::string text;
+    const char* error;  // null: loads
+  } cases[] = {
+      {"\xEF\xBB\xBF" + shipped, nullptr},  // "CSV UTF-8" from a spreadsheet
+      {"Code,EN,ES,FR,PT,RU,IT,ID\nok,OK,OK,OK,OK,OK,OK,OK\n", "assets/Textos.csv:1: the header has no column for the language DE"},
+      {"Code,EN\nok,OK\n", "assets/Textos.csv:1: the header has no column for the language ES"},
+  };
+  for (auto& c : cases) {
+    app().SetTextResource("Textos", c.text);
+    Texts::Texts t;
+    std::string err;
+    EXPECT_EQ(GameTextsContainer::LoadShipped(t, err), c.error == nullptr) << err;
+    if (c.error) {
+      EXPECT_NE(err.find(c.error), std::string::npos) << err;
+      EXPECT_FALSE(t.HasLanguage(Texts::EN));
+    } else {
+      EXPECT_EQ(t.GetText(Texts::RU, "ok"), "ОК");
+      EXPECT_EQ(t.GetText(Texts::EN, "interrewarded_title"), "Bonus video!");
+    }
   }
 }

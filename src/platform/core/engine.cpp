@@ -87,11 +87,12 @@ void Engine::Frame(double realSeconds) {
   double real = std::clamp(realSeconds, 0.0, kMaxFrame);
   unscaledDeltaTime = float(real);
   unscaledTime += real;
-  deltaTime = float(real * timeScale);
-  scaledTime += real * timeScale;
+  const double scale = timeHeld ? 0.0 : double(timeScale);
+  deltaTime = float(real * scale);
+  scaledTime += real * scale;
 
-  if (timeScale > 0) {
-    accumulator_ += real * timeScale;
+  if (scale > 0) {
+    accumulator_ += real * scale;
     int steps = 0;
     while (accumulator_ >= kFixedStep - kTimeSlack && steps < kMaxStepsPerFrame) {
       for (auto& m : modules_) m->FixedStep(float(kFixedStep));

@@ -3,7 +3,7 @@
 //
 // Each frame:
 //  1. modules' PollInput (pointer, keys)
-//  2. time: deltaTime = min(real frame time, 1/3 s) * timeScale
+//  2. time: deltaTime = min(real frame time, 1/3 s) * timeScale (0 while timeHeld)
 //  3. modules' FixedStep(0.02) while the accumulator holds a step (at most 8; none at time scale 0)
 //  4. Start of every enabled component of an active object that has not started
 //  5. a pointer pressed this frame goes to the first module whose HandlePress takes it (interface, then scene)
@@ -127,6 +127,9 @@ public:
 
   double scaledTime = 0, unscaledTime = 0;
   float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
+  // While set (a full-screen advert covers the game), scaled time stands still whatever timeScale says,
+  // and timeScale itself is left as the game set it, so play resumes exactly where it stopped.
+  bool timeHeld = false;
 
 private:
   friend class GameObject;

@@ -7,6 +7,8 @@
 
 namespace jp {
 
+void HoldSound(bool held) { VoiceTable::Get().SetHeld(held); }
+
 void SoundDevice::EndFrame() {
   VoiceTable::Get().SyncSources();
   Advance(Time::unscaledDeltaTime());

@@ -23,6 +23,10 @@ protected:
   virtual void Advance(double /*seconds*/) {}
 };
 
+// While held, every sound keeps its place and nothing is heard (a full-screen advert covers the game);
+// released, each goes on from where it stopped.
+void HoldSound(bool held);
+
 // A device that hears nothing and advances the mixer by each frame's real (unscaled) time.
 std::unique_ptr<SoundDevice> MakeNullSoundDevice();
 // SDL's default audio device at 48 kHz float stereo; null with SDL's message when it cannot be opened.

@@ -69,6 +69,10 @@ void SecurePrefs::Init(std::string_view passPhrase, std::string_view salt) {
 bool SecurePrefs::IsInitialized() { return g_store && g_store->ProtectedReady(); }
 int SecurePrefs::GetInt(std::string_view key, int def) { return Storage::Current().GetProtectedInt(key, def); }
 void SecurePrefs::SetInt(std::string_view key, int value) { Storage::Current().SetProtectedInt(key, value); }
+long long SecurePrefs::GetInt64(std::string_view key, long long def) {
+  return Storage::Current().GetProtectedInt64(key, def);
+}
+void SecurePrefs::SetInt64(std::string_view key, long long value) { Storage::Current().SetProtectedInt64(key, value); }
 bool SecurePrefs::Save() { return Storage::Current().Save(); }
 
 }  // namespace jp

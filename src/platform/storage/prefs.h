@@ -44,7 +44,8 @@ public:
   static int GetInt(std::string_view key, int def = 0);
   // The string under key, or def when absent or holding an int.
   static std::string GetString(std::string_view key, std::string_view def = "");
-  // Sets key and writes it to disk before returning (a failure is logged; the run goes on).
+  // Sets key and writes it to disk before returning (a failure is logged; the run goes on); the value
+  // it already holds writes nothing.
   static void SetInt(std::string_view key, int value);
   static void SetString(std::string_view key, std::string_view value);
   // Whether key holds a value of either kind.
@@ -64,8 +65,12 @@ public:
   static bool IsInitialized();
   // The int under key, or def when absent or damaged (damage is logged once).
   static int GetInt(std::string_view key, int def = 0);
-  // Encrypts and writes value under key before returning.
+  // Encrypts and writes value under key before returning; the value it already holds writes nothing.
   static void SetInt(std::string_view key, int value);
+  // A value that may need more than 32 bits (a time in seconds since 1970); a 32-bit value saved
+  // under key reads back unchanged. def when absent or damaged.
+  static long long GetInt64(std::string_view key, long long def = 0);
+  static void SetInt64(std::string_view key, long long value);
   // Same as Prefs::Save: both stores share one file.
   static bool Save();
 };

@@ -115,6 +115,7 @@ struct SettingsStore::Impl {
   std::set<std::string> reportedDamage;
   std::string notice;
   std::string noticeKind;  // what became of the player's settings: "" fresh, "restored", "readonly"
+  long long commits = 0;
 
   long long copiedSeq = -1;  // seq of the last good copy this run wrote
 
@@ -340,6 +341,7 @@ struct SettingsStore::Impl {
     }
     if (Exec("COMMIT") != SQLITE_OK) return failed("commit");
     ++seq;
+    ++commits;
     pendingPlain.clear();
     pendingProt.clear();
     if (failing) Debug::Log("Saved settings are being written again");
@@ -378,6 +380,9 @@ struct SettingsStore::Impl {
 
   void SetPlain(std::string_view key, std::optional<PlainValue> value) {
     JP_ASSERT(!key.empty(), "a saved setting needs a key");
+    // An unchanged value costs no write (and no sync of the disk).
+    auto current = plain.find(key);
+    if (value ? (current != plain.end() && current->second == *value) : current == plain.end()) return;
     if (value) {
       plain.insert_or_assign(std::string(key), *value);
     } else if (auto it = plain.find(key); it != plain.end()) {
@@ -525,6 +530,11 @@ void SettingsStore::InitProtected(std::string_view passPhrase, std::string_view 
 bool SettingsStore::ProtectedReady() const { return impl_->protection != nullptr; }
 
 int SettingsStore::GetProtectedInt(std::string_view key, int def) {
+  const std::int64_t v = GetProtectedInt64(key, def);
+  return v >= INT32_MIN && v <= INT32_MAX ? int(v) : def;
+}
+
+std::int64_t SettingsStore::GetProtectedInt64(std::string_view key, std::int64_t def) {
   JP_ASSERT(impl_->protection, "the protected store is read before InitProtected");
   const std::string id = impl_->protection->IdOf(key);
   auto it = impl_->prot.find(id);
@@ -537,11 +547,16 @@ int SettingsStore::GetProtectedInt(std::string_view key, int def) {
   return def;
 }
 
-void SettingsStore::SetProtectedInt(std::string_view key, int value) {
+void SettingsStore::SetProtectedInt(std::string_view key, int value) { SetProtectedInt64(key, value); }
+
+void SettingsStore::SetProtectedInt64(std::string_view key, std::int64_t value) {
   JP_ASSERT(impl_->protection, "the protected store is written before InitProtected");
   JP_ASSERT(!key.empty(), "a saved setting needs a key");
   const Protection& p = *impl_->protection;
   const std::string id = p.IdOf(key);
+  // An unchanged value costs no write: each one is a sync of the disk.
+  if (auto it = impl_->prot.find(id); it != impl_->prot.end())
+    if (auto old = p.OpenValue(key, it->second.value); old && *old == value) return;
   Impl::Sealed sealed{p.SealName(id, key), p.SealValue(key, value)};
   impl_->prot[id] = sealed;
   impl_->pendingProt[id] = std::move(sealed);
@@ -583,6 +598,7 @@ ProtectedContents ReadAll(const Protection& p, const std::map<std::string, Setti
 
 fs::path SettingsStore::File() const { return impl_->file; }
 bool SettingsStore::Durable() const { return impl_->db != nullptr && !impl_->readOnly; }
+long long SettingsStore::CommitCount() const { return impl_->commits; }
 std::string SettingsStore::PendingSetAsideNotice() const { return impl_->notice; }
 
 std::string SettingsStore::PendingNoticeKind() const { return impl_->notice.empty() ? std::string() : impl_->noticeKind; }

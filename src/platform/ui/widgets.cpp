@@ -4,6 +4,7 @@
 
 #include "platform/core/debug.h"
 #include "platform/core/input.h"
+#include "platform/core/time.h"
 #include "platform/render/rich_text.h"
 
 namespace jp {
@@ -77,6 +78,17 @@ bool Button::IsInteractable() const {
   for (GameObject* o = gameObject(); o; o = o->parent())
     for (auto* g : o->GetComponents<CanvasGroup>())
       if (g->enabled() && !g->interactable) return false;
+  return true;
+}
+
+void PressDelay::Reflect(Reflector& r) { r.Field("seconds", seconds); }
+void PressDelay::OnEnable() { shownAt_ = Time::unscaledTimeAsDouble(); }
+bool PressDelay::Open() const { return Time::unscaledTimeAsDouble() - shownAt_ >= double(seconds) - 1e-6; }
+
+bool Button::Armed() const {
+  for (GameObject* o = gameObject(); o; o = o->parent())
+    for (auto* d : o->GetComponents<PressDelay>())
+      if (d->isActiveAndEnabled() && !d->Open()) return false;
   return true;
 }
 

@@ -9,7 +9,12 @@ namespace jp {
 
 void SoundDevice::EndFrame() {
   VoiceTable::Get().SyncSources();
-  Advance(Time::unscaledDeltaTime());
+  if (!background_) Advance(Time::unscaledDeltaTime());
+}
+
+void SoundDevice::OnApplicationPause(bool paused) {
+  background_ = paused;
+  SetOutputPaused(paused);
 }
 
 namespace {

@@ -228,6 +228,7 @@ void RegisterUiTypes(ComponentRegistry& r) {
   r.Add<Image>("Image");
   r.Add<Label>("Label");
   r.Add<Button>("Button");
+  r.Add<BackClicks>("BackClicks");
 }
 
 }  // namespace jp

@@ -374,6 +374,7 @@ int Run(const Launch& launch, json* reportOut) {
   RegisterAllComponentTypes();
   Debug::Clear();
   Application::Reset();
+  ResetQuit();
 #ifdef NDEBUG
   // A release build keeps the terminal for the player: the log goes to its file, errors still show.
   Debug::SetEchoLevel(L.options.verbose ? Debug::Echo::All : Debug::Echo::ErrorsAndNotices);

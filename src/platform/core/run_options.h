@@ -36,4 +36,6 @@ namespace jp {
 // Asks the main loop to end after the current frame (window closed, Escape on desktop).
 void RequestQuit();
 bool QuitRequested();
+// Forgets a quit request (a new run or test).
+void ResetQuit();
 }  // namespace jp

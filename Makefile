@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 
-.PHONY: run test deps build-release build-test bench fuzz clean
+.PHONY: run test deps build-release build-test bench fuzz install clean
 
 deps:
 	@tools/deps.sh
@@ -30,6 +30,11 @@ build-test: deps
 test: build-test
 	@cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# make install PREFIX=DIR: the release build into DIR (bin/, share/jollyport/, the desktop entry and icons).
+PREFIX ?= /usr/local
+install: build-release
+	@cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
 
 bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DJP_TESTS=OFF -DJP_BENCH=ON >/dev/null

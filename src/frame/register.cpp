@@ -7,6 +7,7 @@
 #include "frame/juego.h"
 #include "frame/out_of_lives_panel.h"
 #include "frame/pause_panel.h"
+#include "frame/quit_question.h"
 #include "frame/score_popup.h"
 #include "frame/shipped_scene_gate.h"
 #include "frame/splash.h"
@@ -30,4 +31,5 @@ void RegisterFrameTypes(jp::ComponentRegistry& r) {
   r.Add<SplashAnimFunctions>("SplashAnimFunctions");
   r.Add<Ctrl_Menu>("Ctrl_Menu");
   r.Add<BalanceLabel>("BalanceLabel");
+  r.Add<QuitQuestion>("QuitQuestion");
 }

@@ -190,6 +190,16 @@ bool HouseOverlay::HandlePress(glm::vec2 screen) {
   return BannerShowing() && OverlayLayout::ForScreen().banner.Contains(screen);
 }
 
+bool HouseOverlay::HandleBack() {
+  if (noticeShowing()) {
+    noticeName_.clear();
+    return true;
+  }
+  if (!AdvertShowing()) return false;
+  if (DesktopAds* ads = Services::HouseAds()) ads->PressClose();
+  return true;
+}
+
 void HouseOverlay::CheckRelease() {
   if (armed_ == Target::None) return;
   const bool advertTarget = armed_ == Target::Close || armed_ == Target::Play;

@@ -61,6 +61,9 @@ public:
   // Before the interface (100) and the scene: while an advert or the notice shows, no press gets past.
   int pressPriority() const override { return 0; }
   bool HandlePress(glm::vec2 screen) override;
+  // Back over a full-screen advert is its close button, over the notice its OK; nothing reaches the
+  // game under them.
+  bool HandleBack() override;
   void PollInput() override { CheckRelease(); }
   void EndFrame() override;
   // Appends this frame's pictures and text; takes the set-aside notice from Storage the first time it

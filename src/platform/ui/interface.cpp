@@ -230,6 +230,7 @@ void RegisterUiTypes(ComponentRegistry& r) {
   r.Add<Label>("Label");
   r.Add<Button>("Button");
   r.Add<PressDelay>("PressDelay");
+  r.Add<BackClicks>("BackClicks");
 }
 
 }  // namespace jp

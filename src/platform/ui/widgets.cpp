@@ -73,6 +73,15 @@ void Button::Click() {
   for (auto& f : listeners) f();
 }
 
+void BackClicks::Reflect(Reflector& r) { r.Field("button", button); }
+
+bool BackClicks::OnBackButton() {
+  Button* b = button.get();
+  if (!b || !b->isActiveAndEnabled() || !b->IsInteractable()) return false;
+  b->Click();
+  return true;
+}
+
 bool Button::IsInteractable() const {
   if (!interactable) return false;
   for (GameObject* o = gameObject(); o; o = o->parent())

@@ -126,4 +126,15 @@ private:
   bool pressed_ = false;
 };
 
+// What the back button does while this object is active: clicks `button` (the panel's close, cancel or
+// continue button) as a tap would. A panel joins the back button with this one component in its scene.
+// Passes the press on while the button is hidden or not interactable.
+class BackClicks : public Component {
+public:
+  Ref<Button> button;
+
+  bool OnBackButton() override;
+  void Reflect(Reflector& r) override;
+};
+
 }  // namespace jp

@@ -18,6 +18,7 @@ FOV = 50.0
 
 DART_REST = (0.0, 20.3, 40.0)   # tip of the dart in hand
 DART_PITCH = 30.0               # degrees the dart in hand points above the horizon
+DART_SIZE = 1.3                 # scale of the drawn dart
 DRAG_BOX = {"minX": -4.5, "maxX": 4.5, "minY": 18.8, "maxY": 24.3}
 DART_MASS = 0.8
 GRAVITY = -88.0
@@ -134,13 +135,13 @@ def stripes(name, pos, scale, rot=None):
 
 def valance():
     """The scalloped awning hanging across the top of the view."""
-    kids = [part("Pelmet", "box", (0, 48.6, 44.5), (30, 3.4, 0.4), "#c81e3a", smooth=0.2),
-            part("Trim", "box", (0, 46.95, 44.2), (30, 0.3, 0.45), "#ffd23a", smooth=0.6)]
+    kids = [part("Pelmet", "box", (0, 50.6, 44.5), (30, 3.4, 0.4), "#c81e3a", smooth=0.2),
+            part("Trim", "box", (0, 48.95, 44.2), (30, 0.3, 0.45), "#ffd23a", smooth=0.6)]
     n = 13
     for i in range(n):
         x = -13.8 + i * 2.3
         colour = "#fff4e0" if i % 2 else "#c81e3a"
-        kids.append(part("Scallop%d" % i, "cylinder", (x, 46.8, 44.3), (2.3, 0.15, 2.3), colour,
+        kids.append(part("Scallop%d" % i, "cylinder", (x, 48.8, 44.3), (2.3, 0.15, 2.3), colour,
                          rot=(90, 0, 0), smooth=0.2))
     return obj("Valance", children=kids)
 
@@ -170,16 +171,32 @@ def board():
              "#23185a", smooth=0.1, extra=[box_collider()]),
         bulbs("FrameBulbs", -w / 2 - 0.6, w / 2 + 0.6, BOARD_Y + h / 2 + 0.6, BOARD_Z - 0.7, 15),
     ]
-    sign_y = BOARD_Y + h / 2 + 4.3
+    sign_y = BOARD_Y + h / 2 + 3.5
     kids.append(obj("Marquee", pos=(0, sign_y, BOARD_Z - 0.4), children=[
-        part("Edge", "box", (0, 0, 0.2), (22, 5.2, 0.8), "#ffd23a", smooth=0.6),
-        part("Face", "box", (0, 0, -0.1), (21, 4.4, 0.6), "#c81e3a", smooth=0.3),
+        part("Edge", "box", (0, 0, 0.2), (21, 4.6, 0.8), "#ffd23a", smooth=0.6),
+        part("Face", "box", (0, 0, -0.1), (20, 3.8, 0.6), "#c81e3a", smooth=0.3),
         obj("Title", pos=(0, 0, -0.5), comps=[
-            {"type": "TextMesh", "text": "Darts & Balloons", "characterSize": 2.6, "color": "#ffe14a", "bold": True},
+            {"type": "TextMesh", "text": "Darts & Balloons", "characterSize": 2.3, "color": "#ffe14a", "bold": True},
             {"type": "SetText", "textCode": "ov_name_0"}]),
-        bulbs("Bulbs", -10.4, 10.4, 2.45, -0.5, 12, ("#fff2a8", "#ff7a4a")),
+        bulbs("Bulbs", -9.9, 9.9, 2.15, -0.5, 12, ("#fff2a8", "#ff7a4a")),
     ]))
     return obj("Board", children=kids)
+
+
+PRIZES = ["osito", "panda", "conejo", "pinguino", "rana", "gatito", "pulpo", "patito"]
+
+
+def prizes():
+    """Plush prizes on a shelf below the board, the booth's reward on show."""
+    shelf_y, z = 10.5, BOARD_Z - 3.0
+    kids = [part("Shelf", "box", (0, shelf_y - 0.4, z), (27, 0.8, 3.0), "#8a5a2a", smooth=0.3,
+                 extra=[box_collider()]),
+            part("ShelfLip", "box", (0, shelf_y - 0.4, z - 1.55), (27.2, 0.9, 0.15), "#ffd23a", smooth=0.6)]
+    xs = [-11.2, -7.5, -3.8, 3.8, 7.5, 11.2, 0.0]
+    for i, x in enumerate(xs):
+        kids.append(obj("Plush%d" % i, pos=(x, shelf_y + 1.85, z - 0.3), scale=(1.45, 1.45, 1.45), comps=[
+            {"type": "SpriteRenderer", "sprite": "sprites/gancho/%s.svg" % PRIZES[i % len(PRIZES)]}]))
+    return obj("Prizes", children=kids)
 
 
 def stall():
@@ -190,11 +207,12 @@ def stall():
         stripes("WallR", (24, 40, 50), (1, 90, 60)),
         part("Roof", "box", (0, 72, 50), (60, 1, 60), "#3a1a40", smooth=0.2),
         board(),
+        prizes(),
         valance(),
-        stripes("PostL", (-8.6, 28, 43), (0.9, 20, 0.9)),
-        stripes("PostR", (8.6, 28, 43), (0.9, 20, 0.9)),
-        part("PostCapL", "sphere", (-8.6, 48.3, 43), (1.6, 1.6, 1.6), "#ffd23a", smooth=0.8),
-        part("PostCapR", "sphere", (8.6, 48.3, 43), (1.6, 1.6, 1.6), "#ffd23a", smooth=0.8),
+        stripes("PostL", (-8.6, 29, 43), (0.9, 21, 0.9)),
+        stripes("PostR", (8.6, 29, 43), (0.9, 21, 0.9)),
+        part("PostCapL", "sphere", (-8.6, 49.5, 43), (1.6, 1.6, 1.6), "#ffd23a", smooth=0.8),
+        part("PostCapR", "sphere", (8.6, 49.5, 43), (1.6, 1.6, 1.6), "#ffd23a", smooth=0.8),
         obj("Counter", children=[
             part("Front", "box", (0, COUNTER_TOP / 2, 34.8), (26, COUNTER_TOP, 0.6), "#ffffff", smooth=0.1,
                  texture="sprites/dardos/stripes_wide.svg"),
@@ -207,7 +225,7 @@ def stall():
         solid("CatchLeft", (-23.5, 40, 50), (1, 90, 70)),
         solid("CatchRight", (23.5, 40, 50), (1, 90, 70)),
         solid("CatchTop", (0, 71.5, 50), (60, 1, 70)),
-        solid("CatchFront", (0, 40, 8), (60, 90, 1)),
+        solid("CatchFront", (0, 40, -4), (60, 90, 1)),
     ]
     return obj("Stall", children=kids)
 
@@ -216,25 +234,28 @@ def stall():
 
 def dart():
     """The dart in hand: its origin is the tip; the drawn dart trails back from it."""
+    k = DART_SIZE
     length = [("Point", "cone", 1.0, 0.22, "#e8eef4", 0.9), ("Barrel", "cylinder", 1.7, 0.62, "#9aa6b4", 0.85),
               ("Shaft", "cylinder", 1.8, 0.26, "#2a5ad8", 0.6)]
     model = []
     z = 0.0
     for name, kind, ln, dia, colour, sm in length:
-        centre = z - ln / 2
+        ln, dia = ln * k, dia * k
         sy = ln if kind == "cone" else ln / 2
-        model.append(part(name, kind, (0, 0, centre), (dia, sy, dia), colour, rot=(90, 0, 0), smooth=sm))
+        model.append(part(name, kind, (0, 0, z - ln / 2), (dia, sy, dia), colour, rot=(90, 0, 0), smooth=sm))
         z -= ln
-    for i, (rz, colour) in enumerate([(0, "#e8202a"), (90, "#fff4e0"), (180, "#e8202a"), (270, "#fff4e0")]):
+    for i, rz in enumerate((45, 135, 225, 315)):
         a = math.radians(rz)
-        model.append(part("Flight%d" % i, "box", (0.45 * math.cos(a), 0.45 * math.sin(a), z - 0.55),
-                          (0.9, 0.06, 1.6), colour, rot=(0, 0, rz), smooth=0.4))
-    total = -z - 0.3
-    tail = (0, -math.sin(math.radians(DART_PITCH)) * total / 2, -math.cos(math.radians(DART_PITCH)) * total / 2)
+        colour = "#e8202a" if i % 2 == 0 else "#fff4e0"
+        model.append(part("Flight%d" % i, "box", (0.5 * k * math.cos(a), 0.5 * k * math.sin(a), z - 0.7 * k),
+                          (1.0 * k, 0.06, 1.9 * k), colour, rot=(0, 0, rz), smooth=0.4))
+    total = -z + 1.2 * k
+    pitch = math.radians(DART_PITCH)
+    tail = (0, -math.sin(pitch) * total / 2, -math.cos(pitch) * total / 2)
     comps = [
         {"type": "Rigidbody", "mass": DART_MASS, "isKinematic": True, "useGravity": True, "angularDrag": 0,
          "constraints": 112},
-        box_collider(center=tail, size=(4.6, 5.4, 6.0)),
+        box_collider(center=tail, size=(4.8, 5.6, 7.0)),
         {"type": "CapsuleCollider", "center": [0, 0, -1.4], "radius": 0.35, "height": 3.2, "direction": 2,
          "continuousCollision": True},
         dict({"type": "Ctrl_Dardo", "cogible": True, "model": "#Booth/Dart/Model",
@@ -335,7 +356,7 @@ def darts_hud():
 
 
 def hud():
-    gauge = obj("Gauge", pos=(-75, -520, 0), comps=[
+    gauge = obj("Gauge", pos=(-62, -470, 0), comps=[
         rect((1, 0.5), (70, 560)), image("sprites/dardos/gauge.svg"),
         {"type": "Ctrl_IndicadorFuerza", "imgFlecha": "#Hud/Gauge/Arrow:Image"}], children=[
         obj("Arrow", pos=(-75, -266, 0), comps=[rect((0.5, 0.5), (110, 56)), image("sprites/dardos/arrow.svg")])])

@@ -16,12 +16,12 @@ OUT = os.path.join(ROOT, "scenes", "dardos.scene.json")
 CAM_Y = 30.0
 FOV = 50.0
 
-DART_REST = (0.0, 20.3, 40.0)   # tip of the dart in hand
+DART_REST = (0.0, 18.3, 40.0)   # tip of the dart in hand
 DART_PITCH = 30.0               # degrees the dart in hand points above the horizon
 DART_SIZE = 1.3                 # scale of the drawn dart
-DRAG_BOX = {"minX": -4.5, "maxX": 4.5, "minY": 18.8, "maxY": 24.3}
+DRAG_BOX = {"minX": -4.5, "maxX": 4.5, "minY": 16.8, "maxY": 22.3}
 DART_MASS = 0.8
-GRAVITY = -88.0
+GRAVITY = -60.0
 
 BOARD_Z = 71.0                  # front face of the backboard
 BOARD_Y = 35.0                  # centre of the balloon grid
@@ -30,12 +30,12 @@ PITCH_X, PITCH_Y = 5.1, 5.6
 BALLOON = (4.4, 5.0, 3.0)       # width, height, depth of a balloon
 BALLOON_SINK = 1.0              # the balloon's centre stands this far in front of the board
 
-FIRE = (6.8, 14.5, 41.0)        # base of the fire control on the counter
-COUNTER_TOP = 14.5
+FIRE = (6.8, 13.0, 41.0)        # base of the fire control on the counter
+COUNTER_TOP = 13.0
 
 SWEEP = {"fuerzaMin": 0, "fuerzaMax": 1100, "velFuerza": 1000}
 SWEEP_ANGLE = 55
-SWEEP_MULT = 4.2
+SWEEP_MULT = 3.2
 
 BALLOON_COLOURS = ["#e8202a", "#1f5fe0", "#22b54a", "#8a2be2", "#ff6a1a", "#ff3f9e", "#12b8d0"]
 
@@ -255,8 +255,10 @@ def dart():
     comps = [
         {"type": "Rigidbody", "mass": DART_MASS, "isKinematic": True, "useGravity": True, "angularDrag": 0,
          "constraints": 112},
-        box_collider(center=tail, size=(4.8, 5.6, 7.0)),
-        {"type": "CapsuleCollider", "center": [0, 0, -1.4], "radius": 0.35, "height": 3.2, "direction": 2,
+        box_collider(center=tail, size=(2.6, 3.2, 5.6)),
+        # Reaches past the tip: the physics sweeps a sphere of 0.8 x its radius about the tip, and the
+        # capsule must touch what stopped that sphere for the dart to stick.
+        {"type": "CapsuleCollider", "center": [0, 0, -1.1], "radius": 0.35, "height": 3.2, "direction": 2,
          "continuousCollision": True},
         dict({"type": "Ctrl_Dardo", "cogible": True, "model": "#Booth/Dart/Model",
               "stickSound": "audio/dardos/clavar_dardo.wav"}, **DRAG_BOX),

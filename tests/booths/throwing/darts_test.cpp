@@ -148,6 +148,64 @@ protected:
     EXPECT_EQ(Prefs::GetInt("record_dardos", -1), points);
   }
 
+  // Where a dart thrown with the throw vector v (inches) from the world point `from` crosses the depth z,
+  // by the throw's own law stepped as the physics steps it; nullopt when it falls before getting there.
+  std::optional<glm::vec2> Landing(glm::vec3 from, glm::vec3 force, float z) {
+    Rigidbody* rb = booth->pfDardo->GetComponent<Rigidbody>();
+    const float dt = Time::fixedDeltaTime(), g = Physics::gravity().y;
+    glm::vec3 p = from, v = force * dt / rb->mass;
+    for (int i = 0; i < 200; ++i) {
+      v.y += g * dt;
+      p += v * dt;
+      if (p.z >= z) return glm::vec2(p.x, p.y);
+      if (p.y < 0) return std::nullopt;
+    }
+    return std::nullopt;
+  }
+  // The dart's release point and push for a stroke of v inches (the dart follows the finger 7 m an inch).
+  std::pair<glm::vec3, glm::vec3> DragThrow(glm::vec2 v) {
+    glm::vec3 p = booth->pfDardo->transform().localPosition() + glm::vec3(v * 7.0f, 0);
+    p.x = std::clamp(p.x, dart->minX, dart->maxX);
+    p.y = std::clamp(p.y, dart->minY, dart->maxY);
+    float r = (p.x - dart->minX) / (dart->maxX - dart->minX) * 2 - 1;
+    v.y = std::min(v.y, 2.0f);
+    return {p, {(v.x + 0.1f * r) * 2500, v.y * 0.75f * 2500, (v.y * 0.5f + 0.5f) * 2500}};
+  }
+  // A flick from the dart in hand toward the balloon's place on screen: first straight at it, as long as it
+  // takes to reach the balloon's height, then corrected by the throw's own law for the sideways drift of a
+  // long throw. Returns the stroke (screen pixels).
+  std::pair<glm::vec2, glm::vec2> FlickToward(Ctrl_Globo* target) {
+    glm::vec2 from = *ScreenOf(booth->pfDardo.get());
+    glm::vec3 t = target->transform().position();
+    glm::vec2 aim = glm::vec2(Camera::main()->WorldToScreenPoint(t));
+    glm::vec2 u = glm::normalize(aim - from);
+    auto land = [&](glm::vec2 v) {
+      auto [p, f] = DragThrow(v);
+      return Landing(p, f, t.z - 1.0f);
+    };
+    float lo = 0.2f, hi = 3.0f;
+    for (int i = 0; i < 30; ++i) {
+      float mid = (lo + hi) / 2;
+      auto l = land(u * mid);
+      (l && l->y > t.y ? hi : lo) = mid;
+    }
+    glm::vec2 v = u * ((lo + hi) / 2);
+    for (int i = 0; i < 8; ++i) {
+      auto l = land(v), lx = land(v + glm::vec2(0.01f, 0)), ly = land(v + glm::vec2(0, 0.01f));
+      if (!l || !lx || !ly) break;
+      glm::vec2 miss = glm::vec2(t.x, t.y) - *l;
+      if (glm::length(miss) < 0.05f) break;
+      glm::mat2 jac((*lx - *l) / 0.01f, (*ly - *l) / 0.01f);
+      v += glm::inverse(jac) * miss;
+    }
+    return {from, from + v * Screen::dpi()};
+  }
+  // Throws the dart in hand away into the counter.
+  void FlickDown() {
+    glm::vec2 from = *ScreenOf(booth->pfDardo.get());
+    hand->Play(Stroke(from, from + glm::vec2(0, -Screen::dpi()), 8));
+  }
+
   Engine engine;
   SceneLoader loader{JP_SOURCE_ROOT};
   Hand* hand = nullptr;
@@ -402,6 +460,163 @@ TEST_F(Dardos, ADragThrowStopsARunningSweep) {
   Frames(13);
   EXPECT_EQ(booth->ObtDardosRonda().size(), 1u);
   EXPECT_FALSE(booth->sweep.pulsadoDisparar);
+}
+
+TEST_F(Dardos, AThumbFlickOfAnInchReachesTheMiddleAndAGentleOneFallsShort) {
+  Enter();
+  // Straight-up strokes of 0.2 s from the dart in hand, and where the dart comes to rest.
+  struct Case {
+    float inches;
+    float minY, maxY;  // world height of the stuck dart
+  } cases[] = {{0.35f, -1, 21}, {0.9f, 30, 40}, {1.0f, 31, 42}};
+  for (const Case& c : cases) {
+    glm::vec2 from = *ScreenOf(booth->pfDardo.get());
+    hand->Play(Stroke(from, from + glm::vec2(0, c.inches * Screen::dpi()), 10));
+    Frames(12);
+    ASSERT_FALSE(booth->ObtDardosRonda().empty());
+    GameObject* thrown = booth->ObtDardosRonda().back().get();
+    Seconds(1.5f);
+    ASSERT_TRUE(thrown->GetComponent<Ctrl_Dardo>()->parado()) << c.inches << " inch";
+    float y = thrown->transform().position().y;
+    EXPECT_GE(y, c.minY) << c.inches << " inch";
+    EXPECT_LE(y, c.maxY) << c.inches << " inch";
+    for (auto* g : WholeGold()) Burst(g);  // a fresh round and darts for the next case
+    Seconds(2.1f);
+  }
+  // The drift of a release at either edge of the box shows, and keeps an upward inch on the board.
+  const float halfBoard = 2.5f * 5.1f;
+  for (float x : {dart->minX, dart->maxX}) {
+    glm::vec3 p = booth->pfDardo->transform().localPosition();
+    booth->pfDardo->transform().SetLocalPosition({x, dart->maxY, p.z});
+    booth->TirarArrastrando({0, 1});
+    GameObject* thrown = booth->ObtDardosRonda().back().get();
+    Seconds(1.6f);
+    float landed = thrown->transform().position().x;
+    EXPECT_GT(std::abs(landed), std::abs(x) + 1) << "the drift is visible";
+    EXPECT_LT(std::abs(landed), halfBoard) << "and stays on the board";
+  }
+}
+
+// ------------------------------------------------------------------------------------------ play tests
+
+TEST_F(Dardos, ABotFlickingAtTheGoldBalloonsReachesRoundThreeAndIsPaid) {
+  Enter(false);
+  CloseTutorial();
+  EXPECT_EQ(booth->ObtNumDardos(), 3) << "closing the tutorial threw nothing";
+  int flicks = 0, goldHits = 0, waited = 0;
+  float lastRound = 0;
+  for (int f = 0; f < 60 * 60 && !booth->terminando; ++f) {
+    waited = DartInHand() && !hand->busy() ? waited + 1 : 0;
+    if (waited > 12) {
+      waited = 0;
+      if (booth->ObtRonda() >= 3) {
+        FlickDown();  // enough: the bot throws its darts away to see the end
+      } else {
+        auto gold = WholeGold();
+        ASSERT_FALSE(gold.empty());
+        auto [from, to] = FlickToward(gold.front());
+        hand->Play(Stroke(from, to, 10));
+        ++flicks;
+        int before = int(WholeGold().size());
+        Frames(1);
+        for (int k = 0; k < 60 && !booth->EstaPasandoRonda() && int(WholeGold().size()) == before; ++k) Frames(1);
+        goldHits += booth->EstaPasandoRonda() || int(WholeGold().size()) < before;
+      }
+    }
+    lastRound = float(booth->ObtRonda());
+    engine.Frame(kFrame);
+  }
+  ASSERT_TRUE(booth->terminando);
+  Frames(30);
+  std::printf("aiming bot: %d points, round %.0f, %d flicks, %d gold hits\n", booth->ObtPuntos(), lastRound, flicks,
+              goldHits);
+  EXPECT_GE(booth->ObtRonda(), 3);
+  EXPECT_GE(goldHits, 2);
+  ExpectEndScreenPays();
+}
+
+TEST_F(Dardos, ABotUsingOnlyTheFireControlBurstsBalloons) {
+  Enter();
+  GameObject* fire = engine.FindPath("Booth/Fire");
+  auto at = ScreenOf(fire);
+  ASSERT_TRUE(at.has_value());
+  // The strength that lands on a whole balloon of the straight-ahead column, from the middle upward (a dart
+  // stuck lower would stand in the way of a higher throw), read off the gauge's arrow as a player would.
+  const float a = glm::radians(booth->anguloDisparo);
+  const glm::vec3 rest = booth->pfDardo->transform().position();
+  auto arrowFor = [&](Ctrl_Globo* target) {
+    glm::vec3 t = target->transform().position();
+    float lo = booth->sweep.fuerzaMin, hi = booth->sweep.fuerzaMax;
+    for (int i = 0; i < 30; ++i) {
+      float mid = (lo + hi) / 2, f = mid * booth->multiplicadorFuerza;
+      auto land = Landing(rest, {0, std::sin(a) * f, std::cos(a) * f}, t.z - 1.0f);
+      (land && land->y > t.y ? hi : lo) = mid;
+    }
+    float want = (lo + hi) / 2;
+    return -266 + 532 * (want - booth->sweep.fuerzaMin) / (booth->sweep.fuerzaMax - booth->sweep.fuerzaMin);
+  };
+  auto nextTarget = [&]() -> Ctrl_Globo* {
+    Ctrl_Globo* best = nullptr;
+    float bestDy = 1e9f;
+    for (auto* g : Balloons()) {
+      glm::vec3 t = g->transform().position();
+      float dy = t.y - 34;
+      if (!g->explotado() && std::abs(t.x - rest.x) < 0.01f && dy > 0 && dy < bestDy) best = g, bestDy = dy;
+    }
+    return best;
+  };
+  Image* arrow = booth->indicadorFuerza->imgFlecha.get();
+  int presses = 0, waited = 0;
+  float lastY = -1e9f, wantY = 0;
+  for (int f = 0; f < 40 * 60 && !booth->terminando; ++f) {
+    float y = arrow->transform().localPosition().y;
+    bool rising = y > lastY;
+    lastY = y;
+    if (!hand->busy()) {
+      if (!booth->sweep.pulsadoDisparar) {
+        waited = DartInHand() ? waited + 1 : 0;
+        if (waited > 10) {
+          Ctrl_Globo* target = nextTarget();
+          ASSERT_NE(target, nullptr);
+          wantY = arrowFor(target);
+          hand->Play({{K::Down, *at}, {K::Up, *at}});
+          ++presses;
+          waited = 0;
+        }
+      } else if (rising && y >= wantY - 8) {
+        hand->Play({{K::Down, *at}, {K::Up, *at}});
+        ++presses;
+      }
+    }
+    engine.Frame(kFrame);
+  }
+  std::printf("fire bot: %d points, round %d, %d presses\n", booth->ObtPuntos(), booth->ObtRonda(), presses);
+  EXPECT_GE(booth->ObtPuntos(), 2) << "the sweep throws burst balloons";
+}
+
+TEST_F(Dardos, ABotFlickingAtRandomEndsTheGame) {
+  Enter();
+  int flicks = 0, waited = 0;
+  for (int f = 0; f < 120 * 60 && !booth->terminando; ++f) {
+    waited = DartInHand() && !hand->busy() ? waited + 1 : 0;
+    if (waited > 8) {
+      waited = 0;
+      glm::vec2 from = *ScreenOf(booth->pfDardo.get());
+      float angle = Random::Range(0.0f, 6.2832f), inches = Random::Range(0.0f, 2.6f);
+      glm::vec2 to = from + glm::vec2(std::cos(angle), std::sin(angle)) * inches * Screen::dpi();
+      hand->Play(Stroke(from, to, Random::Range(3, 16)));
+      ++flicks;
+    }
+    engine.Frame(kFrame);
+  }
+  ASSERT_TRUE(booth->terminando) << flicks << " flicks";
+  Frames(30);
+  std::printf("random bot: %d points, round %d, %d flicks\n", booth->ObtPuntos(), booth->ObtRonda(), flicks);
+  ExpectEndScreenPays();
+  for (auto& d : booth->ObtDardosRonda()) {
+    Rigidbody* rb = d->GetComponent<Rigidbody>();
+    EXPECT_TRUE(rb->isKinematic) << "every thrown dart came to rest somewhere";
+  }
 }
 
 }  // namespace

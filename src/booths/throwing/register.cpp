@@ -1,5 +1,13 @@
 #include "booths/throwing/register.h"
 
+#include "booths/throwing/machine_button.h"
 #include "booths/throwing/power_gauge.h"
+#include "booths/throwing/skee_ball.h"
 
-void RegisterThrowingTypes(jp::ComponentRegistry& r) { r.Add<Ctrl_IndicadorFuerza>("Ctrl_IndicadorFuerza"); }
+void RegisterThrowingTypes(jp::ComponentRegistry& r) {
+  r.Add<Ctrl_IndicadorFuerza>("Ctrl_IndicadorFuerza");
+  r.Add<Ctrl_JuegoSkeeBall>("Ctrl_JuegoSkeeBall");
+  r.Add<Ctrl_PelotaSkeeBall>("Ctrl_PelotaSkeeBall");
+  r.Add<Ctrl_DetectorSkeeBall>("Ctrl_DetectorSkeeBall");
+  r.Add<MachineButton>("MachineButton");
+}

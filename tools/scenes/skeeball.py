@@ -400,9 +400,15 @@ def effects(board, holes, lip):
             {"type": "ParticleBurst", "count": 14, "duration": 0.7, "speed": 0.35, "spread": 40, "size": 0.03,
              "gravity": -0.2, "startColor": "#ffffff", "endColor": "#fff3a000", "loop": True}]
         # Upright, facing the player, whatever the slope of its parent.
-        x2 = obj("Times2", (0, 0.07, 0.0), (THETA, 0, 0), None, [
-            {"type": "TextMesh", "text": "x2", "characterSize": 0.06, "color": "#ffffff", "bold": True}])
-        kids.append(obj("Special%d" % i, p, (-THETA, 0, 0), None, special, [x2], active=False))
+        x2 = obj("Times2", (0, 0.13, 0.0), (THETA, 0, 0), None, [
+            {"type": "TextMesh", "text": "x2", "characterSize": 0.085, "color": "#fff6c0", "bold": True}])
+        beam = obj("Beam", (0, 0.05, 0), (THETA, 0, 0), (0.012, 0.04, 0.012),
+                   [mesh("cylinder", mat("#ffffffb0", 0.9, emission="#fff6d0"))])
+        # A wide white glow round the mouth: brighter than anything else on the board, whatever the hue.
+        halo = obj("Halo", (0, 0.0048 - 0.02, 0), None, ((s or 0.1) + 0.07, 0.001, (s or 0.1) + 0.07),
+                   [mesh("cylinder", mat("#ffffff", 0.9, emission="#fff6d0"))])
+        kids.append(obj("Special%d" % i, p, (-THETA, 0, 0), None, special, [x2, beam] + ([halo] if name != "Ten" else []),
+                        active=False))
     return obj("Effects", children=kids)
 
 

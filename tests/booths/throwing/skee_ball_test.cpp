@@ -500,6 +500,7 @@ TEST_F(SkeeBall, ABotUsingOnlyTheFireButtonScores) {
   EXPECT_GE(scored, 1);
 }
 
+// Tuning aid, run by hand (--gtest_also_run_disabled_tests): where straight and angled swipes end up.
 TEST_F(SkeeBall, DISABLED_Survey) {
   Enter();
   std::vector<glm::vec2> swipes;

@@ -358,18 +358,18 @@ def darts_hud():
 
 
 def hud():
-    gauge = obj("Gauge", pos=(-62, -470, 0), comps=[
-        rect((1, 0.5), (70, 560)), image("sprites/dardos/gauge.svg"),
-        {"type": "Ctrl_IndicadorFuerza", "imgFlecha": "#Hud/Gauge/Arrow:Image"}], children=[
-        obj("Arrow", pos=(-75, -266, 0), comps=[rect((0.5, 0.5), (110, 56)), image("sprites/dardos/arrow.svg")])])
+    # The shared interface's gauge, switched on and dressed for this booth.
     return {
         "prefab": "prefabs/hud.json",
         "overrides": {
             "PauseButton": {"components": [{"type": "Button", "onClick": {
                 "target": "#Booth:Ctrl_JuegoDardos", "handler": "Pausar", "arg": True}}]},
             "Round/Text": {"components": [{"type": "SetText", "textCode": "dardos_round"}]},
+            "Gauge": {"active": True, "transform": {"position": [-62, -470, 0]},
+                      "components": [rect((1, 0.5), (70, 560)), image("sprites/dardos/gauge.svg")]},
+            "Gauge/Arrow": {"transform": {"position": [-75, -266, 0]},
+                            "components": [rect((0.5, 0.5), (110, 56)), image("sprites/dardos/arrow.svg")]},
         },
-        "children": [gauge],
     }
 
 

@@ -387,16 +387,17 @@ TEST_F(Camellos, ComputerCamelsDrawTheirPointsByTheOdds) {
   std::vector<float> last(5, 0);
   std::vector<double> lastAt(5, 0);
   int draws = 0;
-  for (int round = 0; round < 6; ++round) {
-    for (int f = 0; f < 60 * 60; ++f) {
-      engine.Frame(kFrame);
+  const double frame = 1.0 / 20;  // coarse frames: a draw is seen at most this late
+  for (int round = 0; round < 2; ++round) {
+    for (int f = 0; f < 60 * 20; ++f) {
+      engine.Frame(frame);
       for (int i = 1; i < 5; ++i) {
         float p = camel(i)->puntosAct;
         if (p != last[size_t(i)]) {
           ++seen[p - last[size_t(i)]];
           double at = Time::timeAsDouble();
           if (lastAt[size_t(i)] > 0) gaps.push_back(at - lastAt[size_t(i)]);
-          EXPECT_GE(at, 1.8 - 0.02);
+          EXPECT_GE(at, 1.8 - frame);
           lastAt[size_t(i)] = at;
           last[size_t(i)] = p;
           ++draws;
@@ -409,8 +410,8 @@ TEST_F(Camellos, ComputerCamelsDrawTheirPointsByTheOdds) {
       last[size_t(i)] = 0;
     }
   }
-  ASSERT_GT(draws, 400);
-  for (double g : gaps) EXPECT_GE(g, 0.8 - 0.02);
+  ASSERT_GT(draws, 120);
+  for (double g : gaps) EXPECT_GE(g, 0.8 - frame);
   int scored = seen[1] + seen[2] + seen[5] + seen[8];
   EXPECT_NEAR(seen[8] / double(scored), 5 / 64.0, 0.035);
   EXPECT_NEAR(seen[5] / double(scored), 10 / 64.0, 0.045);

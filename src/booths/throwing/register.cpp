@@ -1,6 +1,7 @@
 #include "booths/throwing/register.h"
 
 #include "booths/throwing/balloon.h"
+#include "booths/throwing/camel_race.h"
 #include "booths/throwing/dart.h"
 #include "booths/throwing/darts.h"
 #include "booths/throwing/machine_button.h"
@@ -18,4 +19,8 @@ void RegisterThrowingTypes(jp::ComponentRegistry& r) {
   r.Add<Ctrl_PelotaSkeeBall>("Ctrl_PelotaSkeeBall");
   r.Add<Ctrl_DetectorSkeeBall>("Ctrl_DetectorSkeeBall");
   r.Add<MachineButton>("MachineButton");
+  r.Add<Ctrl_JuegoCamellos>("Ctrl_JuegoCamellos");
+  r.Add<Ctrl_Camello>("Ctrl_Camello");
+  r.Add<Ctrl_PelotaCamellos>("Ctrl_PelotaCamellos");
+  r.Add<Ctrl_AgujeroCamellos>("Ctrl_AgujeroCamellos");
 }

@@ -233,6 +233,7 @@ struct PhysicsWorld::Impl {
   }
 
   void Remove(Rec* r) {
+    WakeAround(*r);
     if (btRigidBody* b = r->body())
       world.removeRigidBody(b);
     else
@@ -270,6 +271,33 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Bullet's default sleep threshold (0.8 m/s) is below what a resting body gains from gravity in one
+  // step before the solver takes it away (|g| dt: 1.8 m/s under the claw's 90 m/s^2), so under strong
+  // gravity nothing would ever sleep. The angular threshold scales the same way.
+  void SetSleepThresholds(btRigidBody* b) const {
+    const btScalar gain = 1.2f * btScalar(glm::length(gravity)) * kStep;
+    const btScalar scale = std::max<btScalar>(1, gain / 0.8f);
+    b->setSleepingThresholds(0.8f * scale, 1.0f * scale);
+  }
+
+  // Wakes the sleeping bodies whose boxes meet lo..hi: something they rest on or against has moved or gone.
+  void WakeAround(const btVector3& lo, const btVector3& hi) {
+    struct Waker : btBroadphaseAabbCallback {
+      bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o->getActivationState() == ISLAND_SLEEPING && !o->isStaticOrKinematicObject() && btRigidBody::upcast(o))
+          o->activate(true);
+        return true;
+      }
+    } waker;
+    broadphase.aabbTest(lo, hi, waker);
+  }
+  // The same around a solid's box in the broadphase (where it was last stepped); triggers push nothing.
+  void WakeAround(const Rec& r) {
+    if (r.kind == Rec::Kind::Trigger) return;
+    if (const btBroadphaseProxy* p = r.obj->getBroadphaseHandle()) WakeAround(p->m_aabbMin, p->m_aabbMax);
+  }
+
   Rec* NewRec(Rec::Kind kind, GameObject* go) {
     recs.push_back(std::make_unique<Rec>());
     Rec* r = recs.back().get();
@@ -294,6 +322,9 @@ struct PhysicsWorld::Impl {
     r->owner = OwnerBody(go);
     // Triggers pair with nothing in the broadphase: they are queried with contactTest after each step.
     world.addCollisionObject(r->obj.get(), trigger ? kTrigger : kStatic, trigger ? 0 : kDynamic);
+    // An inactive static is skipped against sleeping bodies, so a pile at rest costs nothing against its
+    // floor and walls; a static that moves wakes what is around it instead (WakeAround).
+    if (!trigger) r->obj->setActivationState(ISLAND_SLEEPING);
   }
 
   void AddBody(GameObject* go, Rigidbody* rb, const std::vector<Collider*>& solids, bool keepVelocity,
@@ -344,6 +375,7 @@ struct PhysicsWorld::Impl {
     int mask = r->kinematic ? kDynamic : (solids.empty() ? 0 : (kStatic | kKinematic | kDynamic));
     world.addRigidBody(r->body(), group, mask);
     r->body()->setGravity(rb->useGravity ? B(gravity) : btVector3(0, 0, 0));
+    SetSleepThresholds(r->body());
     byBody[rb] = r;
     if (!r->kinematic && keepVelocity) {
       r->body()->setLinearVelocity(v * r->body()->getLinearFactor());
@@ -420,6 +452,7 @@ struct PhysicsWorld::Impl {
         b->setWorldTransform(t);
         r.version = v;
       } else if (v != r.version) {
+        WakeAround(r);
         btTransform t = PoseOf(r.go);
         r.obj->setWorldTransform(t);
         if (btRigidBody* body = r.body()) {
@@ -500,6 +533,7 @@ struct PhysicsWorld::Impl {
       // Colliders riding on a body that just moved.
       unsigned v = up->go->transform().version();
       if (v != up->version && up->kind != Rec::Kind::Body) {
+        WakeAround(*up);
         up->obj->setWorldTransform(PoseOf(up->go));
         up->version = v;
       }
@@ -665,6 +699,7 @@ void PhysicsWorld::SetGravity(const glm::vec3& g) {
   for (auto& r : impl_->recs)
     if (btRigidBody* b = r->body()) {
       b->setGravity(r->rb->useGravity ? B(g) : btVector3(0, 0, 0));
+      impl_->SetSleepThresholds(b);
       if (!r->kinematic) b->activate(true);
     }
 }

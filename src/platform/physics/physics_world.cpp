@@ -574,9 +574,21 @@ struct PhysicsWorld::Impl {
 
   struct TriggerQuery : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self = nullptr;
+    const Rec* trigger = nullptr;
+    Rigidbody* body = nullptr;  // the trigger's carrier
     std::vector<std::pair<Rec*, int>> hits;
+    // Only what could give a message is tested: a body on one side, not the trigger's own body or
+    // object, and a pair of triggers from the earlier one's side.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return static_cast<btCollisionObject*>(proxy->m_clientObject) != self;
+      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (o == self) return false;
+      auto* r = static_cast<const Rec*>(o->getUserPointer());
+      if (!r) return true;
+      if (r->go == trigger->go || r->colliders.empty()) return false;
+      Rigidbody* other = r->kind == Rec::Kind::Body ? r->rb : r->owner;
+      if (!body && !other) return false;
+      if (body && body == other) return false;
+      return !(r->kind == Rec::Kind::Trigger && r->colliders[0]->sequence() < trigger->colliders[0]->sequence());
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
@@ -599,6 +611,8 @@ struct PhysicsWorld::Impl {
       Rigidbody* tBody = OwnerBody(t->go);
       TriggerQuery q;
       q.self = t->obj.get();
+      q.trigger = t;
+      q.body = tBody;
       world.contactTest(t->obj.get(), q);
       for (auto& [other, index] : q.hits) {
         Collider* oc = other->ColliderAt(index);

@@ -119,6 +119,9 @@ struct Rec {
   bool kinematic = false;  // Body: moved by its transform (kinematic or held)
   bool held = false;
   unsigned version = ~0u;
+  // The transform version and body epoch at which scale and carrier were last found unchanged.
+  mutable unsigned checkedVersion = ~0u, checkedEpoch = ~0u;
+  bool wasActive = false;  // Body: awake when the step began
   btVector3 preVelocity{0, 0, 0};
   // Swept bodies (continuousCollision): the sphere swept along each step's motion, and where the step began.
   btScalar sweepRadius = 0;
@@ -213,6 +216,7 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> triggerPairs, touching;  // open pairs, in the order they began
   std::vector<Message> messages;
   glm::vec3 gravity{0, -9.81f, 0};
+  unsigned bodyEpoch = 0;  // counts bodies entering and leaving the world
 
   Impl() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -423,8 +427,14 @@ struct PhysicsWorld::Impl {
   }
 
   bool Changed(const Rec& r) const {
-    if (r.go->transform().lossyScale() != r.scale) return true;
-    if (r.kind != Rec::Kind::Body && OwnerBody(r.go) != r.owner) return true;
+    // Scale and carrier change only with a transform (this one or a parent's) or a body coming or going.
+    const unsigned v = r.go->transform().version();
+    if (v != r.checkedVersion || bodyEpoch != r.checkedEpoch) {
+      if (r.go->transform().lossyScale() != r.scale) return true;
+      if (r.kind != Rec::Kind::Body && OwnerBody(r.go) != r.owner) return true;
+      r.checkedVersion = v;
+      r.checkedEpoch = bodyEpoch;
+    }
     for (size_t i = 0; i < r.colliders.size(); ++i)
       if (!(SnapOf(r.colliders[i]) == r.snaps[i])) return true;
     if (r.rb && (!(SnapOf(r.rb) == r.rbSnap) || IsHeld(r.rb) != r.held)) return true;
@@ -514,7 +524,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<int, Rec*>> moved;
     for (auto& up : recs) {
       btRigidBody* b = up->body();
-      if (!b || up->kinematic || !b->isActive()) continue;
+      // A body that fell asleep in this step still moved in it.
+      if (!b || up->kinematic || !(b->isActive() || up->wasActive)) continue;
       int depth = 0;
       for (GameObject* o = up->go->parent(); o; o = o->parent()) ++depth;
       moved.push_back({depth, up.get()});
@@ -689,6 +700,7 @@ void PhysicsWorld::FixedStep(float dt) {
     if (!b) continue;
     Rigidbody* rb = up->rb;
     up->preVelocity = b->getLinearVelocity();
+    up->wasActive = b->isActive();
     up->stepStart = b->getWorldTransform().getOrigin();
     if (!up->kinematic && (rb->pendingForce_ != glm::vec3(0) || rb->pendingTorque_ != glm::vec3(0))) {
       b->activate(true);  // a sleeping body ignores forces
@@ -787,6 +799,7 @@ std::optional<glm::vec2> PhysicsWorld::ScreenPointOf(GameObject* o) {
 }
 
 void PhysicsWorld::OnObjectDeleted(GameObject* o) {
+  ++impl_->bodyEpoch;
   for (Rec* r : impl_->RecsOf(o)) {
     for (Collider* c : r->colliders) impl_->DropPairs(c);
     impl_->Remove(r);
@@ -808,11 +821,13 @@ void PhysicsWorld::ComponentDisabled(Collider* c) {
 
 void PhysicsWorld::ComponentEnabled(Rigidbody* rb) {
   rb->live_ = true;
+  ++impl_->bodyEpoch;
   impl_->Rebuild(rb->gameObject());
 }
 
 void PhysicsWorld::ComponentDisabled(Rigidbody* rb) {
   rb->live_ = false;
+  ++impl_->bodyEpoch;
   impl_->Rebuild(rb->gameObject());
 }
 

@@ -215,7 +215,8 @@ private:
   void UpdateSize();
   void MakeTargets();
   void FreeTargets();
-  const GpuMesh* Mesh(const std::string& name);
+  // The named primitive at a level of detail (mesh_data.h), built on first use.
+  const GpuMesh* Mesh(const std::string& name, int detail = kMeshDetailLevels - 1);
   Texture* SpriteTexture(const Sprite& s, int w, int h);
   Texture* TextTexture(const std::string& key, const std::vector<TextRun>& runs, int wrap, int align);
   Texture* Upload(const std::string& key, const Image32& img, int lineHeight);
@@ -364,11 +365,19 @@ bool GLDrawing::Open(std::string& error) {
 
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ = std::clamp(int(maxSamples), 0, 4);
+  // Software GL (Mesa's llvmpipe and softpipe) spends twice the frame on four samples: a window drawn
+  // that way goes without, unless asked; screenshots keep them.
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string r = renderer ? renderer : "";
+  const bool software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+                        r.find("swrast") != std::string::npos;
+  const int wanted = options_.msaa >= 0 ? options_.msaa : (software && !offscreen_ ? 0 : 4);
+  samples_ = std::clamp(wanted, 0, int(maxSamples));
   if (!TTF_WasInit()) TTF_Init();
   Display().window = true;
   UpdateSize();
-  Debug::Log(std::string("Drawing with ") + (const char*)glGetString(GL_VERSION) + (offscreen_ ? " (offscreen)" : ""));
+  Debug::Log(std::string("Drawing with ") + (const char*)glGetString(GL_VERSION) + (offscreen_ ? " (offscreen)" : "") +
+             ", " + std::to_string(samples_) + "x anti-aliasing");
   return true;
 }
 
@@ -481,9 +490,10 @@ void GLDrawing::PollInput() {
   }
 }
 
-const GpuMesh* GLDrawing::Mesh(const std::string& name) {
-  if (auto it = meshes_.find(name); it != meshes_.end()) return it->second.count ? &it->second : nullptr;
-  MeshData d = BuildPrimitive(name);
+const GpuMesh* GLDrawing::Mesh(const std::string& name, int detail) {
+  const std::string key = name + "#" + std::to_string(detail);
+  if (auto it = meshes_.find(key); it != meshes_.end()) return it->second.count ? &it->second : nullptr;
+  MeshData d = BuildPrimitive(name, detail);
   GpuMesh g;
   if (!d.indices.empty()) {
     glGenVertexArrays(1, &g.vao);
@@ -505,7 +515,7 @@ const GpuMesh* GLDrawing::Mesh(const std::string& name) {
   } else {
     Debug::LogWarning("unknown mesh \"" + name + "\" is not drawn");
   }
-  auto& slot = meshes_[name] = g;
+  auto& slot = meshes_[key] = g;
   return slot.count ? &slot : nullptr;
 }
 
@@ -665,7 +675,11 @@ void GLDrawing::DrawScene() {
   for (Component* c : Engine::Get().allComponents()) {
     if (!c || !c->isActiveAndEnabled() || c->destroying()) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
-      const GpuMesh* m = Mesh(mr->mesh);
+      glm::mat4 model = mr->transform().localToWorldMatrix();
+      // As many triangles as the size it covers on screen shows: a plush's eye needs no 1,920.
+      const float across = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                      glm::length(glm::vec3(model[2]))}) * pixelsPerMetre(glm::vec3(model[3]));
+      const GpuMesh* m = Mesh(mr->mesh, MeshDetailFor(across));
       if (!m) continue;
       const Material& mat = mr->material;
       GLuint tex = 0;
@@ -674,7 +688,6 @@ void GLDrawing::DrawScene() {
         int h = std::max(1, int(std::lround(float(w) * float(mat.texture->height()) / float(std::max(1, mat.texture->width())))));
         if (Texture* t = SpriteTexture(*mat.texture, w, h)) tex = t->id;
       }
-      glm::mat4 model = mr->transform().localToWorldMatrix();
       Item it{glm::dot(glm::vec3(model[3]) - camPos, camFwd), model, m, mat.color.vec(), Rgb(mat.emission), tex,
               mat.smoothness, false, 0};
       (mat.color.a < 0.999f ? blended : opaque).push_back(it);

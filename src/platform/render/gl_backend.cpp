@@ -156,7 +156,7 @@ layout(location = 0) in vec2 aPos;
 out vec2 vNdc;
 void main() {
   vNdc = aPos;
-  gl_Position = vec4(aPos, 0.999, 1.0);
+  gl_Position = vec4(aPos, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
 }
 )";
 
@@ -612,20 +612,6 @@ void GLDrawing::DrawScene() {
   glm::vec3 camPos = cam->transform().position();
   glm::vec3 camFwd = cam->forward();
 
-  if (rs && rs->sky) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glUseProgram(skyProg_);
-    glm::mat4 inv = glm::inverse(viewProj);
-    glUniformMatrix4fv(U(skyProg_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3fv(U(skyProg_, "uTop"), 1, glm::value_ptr(Rgb(rs->skyTopColor)));
-    glUniform3fv(U(skyProg_, "uHorizon"), 1, glm::value_ptr(Rgb(rs->skyHorizonColor)));
-    glm::vec3 ground = Rgb(rs->skyHorizonColor) * 0.55f + Rgb(rs->ambientColor) * 0.2f;
-    glUniform3fv(U(skyProg_, "uGround"), 1, glm::value_ptr(ground));
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-  }
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
@@ -651,6 +637,21 @@ void GLDrawing::DrawScene() {
     glUniform2f(U(meshProg_, "uFogRange"), rs->fogStart, rs->fogEnd);
   }
   glUniform1i(U(meshProg_, "uTex"), 0);
+
+  // The sky after the opaque meshes, behind them: software GL shades only the pixels they leave.
+  auto drawSky = [&] {
+    if (!rs || !rs->sky) return;
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProg_);
+    glm::mat4 inv = glm::inverse(viewProj);
+    glUniformMatrix4fv(U(skyProg_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(U(skyProg_, "uTop"), 1, glm::value_ptr(Rgb(rs->skyTopColor)));
+    glUniform3fv(U(skyProg_, "uHorizon"), 1, glm::value_ptr(Rgb(rs->skyHorizonColor)));
+    glm::vec3 ground = Rgb(rs->skyHorizonColor) * 0.55f + Rgb(rs->ambientColor) * 0.2f;
+    glUniform3fv(U(skyProg_, "uGround"), 1, glm::value_ptr(ground));
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  };
 
   const GpuMesh* quad = Mesh("quad");
   struct Item {
@@ -742,8 +743,18 @@ void GLDrawing::DrawScene() {
     glBindVertexArray(it.mesh->vao);
     glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
   };
+  // Plain opaque meshes nearest first and unblended: what is hidden fails the depth test before it is
+  // shaded. Textured ones may have see-through texels, so they come after the sky, blended, in their order.
+  auto textured = std::stable_partition(opaque.begin(), opaque.end(), [](const Item& it) { return !it.tex; });
+  std::stable_sort(opaque.begin(), textured, [](const Item& a, const Item& b) { return a.depth < b.depth; });
   glDepthMask(GL_TRUE);
-  for (const Item& it : opaque) draw(it);
+  glDisable(GL_BLEND);
+  for (auto it = opaque.begin(); it != textured; ++it) draw(*it);
+  drawSky();
+  glEnable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glUseProgram(meshProg_);
+  for (auto it = textured; it != opaque.end(); ++it) draw(*it);
   std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) {
     if (std::abs(a.depth - b.depth) > 1e-3f) return a.depth > b.depth;
     return a.order < b.order;

@@ -217,6 +217,7 @@ struct PhysicsWorld::Impl {
   std::vector<Message> messages;
   glm::vec3 gravity{0, -9.81f, 0};
   unsigned bodyEpoch = 0;  // counts bodies entering and leaving the world
+  bool anyAsleep = false;  // a body slept after the last step (or was put to sleep since)
 
   Impl() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -298,7 +299,7 @@ struct PhysicsWorld::Impl {
   }
   // The same around a solid's box in the broadphase (where it was last stepped); triggers push nothing.
   void WakeAround(const Rec& r) {
-    if (r.kind == Rec::Kind::Trigger) return;
+    if (r.kind == Rec::Kind::Trigger || !anyAsleep) return;
     if (const btBroadphaseProxy* p = r.obj->getBroadphaseHandle()) WakeAround(p->m_aabbMin, p->m_aabbMax);
   }
 
@@ -522,9 +523,11 @@ struct PhysicsWorld::Impl {
 
   void WriteBack() {
     std::vector<std::pair<int, Rec*>> moved;
+    anyAsleep = false;
     for (auto& up : recs) {
       btRigidBody* b = up->body();
       // A body that fell asleep in this step still moved in it.
+      if (b && !up->kinematic && !b->isActive()) anyAsleep = true;
       if (!b || up->kinematic || !(b->isActive() || up->wasActive)) continue;
       int depth = 0;
       for (GameObject* o = up->go->parent(); o; o = o->parent()) ++depth;
@@ -902,6 +905,7 @@ void PhysicsWorld::SetSleeping(Rigidbody* rb, bool sleep) {
     b->setLinearVelocity(btVector3(0, 0, 0));
     b->setAngularVelocity(btVector3(0, 0, 0));
     b->forceActivationState(ISLAND_SLEEPING);
+    impl_->anyAsleep = true;
   } else {
     b->activate(true);
   }

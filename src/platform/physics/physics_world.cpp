@@ -526,8 +526,8 @@ struct PhysicsWorld::Impl {
     anyAsleep = false;
     for (auto& up : recs) {
       btRigidBody* b = up->body();
-      // A body that fell asleep in this step still moved in it.
       if (b && !up->kinematic && !b->isActive()) anyAsleep = true;
+      // A body that fell asleep in this step still moved in it.
       if (!b || up->kinematic || !(b->isActive() || up->wasActive)) continue;
       int depth = 0;
       for (GameObject* o = up->go->parent(); o; o = o->parent()) ++depth;

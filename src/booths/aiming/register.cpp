@@ -13,6 +13,7 @@ void RegisterAimingTypes(jp::ComponentRegistry& r) {
   r.Add<Ctrl_Portero>("Ctrl_Portero");
   r.Add<Ctrl_BolaPortero>("Ctrl_BolaPortero");
   r.Add<Ctrl_PuntosExtra>("Ctrl_PuntosExtra");
+  r.Add<PenaltySpot>("PenaltySpot");
   r.Add<Ctrl_AgujeroTopo>("Ctrl_AgujeroTopo");
   r.Add<Ctrl_JuegoDisparos>("Ctrl_JuegoDisparos");
   r.Add<Ctrl_DianaDisparos>("Ctrl_DianaDisparos");

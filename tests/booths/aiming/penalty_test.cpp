@@ -18,6 +18,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
@@ -391,4 +392,64 @@ TEST_F(Portero, APlayedGameEndsOnTheClockAndPaysTheLadderAndTheRecord) {
   EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(points));
   EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(points, 3, 1));
   EXPECT_EQ(Prefs::GetInt("record_portero", -1), points);
+}
+
+TEST_F(Portero, ADragIsNotLostToAKickedBallOrToTheBallStillOnItsWayBack) {
+  Enter();
+  booth->tTotal = booth->tAct = 1000;
+  GameObject* back = booth->returningBall.get();
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(back->activeSelf());
+  auto kicked = [&](int frames) {
+    bool hidden = false;
+    for (int f = 0; f < frames; ++f) {
+      Frames(1);
+      hidden = hidden || !booth->pfBola->activeSelf();
+    }
+    return hidden;
+  };
+
+  // Half a second after a kick the ball is still on its way back, and shown so; a finger put down on the
+  // spot then and still down when the ball is back kicks on release.
+  Kick(0, 1);
+  Frames(6 + 30);
+  ASSERT_FALSE(booth->pfBola->activeSelf());
+  EXPECT_TRUE(back->activeSelf());
+  glm::vec2 spot = BallOnScreen();
+  finger->next = Finger::Stroke{spot, spot + glm::vec2(0, Screen::dpi()), 45};
+  Frames(34);
+  EXPECT_TRUE(booth->pfBola->activeSelf());
+  EXPECT_FALSE(back->activeSelf());
+  EXPECT_TRUE(kicked(25));
+  Frames(120);
+
+  // A kicked ball that came back in front of the waiting one takes the press; the drag outlives it.
+  Kick(0, 1);
+  Frames(6 + 2);
+  auto flying = Flying();
+  ASSERT_EQ(flying.size(), 1u);
+  flying[0]->GetComponent<Rigidbody>()->isKinematic = true;  // held short of the goal
+  Frames(158);
+  Camera* cam = Camera::main();
+  glm::vec3 ballPos = booth->pfBola->transform().position();
+  flying[0]->transform().SetPosition(glm::mix(cam->transform().position(), ballPos, 0.8f));
+  Frames(1);
+  spot = BallOnScreen();
+  Ray r = cam->ScreenPointToRay(spot);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(r.origin, r.direction, hit, 100, true));
+  ASSERT_EQ(hit.collider->gameObject(), flying[0]->gameObject());
+  finger->next = Finger::Stroke{spot, spot + glm::vec2(0, Screen::dpi()), 40};
+  Frames(24);
+  EXPECT_TRUE(Flying().empty());  // three seconds after its kick the ball is gone, the finger still down
+  EXPECT_TRUE(kicked(25));
+  Frames(120);
+
+  // Lifted before the ball is back: nothing, also not when the ball comes back.
+  Kick(0, 1);
+  Frames(6 + 10);
+  finger->next = Finger::Stroke{spot, spot + glm::vec2(0, Screen::dpi()), 10};
+  Frames(60);
+  ASSERT_TRUE(booth->pfBola->activeSelf());
+  EXPECT_FALSE(kicked(60));
 }

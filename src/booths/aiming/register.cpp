@@ -4,6 +4,7 @@
 #include "booths/aiming/penalty.h"
 #include "booths/aiming/shooting_gallery.h"
 #include "booths/aiming/tin_can_alley.h"
+#include "booths/aiming/tower_pointer.h"
 #include "booths/aiming/whack_a_mole.h"
 
 void RegisterAimingTypes(jp::ComponentRegistry& r) {
@@ -23,4 +24,5 @@ void RegisterAimingTypes(jp::ComponentRegistry& r) {
   r.Add<Ctrl_JuegoTarros>("Ctrl_JuegoTarros");
   r.Add<Ctrl_Tarro>("Ctrl_Tarro");
   r.Add<Ctrl_BolaTarros>("Ctrl_BolaTarros");
+  r.Add<TowerPointer>("TowerPointer");
 }

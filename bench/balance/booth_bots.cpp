@@ -35,10 +35,10 @@ public:
       Ctrl_AgujeroTopo* h = booth->lAgujeros[i].get();
       bool moleUp = h && h->gameObject()->activeInHierarchy() && !h->escondiendose && h->goTopo->activeSelf();
       if (!moleUp) upSince_[i] = -1;
-      else if (upSince_[i] < 0) upSince_[i] = now + std::max(0.25f, 0.4f + N(0.08f));
+      else if (upSince_[i] < 0) upSince_[i] = now + std::max(0.3f, 0.45f + N(0.08f));
       if (moleUp && now >= upSince_[i] && !target) target = h;
     }
-    if (!target || kit.Busy() || now - last_ < 0.3) return;
+    if (!target || kit.Busy() || now - last_ < 0.35) return;
     // The centre of the figure's press area, where the thumb comes down.
     glm::vec3 c = target->transform().TransformPoint(glm::vec3(0, 0.62f, -0.1f));
     kit.Tap(kit.OnScreen(c) + glm::vec2(N(12), N(12)));

@@ -1,5 +1,6 @@
 #include "frame/register.h"
 
+#include "frame/balance_label.h"
 #include "frame/end_screen.h"
 #include "frame/fall_limit.h"
 #include "frame/game_manager.h"
@@ -7,6 +8,7 @@
 #include "frame/juego.h"
 #include "frame/out_of_lives_panel.h"
 #include "frame/pause_panel.h"
+#include "frame/quit_question.h"
 #include "frame/score_popup.h"
 #include "frame/shipped_scene_gate.h"
 #include "frame/splash.h"
@@ -30,4 +32,6 @@ void RegisterFrameTypes(jp::ComponentRegistry& r) {
   r.Add<ShippedSceneGate>("ShippedSceneGate");
   r.Add<SplashAnimFunctions>("SplashAnimFunctions");
   r.Add<Ctrl_Menu>("Ctrl_Menu");
+  r.Add<BalanceLabel>("BalanceLabel");
+  r.Add<QuitQuestion>("QuitQuestion");
 }

@@ -70,6 +70,9 @@ protected:
     glm::vec2 from = BallOnScreen();
     finger->next = Finger::Stroke{from, from + glm::vec2(dxInches, dyInches) * Screen::dpi(), 6};
   }
+  // A kick of a quarter inch right and an inch up passes just beside a keeper standing in the middle and
+  // goes in; a straight one meets his shorts.
+  static constexpr glm::vec2 kBesideTheKeeper{0.25f, 1.0f};
   // Kicked balls in flight (clones of the waiting ball).
   std::vector<Ctrl_BolaPortero*> Flying() {
     std::vector<Ctrl_BolaPortero*> out;
@@ -126,6 +129,7 @@ TEST_F(Portero, GoalsAddCappedTimeAndEveryThirdRaisesTheKeeperAndATarget) {
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "tAct " << c.tAct << (c.doble ? " double" : "") << " after " << c.goalsBefore);
     Enter();  // a fresh booth
+    booth->tTotal = 30;  // the cases are written for a 30 s clock
     for (int g = 0; g < c.goalsBefore; ++g) booth->AddGol(booth->pfBola.get(), false);
     int pointsBefore = booth->ObtPuntos();
     float vel = keeper()->velMov, mean = keeper()->tCambiosLocos;
@@ -278,7 +282,7 @@ TEST_F(Portero, TheKeeperSlidesTurnsAtItsEndsAndAtRandomAndStandsStillInThePause
 TEST_F(Portero, KicksAreTakenOnlyFromTheWaitingBallAndNotAfterTheClock) {
   Enter();
   keeper()->mover = false;
-  Kick(0, 1);
+  Kick(kBesideTheKeeper.x, kBesideTheKeeper.y);
   Frames(9);
   EXPECT_FALSE(booth->pfBola->activeSelf());
   auto flying = Flying();
@@ -292,12 +296,12 @@ TEST_F(Portero, KicksAreTakenOnlyFromTheWaitingBallAndNotAfterTheClock) {
   Frames(52);  // the waiting ball is back a second after the kick
   EXPECT_TRUE(booth->pfBola->activeSelf());
   Frames(30);
-  EXPECT_EQ(booth->ObtPuntos(), 1);  // the straight kick went in
+  EXPECT_EQ(booth->ObtPuntos(), 1);  // the kick went in
 
   // The last kick before the end still scores after the clock has run out, and the end waits for it
   // so that the end-of-game screen pays what the sign shows; no kick after it.
   booth->tAct = 0.25f;
-  Kick(0, 1);
+  Kick(kBesideTheKeeper.x, kBesideTheKeeper.y);
   Frames(20);
   EXPECT_FALSE(booth->EstaIniciado());
   EXPECT_FALSE(booth->terminando);
@@ -413,12 +417,12 @@ TEST_F(Portero, ADragIsNotLostToAKickedBallOrToTheBallStillOnItsWayBack) {
 
   // Half a second after a kick the ball is still on its way back, and shown so; a finger put down on the
   // spot then and still down when the ball is back kicks on release.
-  Kick(0, 1);
+  Kick(kBesideTheKeeper.x, kBesideTheKeeper.y);
   Frames(6 + 30);
   ASSERT_FALSE(booth->pfBola->activeSelf());
   EXPECT_TRUE(back->activeSelf());
   glm::vec2 spot = BallOnScreen();
-  finger->next = Finger::Stroke{spot, spot + glm::vec2(0, Screen::dpi()), 45};
+  finger->next = Finger::Stroke{spot, spot + kBesideTheKeeper * Screen::dpi(), 45};
   Frames(34);
   EXPECT_TRUE(booth->pfBola->activeSelf());
   EXPECT_FALSE(back->activeSelf());
@@ -426,7 +430,7 @@ TEST_F(Portero, ADragIsNotLostToAKickedBallOrToTheBallStillOnItsWayBack) {
   Frames(120);
 
   // A kicked ball that came back in front of the waiting one takes the press; the drag outlives it.
-  Kick(0, 1);
+  Kick(kBesideTheKeeper.x, kBesideTheKeeper.y);
   Frames(6 + 2);
   auto flying = Flying();
   ASSERT_EQ(flying.size(), 1u);
@@ -441,16 +445,16 @@ TEST_F(Portero, ADragIsNotLostToAKickedBallOrToTheBallStillOnItsWayBack) {
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast(r.origin, r.direction, hit, 100, true));
   ASSERT_EQ(hit.collider->gameObject(), flying[0]->gameObject());
-  finger->next = Finger::Stroke{spot, spot + glm::vec2(0, Screen::dpi()), 40};
+  finger->next = Finger::Stroke{spot, spot + kBesideTheKeeper * Screen::dpi(), 40};
   Frames(24);
   EXPECT_TRUE(Flying().empty());  // three seconds after its kick the ball is gone, the finger still down
   EXPECT_TRUE(kicked(25));
   Frames(120);
 
   // Lifted before the ball is back: nothing, also not when the ball comes back.
-  Kick(0, 1);
+  Kick(kBesideTheKeeper.x, kBesideTheKeeper.y);
   Frames(6 + 10);
-  finger->next = Finger::Stroke{spot, spot + glm::vec2(0, Screen::dpi()), 10};
+  finger->next = Finger::Stroke{spot, spot + kBesideTheKeeper * Screen::dpi(), 10};
   Frames(60);
   ASSERT_TRUE(booth->pfBola->activeSelf());
   EXPECT_FALSE(kicked(60));
@@ -460,7 +464,7 @@ TEST_F(Portero, AGoalAfterTheClockIsPaidAsTheSignShowsIt) {
   Enter();
   keeper()->mover = false;
   booth->tAct = 0.25f;
-  Kick(0, 1);
+  Kick(kBesideTheKeeper.x, kBesideTheKeeper.y);
   int frames = 0;
   for (; frames < 240 && !booth->terminando; ++frames) Frames(1);
   ASSERT_TRUE(booth->terminando);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "booths/throwing/skee_ball.h"
 #include "frame/juego.h"
 #include "platform/core/input.h"
 #include "platform/core/random.h"
@@ -93,6 +94,11 @@ TEST_P(FallLimitSoak, NoBodyFallsForeverInARandomGame) {
   float floor = 1e9f;
   for (Collider* c : All<Collider>())
     if (!c->attachedRigidbody() && !c->isTrigger) floor = std::min(floor, c->bounds().center.y - c->bounds().size.y / 2);
+  // The skee-ball booth resolves a ball that has left its lane itself, at a fall-out depth far under the
+  // lane; the kill depth may stand under that one.
+  for (auto* b : All<Ctrl_PelotaSkeeBall>())
+    if (Transform* p = b->transform().parent())
+      floor = std::min(floor, p->TransformPoint({0, Ctrl_PelotaSkeeBall::kFallOutDepth, 0}).y);
   for (FallLimit* l : All<FallLimit>()) EXPECT_GE(l->killDepth, floor - 10) << scene;
   int moved = 0;
   float lowest = 1e9f;

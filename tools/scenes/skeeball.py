@@ -18,6 +18,7 @@ OUT = os.path.join(ROOT, "scenes", "skeeball.scene.json")
 
 # ------------------------------------------------------------------------------------------- layout (m)
 BALL_R = 0.035          # the ball's radius
+KILL_DEPTH = -12.5      # world height (m) below which a moving body is removed: under the fall-out depth
 BALL_MASS = 4.4         # kg: a 1.5-inch swipe (1250 N for one 0.02 s step) sends it up the ramp into the rings
 LANE_W = 0.84           # inner width between the rails
 RAIL_H = 0.12           # rails above the lane surface
@@ -498,6 +499,9 @@ def scene():
         obj("Environment", components=[{"type": "RenderSettings", "ambientColor": "#70688a", "sky": True,
                                         "skyTopColor": "#120e30", "skyHorizonColor": "#d86a4a", "fog": True,
                                         "fogColor": "#2a2040", "fogStart": 8, "fogEnd": 30}]),
+        # Under the booth's own fall-out depth, which resolves a ball that left the lane: only a body that
+        # somehow outlived that is removed here.
+        obj("FallLimit", components=[{"type": "FallLimit", "killDepth": KILL_DEPTH}]),
         room(board),
         lane_obj,
         target_obj,

@@ -32,27 +32,6 @@ constexpr double kIdleCapSeconds = 120;
 const char* const kTutorials[] = {"tuto_dardos", "tuto_boxeo",   "tuto_skeeball", "tuto_disparo",
                                   "tuto_tarros", "tuto_portero", "tuto_camellos", "tuto_topos"};
 
-// The claw's joystick wants a finger that stays down and moves.
-class HoldFinger : public Module {
-public:
-  std::optional<glm::vec2> at;
-  bool release = false;
-  void PollInput() override {
-    if (release) {
-      Input::PointerUp(Input::mousePosition());
-      release = holding_ = false;
-    } else if (at) {
-      if (!holding_) Input::PointerDown(*at);
-      else Input::SetPointer(*at);
-      holding_ = true;
-      at.reset();
-    }
-  }
-
-private:
-  bool holding_ = false;
-};
-
 struct Game {
   bool ended = false;
   double seconds = 0;
@@ -83,7 +62,7 @@ struct Bench {
       std::exit(2);
     }
     Frames(2);
-    Kit kit{engine, *finger, nullptr};
+    Kit kit{engine, *finger, *hold, nullptr};
     auto booths = kit.All<Juego>();
     if (booths.empty()) {
       std::fprintf(stderr, "balance: scene %d has no booth\n", index);
@@ -104,13 +83,14 @@ struct Bench {
     g.ended = kit.booth->terminando;
     g.seconds = kit.Now() - start;
     g.points = kit.booth->ObtPuntos();
-    g.tickets = kit.booth->ObtTickets();
+    // A game cut short is paid what its score would pay there; a race not finished (place -1) pays nothing.
+    g.tickets = g.ended || g.points >= 0 ? kit.booth->ObtTickets() : 0;
     Frames(30);  // let the end screen settle before the scene goes
     return g;
   }
 
   std::optional<glm::vec2> ScreenPointOf(GameObject* o) {
-    Kit kit{engine, *finger, nullptr};
+    Kit kit{engine, *finger, *hold, nullptr};
     return kit.ScreenPointOf(o);
   }
   bool Tap(const char* path) {

@@ -10,6 +10,11 @@
 #include "booths/aiming/shooting_gallery.h"
 #include "booths/aiming/tin_can_alley.h"
 #include "booths/aiming/whack_a_mole.h"
+#include "booths/throwing/balloon.h"
+#include "booths/throwing/camel_race.h"
+#include "booths/throwing/dart.h"
+#include "booths/throwing/darts.h"
+#include "booths/throwing/skee_ball.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -216,6 +221,140 @@ private:
   int waited_ = 0, wait_ = 24;
 };
 
+// Darts: a flick from the dart in hand at a whole gold balloon, its length and bend learnt from where
+// earlier darts stuck (the throw's own law stepped as the physics steps it), aimed with some scatter.
+class DartPlayer : public Bot {
+public:
+  void Step(Kit& kit) override {
+    auto* booth = static_cast<Ctrl_JuegoDardos*>(kit.booth);
+    waited_ = booth->pfDardo->activeSelf() ? waited_ + 1 : 0;
+    if (waited_ < wait_ || kit.Busy()) return;
+    Ctrl_Globo* aim = nullptr;
+    for (auto& g : booth->lGlobos)
+      if (g && g->deOro && !g->explotado()) aim = g.get();
+    if (!aim) return;
+    glm::vec3 t = aim->transform().position() + glm::vec3(N(2.0f), N(2.0f), 0);
+    glm::vec2 from = kit.OnScreen(booth->pfDardo->transform().position());
+    kit.Drag(from, from + Flick(booth, t) * Screen::dpi(), 10);
+    waited_ = 0;
+    wait_ = I(18, 40);
+  }
+
+private:
+  // Where a dart pushed with `force` from `from` crosses the depth z; nullopt when it falls first.
+  static std::optional<glm::vec2> Landing(float mass, glm::vec3 from, glm::vec3 force, float z) {
+    const float dt = Time::fixedDeltaTime(), g = Physics::gravity().y;
+    glm::vec3 p = from, v = force * dt / mass;
+    for (int i = 0; i < 200; ++i) {
+      v.y += g * dt;
+      p += v * dt;
+      if (p.z >= z) return glm::vec2(p.x, p.y);
+      if (p.y < 0) return std::nullopt;
+    }
+    return std::nullopt;
+  }
+  // The stroke (inches) that sends the dart to the world point t.
+  static glm::vec2 Flick(Ctrl_JuegoDardos* booth, glm::vec3 t) {
+    auto* dart = booth->pfDardo->GetComponent<Ctrl_Dardo>();
+    float mass = booth->pfDardo->GetComponent<Rigidbody>()->mass;
+    Transform* parent = booth->pfDardo->transform().parent();
+    auto land = [&](glm::vec2 v) {
+      glm::vec3 p = booth->pfDardo->transform().localPosition() + glm::vec3(v * 7.0f, 0);
+      p.x = std::clamp(p.x, dart->minX, dart->maxX);
+      p.y = std::clamp(p.y, dart->minY, dart->maxY);
+      float r = (p.x - dart->minX) / (dart->maxX - dart->minX) * 2 - 1;
+      v.y = std::min(v.y, 2.0f);
+      glm::vec3 force((v.x + 0.1f * r) * 2500, v.y * 0.75f * 2500, (v.y * 0.5f + 0.5f) * 2500);
+      return Landing(mass, parent ? parent->TransformPoint(p) : p, force, t.z - 1.0f);
+    };
+    glm::vec3 rest = booth->pfDardo->transform().position();
+    glm::vec2 u = glm::normalize(glm::vec2(t.x - rest.x, 3.0f));
+    float lo = 0.2f, hi = 3.0f;
+    for (int i = 0; i < 30; ++i) {
+      float mid = (lo + hi) / 2;
+      auto l = land(u * mid);
+      (l && l->y > t.y ? hi : lo) = mid;
+    }
+    glm::vec2 v = u * ((lo + hi) / 2);
+    for (int i = 0; i < 8; ++i) {
+      auto l = land(v), lx = land(v + glm::vec2(0.01f, 0)), ly = land(v + glm::vec2(0, 0.01f));
+      if (!l || !lx || !ly) break;
+      glm::vec2 miss = glm::vec2(t.x, t.y) - *l;
+      if (glm::length(miss) < 0.05f) break;
+      glm::mat2 jac((*lx - *l) / 0.01f, (*ly - *l) / 0.01f);
+      if (std::abs(glm::determinant(jac)) < 1e-6f) break;
+      v += glm::inverse(jac) * miss;
+    }
+    return v;
+  }
+
+  int waited_ = 0, wait_ = 24;
+};
+
+// Skee-ball: a swipe from the ball in hand at the lit hole, from the swipe it has learnt for each hole (the
+// 100-point side holes only when lit), a little long or short, left or right.
+class SkeePlayer : public Bot {
+public:
+  void Step(Kit& kit) override {
+    auto* booth = static_cast<Ctrl_JuegoSkeeBall*>(kit.booth);
+    waited_ = booth->listoDisparar && booth->pfBola->activeSelf() ? waited_ + 1 : 0;
+    if (waited_ < wait_ || kit.Busy()) return;
+    int aim = 0;
+    for (size_t i = 0; i < booth->lDetectores.size() && i < std::size(kSwipes); ++i)
+      if (booth->lDetectores[i]->especial) aim = int(i);
+    glm::vec2 v = kSwipes[aim] * glm::vec2(1, 1 + N(0.04f)) + glm::vec2(N(0.025f), 0);
+    glm::vec2 from = kit.OnScreen(booth->pfBola->transform().position());
+    kit.Drag(from, from + v * Screen::dpi(), 12);
+    waited_ = 0;
+    wait_ = I(20, 40);
+  }
+
+private:
+  // The swipe (inches over 0.2 s) that rolls into each hole, in the order of the booth's list.
+  static constexpr glm::vec2 kSwipes[] = {{0, 1.5f}, {0, 1.75f}, {0, 1.35f}, {-0.14f, 1.95f},
+                                          {0.14f, 1.95f}, {0, 0.92f}, {0, 0.85f}};
+  int waited_ = 0, wait_ = 24;
+};
+
+// Camel race: picks up the ball once it lies still in the pick-up zone, slides it behind the lane it
+// chooses and pushes it up the board at a firm pace that varies a little from roll to roll.
+class CamelPlayer : public Bot {
+public:
+  void Step(Kit& kit) override {
+    (void)kit.booth;
+    if (!path_.empty()) {
+      // One point of the finger's path a frame; the last one lets go.
+      if (path_.size() == 1) kit.hold.release = true;
+      else kit.hold.at = path_.front();
+      path_.erase(path_.begin());
+      return;
+    }
+    auto balls = kit.All<Ctrl_PelotaCamellos>();
+    if (balls.empty()) return;
+    Ctrl_PelotaCamellos* ball = balls[0];
+    auto* rb = ball->GetComponent<Rigidbody>();
+    bool ready = ball->cogible && !ball->moviendoBola() && glm::length(rb->velocity()) < 0.05f;
+    still_ = ready && !kit.Busy() ? still_ + 1 : 0;
+    if (still_ < wait_) return;
+    const float lanes[] = {0.0f, 0.66f, -0.66f};
+    float dx = lanes[I(0, 3)] + N(0.04f) - ball->transform().position().x;
+    float speed = U(3.6f, 4.4f), d = Screen::dpi();
+    glm::vec2 p = kit.OnScreen(ball->transform().position());
+    // A sideways slide over 8 frames, then the push up past the top of the drag box.
+    path_ = {p};
+    for (int i = 1; i <= 8; ++i) path_.push_back(p + glm::vec2(dx * d * float(i) / 8, 0));
+    glm::vec2 q = path_.back();
+    for (int i = 1; i <= 60; ++i) path_.push_back(q + glm::vec2(0, speed * d * float(i) / 60));
+    path_.push_back(path_.back());
+    still_ = 0;
+    wait_ = I(6, 20);
+  }
+
+private:
+  std::vector<glm::vec2> path_;
+  int still_ = 0, wait_ = 6;
+};
+
 template <class T>
 std::unique_ptr<Bot> Make() {
   return std::make_unique<T>();
@@ -225,10 +364,13 @@ std::unique_ptr<Bot> Make() {
 
 const std::vector<BoothPlan>& BoothPlans() {
   static const std::vector<BoothPlan> plans = {
+      {"Dardos", Make<DartPlayer>},
       {"Boxing", Make<PunchPlayer>},
+      {"Skeeball", Make<SkeePlayer>},
       {"Disparos", Make<RiflePlayer>},
       {"Tarros", Make<CanPlayer>},
       {"Portero", Make<KickPlayer>},
+      {"camelRace01", Make<CamelPlayer>},
       {"WachAMole", Make<MolePlayer>},
   };
   return plans;

@@ -19,9 +19,33 @@ namespace balance {
 
 using Finger = jp::test::StrokeFinger;
 
+// A finger that stays down and goes where it is told, one point a frame (the claw's joystick, a ball that
+// follows the finger): `at` presses or moves, `release` lets go where the finger is.
+class HoldFinger : public jp::Module {
+public:
+  std::optional<glm::vec2> at;
+  bool release = false;
+  bool holding() const { return holding_; }
+  void PollInput() override {
+    if (release) {
+      jp::Input::PointerUp(jp::Input::mousePosition());
+      release = holding_ = false;
+    } else if (at) {
+      if (!holding_) jp::Input::PointerDown(*at);
+      else jp::Input::SetPointer(*at);
+      holding_ = true;
+      at.reset();
+    }
+  }
+
+private:
+  bool holding_ = false;
+};
+
 struct Kit {
   jp::Engine& engine;
   Finger& finger;
+  HoldFinger& hold;
   Juego* booth = nullptr;
 
   // Scaled seconds since the program started.
@@ -30,7 +54,7 @@ struct Kit {
   std::optional<glm::vec2> ScreenPointOf(jp::GameObject* o) const;
   // A world point through the main camera, pixels.
   glm::vec2 OnScreen(glm::vec3 world) const;
-  bool Busy() const { return finger.busy(); }
+  bool Busy() const { return finger.busy() || hold.holding() || hold.at || hold.release; }
   // A press and release at p (three frames).
   void Tap(glm::vec2 p) { finger.next = Finger::Stroke{p, p, 1}; }
   // A press at from that slides to `to` over frames frames and lets go there. The frame of the release

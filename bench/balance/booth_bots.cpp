@@ -3,6 +3,8 @@
 // A new booth adds its bot here and one line to the table at the bottom.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "bot.h"
 #include "booths/aiming/boxing.h"
@@ -191,24 +193,27 @@ private:
   int waited_ = 0;
 };
 
-// Penalty: a moment after the ball is back, kicks at a bonus target when one is up, otherwise at the side
-// of the goal away from the keeper, by a drag towards where that shows on screen.
+// Penalty: a moment after the ball is back, kicks at a bonus target the keeper will not be in front of,
+// otherwise at the side of the goal away from where the keeper is heading, by a drag towards where that
+// shows on screen.
 class KickPlayer : public Bot {
 public:
   void Step(Kit& kit) override {
     auto* booth = static_cast<Ctrl_JuegoPortero*>(kit.booth);
+    // The keeper as seen: where he is and which way he is sliding.
+    float keeper = booth->portero ? booth->portero->transform().position().x : 0;
+    float v = (keeper - lastKeeper_) / float(Time::deltaTime() > 0 ? Time::deltaTime() : 1.0f / 60);
+    lastKeeper_ = keeper;
     waited_ = booth->pfBola->activeSelf() ? waited_ + 1 : 0;
     if (waited_ < wait_ || kit.Busy()) return;
-    glm::vec3 aim(0);
-    GameObject* up = nullptr;
+    // Where he will be when the ball gets there, the drag and some 0.6 s of flight later, back off the
+    // posts he turns at.
+    float there = keeper + v * 0.8f;
+    if (there > 0.9f) there = 1.8f - there;
+    if (there < -0.9f) there = -1.8f - there;
+    glm::vec3 aim(there > 0 ? -1.1f : 1.1f, 0.6f, 7.0f);
     for (auto& t : booth->lGOPuntosExtra)
-      if (t && t->activeSelf()) up = t.get();
-    if (up) {
-      aim = up->transform().position();
-    } else {
-      float keeper = booth->portero ? booth->portero->transform().position().x : 0;
-      aim = glm::vec3(keeper > 0 ? -1.1f : 1.1f, 0.6f, 7.0f);
-    }
+      if (t && t->activeSelf() && std::abs(t->transform().position().x - there) > 0.8f) aim = t->transform().position();
     aim += glm::vec3(N(0.3f), N(0.2f), 0);
     glm::vec2 from = kit.OnScreen(booth->pfBola->transform().position());
     glm::vec2 dir = glm::normalize(kit.OnScreen(aim) - from);
@@ -219,6 +224,7 @@ public:
 
 private:
   int waited_ = 0, wait_ = 24;
+  float lastKeeper_ = 0;
 };
 
 // Darts: a flick from the dart in hand at a whole gold balloon, its length and bend learnt from where
@@ -317,7 +323,8 @@ private:
 };
 
 // Camel race: picks up the ball once it lies still in the pick-up zone, slides it behind the lane it
-// chooses and pushes it up the board at a firm pace that varies a little from roll to roll.
+// chooses (mostly the centre, where the best holes are) and pushes it up the board at a pace that varies
+// from roll to roll.
 class CamelPlayer : public Bot {
 public:
   void Step(Kit& kit) override {
@@ -333,12 +340,14 @@ public:
     if (balls.empty()) return;
     Ctrl_PelotaCamellos* ball = balls[0];
     auto* rb = ball->GetComponent<Rigidbody>();
-    bool ready = ball->cogible && !ball->moviendoBola() && glm::length(rb->velocity()) < 0.05f;
+    // Back in the pick-up zone and slow enough to take.
+    bool ready = ball->cogible && !ball->moviendoBola() && glm::length(rb->velocity()) < 0.4f;
     still_ = ready && !kit.Busy() ? still_ + 1 : 0;
     if (still_ < wait_) return;
-    const float lanes[] = {0.0f, 0.66f, -0.66f};
-    float dx = lanes[I(0, 3)] + N(0.04f) - ball->transform().position().x;
-    float speed = U(3.6f, 4.4f), d = Screen::dpi();
+    // The centre column holds the 3, the 9 and the 15; an outer lane now and then.
+    const float lanes[] = {0.0f, 0.0f, 0.0f, 0.66f, -0.66f};
+    float dx = lanes[I(0, 5)] + N(0.05f) - ball->transform().position().x;
+    float speed = U(4.0f, 9.0f), d = Screen::dpi();
     glm::vec2 p = kit.OnScreen(ball->transform().position());
     // A sideways slide over 8 frames, then the push up past the top of the drag box.
     path_ = {p};
@@ -346,8 +355,11 @@ public:
     glm::vec2 q = path_.back();
     for (int i = 1; i <= 60; ++i) path_.push_back(q + glm::vec2(0, speed * d * float(i) / 60));
     path_.push_back(path_.back());
+    if (std::getenv("DBG_CAMEL"))
+      std::fprintf(stderr, "roll at %.1f dx %.2f speed %.1f pts %.0f\n", kit.Now(), dx, speed,
+                   static_cast<Ctrl_JuegoCamellos*>(kit.booth)->lCamellos[0]->puntosAct);
     still_ = 0;
-    wait_ = I(6, 20);
+    wait_ = I(10, 24);
   }
 
 private:

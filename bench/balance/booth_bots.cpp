@@ -3,8 +3,6 @@
 // A new booth adds its bot here and one line to the table at the bottom.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "bot.h"
 #include "booths/aiming/boxing.h"
@@ -355,9 +353,6 @@ public:
     glm::vec2 q = path_.back();
     for (int i = 1; i <= 60; ++i) path_.push_back(q + glm::vec2(0, speed * d * float(i) / 60));
     path_.push_back(path_.back());
-    if (std::getenv("DBG_CAMEL"))
-      std::fprintf(stderr, "roll at %.1f dx %.2f speed %.1f pts %.0f\n", kit.Now(), dx, speed,
-                   static_cast<Ctrl_JuegoCamellos*>(kit.booth)->lCamellos[0]->puntosAct);
     still_ = 0;
     wait_ = I(10, 24);
   }

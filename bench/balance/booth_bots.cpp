@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../../tests/common/dart_aim.h"
 #include "bot.h"
 #include "booths/aiming/boxing.h"
 #include "booths/aiming/penalty.h"
@@ -239,64 +240,19 @@ public:
     if (!aim) return;
     glm::vec3 t = aim->transform().position() + glm::vec3(N(2.0f), N(2.0f), 0);
     glm::vec2 from = kit.OnScreen(booth->pfDardo->transform().position());
-    kit.Drag(from, from + Flick(booth, t) * Screen::dpi(), 10);
+    glm::vec3 rest = booth->pfDardo->transform().position();
+    glm::vec2 v = jp::test::DartFlickTo(booth, t, glm::normalize(glm::vec2(t.x - rest.x, 3.0f)));
+    kit.Drag(from, from + v * Screen::dpi(), 10);
     waited_ = 0;
     wait_ = I(18, 40);
   }
 
 private:
-  // Where a dart pushed with `force` from `from` crosses the depth z; nullopt when it falls first.
-  static std::optional<glm::vec2> Landing(float mass, glm::vec3 from, glm::vec3 force, float z) {
-    const float dt = Time::fixedDeltaTime(), g = Physics::gravity().y;
-    glm::vec3 p = from, v = force * dt / mass;
-    for (int i = 0; i < 200; ++i) {
-      v.y += g * dt;
-      p += v * dt;
-      if (p.z >= z) return glm::vec2(p.x, p.y);
-      if (p.y < 0) return std::nullopt;
-    }
-    return std::nullopt;
-  }
-  // The stroke (inches) that sends the dart to the world point t.
-  static glm::vec2 Flick(Ctrl_JuegoDardos* booth, glm::vec3 t) {
-    auto* dart = booth->pfDardo->GetComponent<Ctrl_Dardo>();
-    float mass = booth->pfDardo->GetComponent<Rigidbody>()->mass;
-    Transform* parent = booth->pfDardo->transform().parent();
-    auto land = [&](glm::vec2 v) {
-      glm::vec3 p = booth->pfDardo->transform().localPosition() + glm::vec3(v * 7.0f, 0);
-      p.x = std::clamp(p.x, dart->minX, dart->maxX);
-      p.y = std::clamp(p.y, dart->minY, dart->maxY);
-      float r = (p.x - dart->minX) / (dart->maxX - dart->minX) * 2 - 1;
-      v.y = std::min(v.y, 2.0f);
-      glm::vec3 force((v.x + 0.1f * r) * 2500, v.y * 0.75f * 2500, (v.y * 0.5f + 0.5f) * 2500);
-      return Landing(mass, parent ? parent->TransformPoint(p) : p, force, t.z - 1.0f);
-    };
-    glm::vec3 rest = booth->pfDardo->transform().position();
-    glm::vec2 u = glm::normalize(glm::vec2(t.x - rest.x, 3.0f));
-    float lo = 0.2f, hi = 3.0f;
-    for (int i = 0; i < 30; ++i) {
-      float mid = (lo + hi) / 2;
-      auto l = land(u * mid);
-      (l && l->y > t.y ? hi : lo) = mid;
-    }
-    glm::vec2 v = u * ((lo + hi) / 2);
-    for (int i = 0; i < 8; ++i) {
-      auto l = land(v), lx = land(v + glm::vec2(0.01f, 0)), ly = land(v + glm::vec2(0, 0.01f));
-      if (!l || !lx || !ly) break;
-      glm::vec2 miss = glm::vec2(t.x, t.y) - *l;
-      if (glm::length(miss) < 0.05f) break;
-      glm::mat2 jac((*lx - *l) / 0.01f, (*ly - *l) / 0.01f);
-      if (std::abs(glm::determinant(jac)) < 1e-6f) break;
-      v += glm::inverse(jac) * miss;
-    }
-    return v;
-  }
-
   int waited_ = 0, wait_ = 24;
 };
 
-// Skee-ball: a swipe from the ball in hand at the lit hole, from the swipe it has learnt for each hole (the
-// 100-point side holes only when lit), a little long or short, left or right.
+// Skee-ball: a swipe from the ball in hand at the lit hole, from the swipe it has learnt for each hole, a
+// little long or short, left or right.
 class SkeePlayer : public Bot {
 public:
   void Step(Kit& kit) override {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/component_table.h"
+#include "app/replay_file.h"
 #include "platform/core/application.h"
 #include "platform/core/debug.h"
 #include "platform/core/engine.h"
@@ -18,6 +19,10 @@
 #include "platform/core/time.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/input/scripted_input.h"
+#include "platform/input/session_recorder.h"
+#include "platform/services/desktop_ads.h"
+#include "platform/services/scripted_ads.h"
+#include "platform/storage/settings_store.h"
 #include "platform/services/services.h"
 #include "platform/core/json_text.h"
 #include "platform/render/install.h"
@@ -59,6 +64,8 @@ const char* kUsage =
     "  --seed N              seed of the random generator (default 0)\n"
     "  --script FILE         timed input events (JSON list; see README)\n"
     "  --report FILE         write a JSON report of the run at its end\n"
+    "  --record FILE         write the session as it is played to FILE, to be replayed\n"
+    "  --replay FILE         play a recorded session again (headless: exactly; in a window: to watch)\n"
     "  --data-dir DIR        folder of the saved settings (default $XDG_DATA_HOME/jollyport)\n"
     "  --lang CODE           system language to report (e.g. es, fr); default from the locale\n"
     "  --country CC          country code to report (e.g. ES); default from the locale\n"
@@ -144,6 +151,8 @@ public:
     while (next_ < commands_.size() && commands_[next_].first <= Time::unscaledTimeAsDouble() + 1e-9) {
       std::string error;
       if (!Services::ApplyScriptCommand(commands_[next_].second, error)) Debug::LogError("script: " + error);
+      if (auto* rec = Engine::Get().GetModule<SessionRecorder>())
+        rec->AddEvent({{"at", commands_[next_].first}, {"services", commands_[next_].second}});
       ++next_;
     }
   }
@@ -155,6 +164,8 @@ private:
 
 // Reads the session script: pointer and key events go to the scripted input, "services" commands to the
 // scripted providers. False with a message naming the file and the event.
+bool AddScript(Engine& engine, const json& script, const std::string& file, bool followScreen, std::string& error);
+
 bool LoadScript(Engine& engine, const std::string& file, std::string& error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -165,8 +176,15 @@ bool LoadScript(Engine& engine, const std::string& file, std::string& error) {
   std::stringstream text;
   text << in.rdbuf();
   if (!ParseJsonText(text.str(), "--script " + file, script, error)) return false;
+  return AddScript(engine, script, "--script " + file, true, error);
+}
+
+// A session script's events: pointer and key events to the scripted input, "services" commands to the
+// scripted providers. where names the source in messages.
+bool AddScript(Engine& engine, const json& script, const std::string& where, bool followScreen, std::string& error) {
+  const std::string& file = where;
   if (!script.is_array()) {
-    error = "--script " + file + ": a script is a JSON list of events";
+    error = file + ": a script is a JSON list of events";
     return false;
   }
   json input = json::array();
@@ -175,7 +193,7 @@ bool LoadScript(Engine& engine, const std::string& file, std::string& error) {
     const json& e = script[i];
     if (e.is_object() && e.contains("services")) {
       if (!e.contains("at") || !e["at"].is_number() || e["at"].get<double>() < 0) {
-        error = "--script " + file + ": event " + std::to_string(i) + ": \"at\" must be seconds (0 or more)";
+        error = file + ": event " + std::to_string(i) + ": \"at\" must be seconds (0 or more)";
         return false;
       }
       services.push_back({e["at"].get<double>(), e["services"]});
@@ -186,10 +204,10 @@ bool LoadScript(Engine& engine, const std::string& file, std::string& error) {
   std::stable_sort(services.begin(), services.end(), [](auto& a, auto& b) { return a.first < b.first; });
   std::vector<ScriptEvent> events;
   if (!ParseScript(input, events, error)) {
-    error = "--script " + file + ": " + error;
+    error = file + ": " + error;
     return false;
   }
-  engine.AddModule(std::make_unique<ScriptedInput>(std::move(events)));
+  engine.AddModule(std::make_unique<ScriptedInput>(std::move(events), followScreen));
   if (!services.empty()) engine.AddModule(std::make_unique<ServiceScript>(std::move(services)));
   return true;
 }
@@ -348,6 +366,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Launch& L, std::stri
       if (!value(a, L.options.scriptFile)) return false;
     } else if (a == "--report") {
       if (!value(a, L.reportFile)) return false;
+    } else if (a == "--record") {
+      if (!value(a, L.recordFile)) return false;
+    } else if (a == "--replay") {
+      if (!value(a, L.replayFile)) return false;
     } else if (a == "--data-dir") {
       if (!value(a, L.options.dataDir)) return false;
       L.dataDirGiven = true;
@@ -367,6 +389,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Launch& L, std::stri
     }
   }
   if (!L.options.screenshot.empty() && L.options.screenshotAt == 0) L.options.screenshotAt = 1.0;
+  if (!L.replayFile.empty() && (!L.options.scriptFile.empty() || !L.scene.empty() || !L.recordFile.empty())) {
+    error = "--replay plays the session its file holds: it takes no --script, --scene or --record";
+    return false;
+  }
   return true;
 }
 

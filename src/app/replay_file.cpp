@@ -64,6 +64,7 @@ json Body(const Replay& r) {
           {"seed", r.seed},
           {"scene", r.scene},
           {"services", r.services},
+          {"setup", r.setup},
           {"language", r.language},
           {"country", r.country},
           {"clock", std::chrono::duration_cast<std::chrono::nanoseconds>(r.clock.time_since_epoch()).count()},
@@ -110,7 +111,11 @@ json ReplayStart(uint32_t seed, const std::string& scene, bool desktop) {
     for (const auto& row : Storage::Current().SealedRows())
       saved["protected"].push_back({Hex(row.id), Hex(row.name), Hex(row.value)});
   }
-  json start = {{"seed", seed}, {"scene", scene}, {"services", desktop ? "desktop" : "scripted"}, {"saved", saved}};
+  json start = {{"seed", seed},
+                {"scene", scene},
+                {"services", desktop ? "desktop" : "scripted"},
+                {"setup", desktop ? Services::DesktopAsScript() : json::array()},
+                {"saved", saved}};
   if (Services::IsSetUp()) {
     start["language"] = Services::App().SystemLanguageName();
     start["country"] = Services::App().CountryCode();
@@ -126,6 +131,7 @@ Replay MakeReplay(const SessionRecording& rec) {
   r.seed = s.value("seed", 0u);
   r.scene = s.contains("scene") ? s["scene"].get<std::string>() : rec.scene;
   r.services = s.value("services", std::string("scripted"));
+  r.setup = s.value("setup", json::array());
   r.language = s.value("language", std::string());
   r.country = s.value("country", std::string());
   r.clock = std::chrono::system_clock::time_point(
@@ -202,6 +208,8 @@ bool ReadReplay(const std::string& file, Replay& r, std::string& error) {
     r.scene = j["scene"];
     if (j["services"] != "desktop" && j["services"] != "scripted") return bad("\"services\" must be \"desktop\" or \"scripted\"");
     r.services = j["services"];
+    if (!j["setup"].is_array()) return bad("\"setup\" must be a list of service commands");
+    r.setup = j["setup"];
     if (!j["language"].is_string() || !j["country"].is_string()) return bad("\"language\" and \"country\" must be strings");
     r.language = j["language"];
     r.country = j["country"];

@@ -3,7 +3,8 @@
 // `--replay FILE` plays it again exactly. JSON:
 //   {"replay": "jollyport", "format": 1, "version": "<program version>",
 //    "seed": N, "scene": "<--scene, empty for the start of the build>",
-//    "services": "desktop" | "scripted", "language": "English", "country": "ES",
+//    "services": "desktop" | "scripted", "setup": [service commands that make the scripted providers
+//    answer as the recording's did], "language": "English", "country": "ES",
 //    "clock": <UTC wall clock at the start, nanoseconds since 1970>,
 //    "screen": [w, h],
 //    "saved": {"plain": {key: int or string}, "protected": [["<id hex>", "<name hex>", "<value hex>"], ...]},
@@ -26,6 +27,7 @@ struct Replay {
   uint32_t seed = 0;
   std::string scene;
   std::string services = "scripted";
+  nlohmann::json setup = nlohmann::json::array();  // Services::ApplyScriptCommand commands, before the scene
   std::string language, country;
   std::chrono::system_clock::time_point clock{};
   int screenWidth = 540, screenHeight = 1170;

@@ -51,24 +51,25 @@ void SessionRecorder::EndFrame() {
     Push({{"at", at}, {"paused", paused_}});
   }
 
+  // Only where the frame left the pointer counts (the game reads no more), so a frame's presses and
+  // releases are written down in the one order that leaves the same flags from the same start.
   const glm::vec2 pos = Input::mousePosition();
   const bool down = Input::GetMouseButtonDown(), up = Input::GetMouseButtonUp(), held = Input::GetMouseButton();
+  if (pos != pointer_ && !down) Push({{"at", at}, {"move", Point(pos)}});
+  auto press = [&] { Push({{"at", at}, {"press", Point(pos)}}); };
+  auto release = [&] { Push({{"at", at}, {"release", true}}); };
   if (down && up) {
-    // Both within one frame: the order follows from whether the finger is still down.
-    if (held) {
-      Push({{"at", at}, {"release", true}});
-      Push({{"at", at}, {"press", Point(pos)}});
-    } else {
-      Push({{"at", at}, {"press", Point(pos)}});
-      Push({{"at", at}, {"release", true}});
-    }
+    if (heldBefore_) release();
+    press();
+    release();
+    if (held) press();
   } else if (down) {
-    Push({{"at", at}, {"press", Point(pos)}});
-  } else if (pos != pointer_ && (held || up)) {
-    Push({{"at", at}, {"move", Point(pos)}});
+    press();
+  } else if (up) {
+    release();
   }
-  if (up && !down) Push({{"at", at}, {"release", true}});
   pointer_ = pos;
+  heldBefore_ = held;
 
   bool escapeWentDown = false;
   for (size_t k = 0; k < size_t(Key::Count); ++k) {

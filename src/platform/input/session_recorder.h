@@ -53,7 +53,8 @@ private:
   int startWidth_ = 0, startHeight_ = 0;
   int width_ = 0, height_ = 0;
   double frameStart_ = 0;
-  glm::vec2 pointer_{0.0f};
+  glm::vec2 pointer_{0.0f};  // where a run starts it (Input::Reset)
+  bool heldBefore_ = false;
   bool paused_ = false;
   std::array<std::optional<double>, size_t(Key::Count)> heldSince_{};
 };

@@ -32,7 +32,10 @@ SessionRecorder::~SessionRecorder() { LastFinished() = Recording(); }
 
 std::optional<SessionRecording> SessionRecorder::TakeLastFinished() { return std::exchange(LastFinished(), std::nullopt); }
 
-void SessionRecorder::PollInput() { frameStart_ = Engine::Get().unscaledTime; }
+void SessionRecorder::PollInput() {
+  frameStart_ = Engine::Get().unscaledTime;
+  if (steps_.empty() && startNow_) start_ = startNow_();
+}
 
 void SessionRecorder::EndFrame() {
   const double at = frameStart_;

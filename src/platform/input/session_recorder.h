@@ -5,6 +5,7 @@
 // It reads jp::Input at the end of each frame, after every backend and component has had it, so it records
 // a window's mouse and keys, a session script or a test's fingers alike.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ public:
   void EndFrame() override;
   // What the session started from (seed, services, saved settings), kept with the recording as given.
   void SetStart(nlohmann::json start) { start_ = std::move(start); }
+  // Takes the start from startNow at the first frame instead (a play test sets its scene and saved
+  // values up after the recorder is in place).
+  void SetStartAtFirstFrame(std::function<nlohmann::json()> startNow) { startNow_ = std::move(startNow); }
   // Adds an event of the session that is not input (a session script's "services" command); its "at"
   // must be the real time it was applied at.
   void AddEvent(nlohmann::json event) { extra_.push_back(std::move(event)); }
@@ -49,6 +53,7 @@ private:
   nlohmann::json extra_ = nlohmann::json::array();
   std::vector<double> steps_;
   nlohmann::json start_ = nlohmann::json::object();
+  std::function<nlohmann::json()> startNow_;
   std::string scene_;
   int startWidth_ = 0, startHeight_ = 0;
   int width_ = 0, height_ = 0;

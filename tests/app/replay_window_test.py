@@ -13,6 +13,8 @@ import subprocess
 import sys
 import tempfile
 
+from virtual_display import start_display
+
 SKIP = 77
 
 # Whack-a-mole from its tutorial: taps over the holes, a drag across them and a key held.
@@ -24,19 +26,6 @@ for i in range(24):
 SCRIPT.append({"at": 8.0, "drag": {"from": [250, 700], "to": [870, 1300], "seconds": 0.4}})
 SCRIPT.append({"at": 9.0, "key": "Space", "hold": 0.5})
 FRAMES = 240
-
-
-def start_display():
-    r, wfd = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=(wfd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(wfd)
-    with os.fdopen(r) as f:
-        number = f.readline().strip()
-    if not number:
-        proc.kill()
-        raise RuntimeError("Xvfb did not start")
-    return proc, ":" + number
 
 
 def run(binary, args, display=None):
@@ -82,7 +71,7 @@ def main():
         print("Xvfb is not installed: skipped")
         return SKIP
     tmp = tempfile.mkdtemp(prefix="jp_replay_window_")
-    xvfb, display = start_display()
+    xvfb, display = start_display(1024, 768)
     try:
         script = os.path.join(tmp, "mole.script.json")
         with open(script, "w") as f:

@@ -206,6 +206,9 @@ bool ReadReplay(const std::string& file, Replay& r, std::string& error) {
     r.seed = j["seed"].get<uint32_t>();
     if (!j["scene"].is_string()) return bad("\"scene\" must be a string");
     r.scene = j["scene"];
+    // A file from someone else names a scene of this program, never a path elsewhere on this computer.
+    if (r.scene.find_first_of("/\\") != std::string::npos || r.scene.starts_with("."))
+      return bad("\"scene\" must name a scene of scenes/build.json or a file in scenes/, not \"" + r.scene + "\"");
     if (j["services"] != "desktop" && j["services"] != "scripted") return bad("\"services\" must be \"desktop\" or \"scripted\"");
     r.services = j["services"];
     if (!j["setup"].is_array()) return bad("\"setup\" must be a list of service commands");

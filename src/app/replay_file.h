@@ -9,7 +9,7 @@
 //    "screen": [w, h],
 //    "saved": {"plain": {key: int or string}, "protected": [["<id hex>", "<name hex>", "<value hex>"], ...]},
 //    "steps": [real seconds of every frame], "events": [session script events],
-//    "check": "<FNV-1a 64 of the rest, hex>"}
+//    "check": "<FNV-1a 64 of the rest as compact JSON with sorted keys, 16 hex digits>"}
 // Protected values stay sealed as they were stored; they open only in a build with the same pass phrase.
 #include <chrono>
 #include <cstdint>

@@ -55,6 +55,18 @@ int RunBinary(const std::string& args, std::string& output) {
   return WEXITSTATUS(pclose(p.release()));
 }
 
+// The check a replay file carries, as its header describes it: FNV-1a 64 of the rest, in hex.
+std::string Fnv1a64(const std::string& text) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
 // A report less the session script's own notes (presses it could not make), which a replay has no script
 // to write.
 json WithoutScriptNotes(json report) {
@@ -138,6 +150,14 @@ TEST_F(Replays, AFileThatCannotBeReplayedExactlyIsRefusedNamingWhatIsWrong) {
     change(j);
     return j.dump(1);
   };
+  // An edit with its check made again, as a hand-made file would have it.
+  auto checked = [&](auto change) {
+    json j = body;
+    change(j);
+    j.erase("check");
+    j["check"] = Fnv1a64(j.dump());
+    return j.dump(1);
+  };
   struct Case {
     const char* name;
     std::string text;
@@ -149,6 +169,7 @@ TEST_F(Replays, AFileThatCannotBeReplayedExactlyIsRefusedNamingWhatIsWrong) {
       {"version", edited([](json& j) { j["version"] = "0.0.1"; }), "recorded by Jollyport \"0.0.1\""},
       {"format", edited([](json& j) { j["format"] = 2; }), "a replay of format 2"},
       {"script", "[{\"at\": 1, \"tap\": [10, 10]}]", "not a Jollyport replay file"},
+      {"elsewhere", checked([](json& j) { j["scene"] = "../../secret.scene.json"; }), "not \"../../secret.scene.json\""},
   };
   std::string out;
   for (const Case& c : cases) {

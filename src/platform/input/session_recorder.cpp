@@ -24,9 +24,7 @@ json Point(glm::vec2 pixels) {
 }  // namespace
 
 SessionRecorder::SessionRecorder()
-    : startWidth_(Screen::width()), startHeight_(Screen::height()), width_(startWidth_), height_(startHeight_) {
-  paused_ = Application::isPaused();
-}
+    : startWidth_(Screen::width()), startHeight_(Screen::height()), width_(startWidth_), height_(startHeight_) {}
 
 SessionRecorder::~SessionRecorder() { LastFinished() = Recording(); }
 

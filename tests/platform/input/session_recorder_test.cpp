@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/input/scripted_input.h"
@@ -18,7 +19,7 @@ namespace {
 
 // What the game can read of the input in one frame.
 struct Seen {
-  bool down, up, held, back, space, escape;
+  bool down, up, held, back, space, escape, paused;
   glm::vec2 pos;
   bool operator==(const Seen&) const = default;
 };
@@ -29,11 +30,13 @@ public:
   explicit Watcher(std::vector<Seen>& o) : out(&o) {}
   void EndFrame() override {
     out->push_back({Input::GetMouseButtonDown(), Input::GetMouseButtonUp(), Input::GetMouseButton(),
-                    Input::GetBackDown(), Input::GetKey(Key::Space), Input::GetKey(Key::Escape), Input::mousePosition()});
+                    Input::GetBackDown(), Input::GetKey(Key::Space), Input::GetKey(Key::Escape), Application::isPaused(),
+                    Input::mousePosition()});
   }
 };
 
-// A hand that does, at the start of given frames, whatever a backend might have done in one poll.
+// A hand that does, at the start of given frames, whatever a backend might have done in one poll (frame 0:
+// before the first frame).
 class Hand : public Module {
 public:
   std::map<long long, std::function<void()>> at;
@@ -44,7 +47,7 @@ public:
 
 std::ostream& operator<<(std::ostream& o, const Seen& s) {
   return o << "down " << s.down << " up " << s.up << " held " << s.held << " back " << s.back << " space " << s.space
-           << " escape " << s.escape << " at " << s.pos.x << "," << s.pos.y;
+           << " escape " << s.escape << " paused " << s.paused << " at " << s.pos.x << "," << s.pos.y;
 }
 
 }  // namespace
@@ -70,6 +73,8 @@ TEST(SessionRecorder, ItsRecordingReplaysTheSameInputFrameByFrame) {
       {"Escape, which is also back", {{2, [&] { Input::SetKey(Key::Escape, true); }}, {3, [&] { Input::SetKey(Key::Escape, false); }}}},
       {"a phone's back button", {{3, [&] { Input::PressBack(); }}}},
       {"a key still held at the end", {{7, [&] { Input::SetKey(Key::Space, true); }}}},
+      {"to the background and back", {{3, [&] { Application::SetPaused(true); }}, {5, [&] { Application::SetPaused(false); }}}},
+      {"a window that opens in the background", {{0, [&] { Application::SetPaused(true); }}, {4, [&] { Application::SetPaused(false); }}}},
   };
   // Uneven frames, as a window's are.
   const std::vector<double> steps = {0.016, 0.017, 0.0331, 0.016, 0.015, 0.02, 0.016, 0.018};
@@ -78,8 +83,11 @@ TEST(SessionRecorder, ItsRecordingReplaysTheSameInputFrameByFrame) {
     std::vector<Seen> played, replayed;
     SessionRecording recording;
     {
+      Application::Reset();
       Engine engine;
-      engine.AddModule(std::make_unique<Hand>())->at = c.at;
+      auto* hand = engine.AddModule(std::make_unique<Hand>());
+      hand->at = c.at;
+      if (auto it = c.at.find(0); it != c.at.end()) it->second();
       auto* recorder = engine.AddModule(std::make_unique<SessionRecorder>());
       engine.AddModule(std::make_unique<Watcher>(played));
       for (double s : steps) engine.Frame(s);
@@ -90,6 +98,7 @@ TEST(SessionRecorder, ItsRecordingReplaysTheSameInputFrameByFrame) {
     std::string error;
     ASSERT_TRUE(ParseScript(recording.events, events, error)) << error << "\n" << recording.events.dump(1);
     {
+      Application::Reset();
       Engine engine;
       engine.AddModule(std::make_unique<ScriptedInput>(std::move(events)));
       engine.AddModule(std::make_unique<Watcher>(replayed));

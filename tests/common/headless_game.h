@@ -1,6 +1,7 @@
 #pragma once
 // What a headless run of the program has before its first scene, for tests that load real scenes.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -46,7 +47,10 @@ public:
   void OnTestEnd(const ::testing::TestInfo& info) override {
     auto recording = SessionRecorder::TakeLastFinished();
     if (!info.result()->Failed() || !recording || recording->steps.empty()) return;
-    const std::string file = std::string("failed-") + info.test_suite_name() + "." + info.name() + ".replay.json";
+    std::string name = std::string(info.test_suite_name()) + "." + info.name();
+    for (char& c : name)
+      if (c == '/') c = '_';  // parameterised tests
+    const std::string file = std::filesystem::absolute("failed-" + name + ".replay.json").string();
     std::string error;
     if (WriteReplay(file, MakeReplay(*recording), error))
       std::printf("The session of this test is in %s (watch it: jollyport --replay %s)\n", file.c_str(), file.c_str());

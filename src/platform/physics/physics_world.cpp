@@ -137,6 +137,14 @@ struct Rec {
   }
 };
 
+// Bullet's sleeping thresholds (0.8 m/s, 1 rad/s) suit Earth's gravity. A resting body gains |g| dt each
+// step before the solver takes it away, and the pile's contacts leave a residue of that size, so under the
+// claw machine's 90 m/s^2 a settled pile keeps creeping and never sleeps: scale them with gravity.
+void SetSleepThresholds(btRigidBody& b, const glm::vec3& gravity) {
+  btScalar k = std::max(btScalar(1), btScalar(glm::length(gravity) / 9.81f));
+  b.setSleepingThresholds(btScalar(0.8) * k, btScalar(1.0) * k);
+}
+
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d, const glm::vec3& scale, btVector3& offset) {
   glm::vec3 s = glm::abs(scale);
   offset = B(d.center * scale);
@@ -276,15 +284,6 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  // Bullet's default sleep threshold (0.8 m/s) is below what a resting body gains from gravity in one
-  // step before the solver takes it away (|g| dt: 1.8 m/s under the claw's 90 m/s^2), so under strong
-  // gravity nothing would ever sleep. The angular threshold scales the same way.
-  void SetSleepThresholds(btRigidBody* b) const {
-    const btScalar gain = 1.2f * btScalar(glm::length(gravity)) * kStep;
-    const btScalar scale = std::max<btScalar>(1, gain / 0.8f);
-    b->setSleepingThresholds(0.8f * scale, 1.0f * scale);
-  }
-
   // Wakes the sleeping bodies whose boxes meet lo..hi: something they rest on or against has moved or gone.
   void WakeAround(const btVector3& lo, const btVector3& hi) {
     struct Waker : btBroadphaseAabbCallback {
@@ -380,7 +379,7 @@ struct PhysicsWorld::Impl {
     int mask = r->kinematic ? kDynamic : (solids.empty() ? 0 : (kStatic | kKinematic | kDynamic));
     world.addRigidBody(r->body(), group, mask);
     r->body()->setGravity(rb->useGravity ? B(gravity) : btVector3(0, 0, 0));
-    SetSleepThresholds(r->body());
+    SetSleepThresholds(*r->body(), gravity);
     byBody[rb] = r;
     if (!r->kinematic && keepVelocity) {
       r->body()->setLinearVelocity(v * r->body()->getLinearFactor());
@@ -728,7 +727,7 @@ void PhysicsWorld::SetGravity(const glm::vec3& g) {
   for (auto& r : impl_->recs)
     if (btRigidBody* b = r->body()) {
       b->setGravity(r->rb->useGravity ? B(g) : btVector3(0, 0, 0));
-      impl_->SetSleepThresholds(b);
+      SetSleepThresholds(*b, g);
       if (!r->kinematic) b->activate(true);
     }
 }

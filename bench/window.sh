@@ -2,7 +2,7 @@
 # Windowed frames under a virtual display (Xvfb, Mesa's software GL) at the default window size: for every
 # scene, the time from start to the end of the first frame, frames per second over FRAMES frames after it,
 # and the peak memory.   bench/window.sh [BUILD_DIR] [FRAMES]   (default build/release, 300)
-# Needs xvfb (tools/deps.sh does not install it: apt-get install xvfb xauth).
+# Needs Xvfb (tools/deps.sh installs it).
 set -eu
 BUILD=${1:-build/release}
 FRAMES=${2:-300}

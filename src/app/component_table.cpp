@@ -4,6 +4,7 @@
 #include "platform/core/time.h"
 #include "platform/services/services.h"
 #include "audio/register.h"
+#include "text/register.h"
 
 // Each engine layer lists its component types and installs its backend. The build defines JP_WITH_<LAYER>
 // for the layers it holds (see src/app/CMakeLists.txt), so a build tree that leaves one out still links.
@@ -96,6 +97,7 @@ void RegisterAllComponentTypes() {
   RegisterSoundTypes(r);
 #endif
   ::RegisterAudioTypes(r);
+  ::RegisterTextTypes(r);
 #ifdef JP_WITH_FRAME
   RegisterFrameTypes(r);
 #endif

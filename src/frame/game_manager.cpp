@@ -73,16 +73,18 @@ void GameManager::Awake() {
   Input::SetMultiTouchEnabled(false);
   std::string systemName = Texts::LanguageName(Texts::Texts::GetSystemLanguage());
   std::string saved = Prefs::GetString(PP_language, systemName);
-  if (auto code = Texts::ParseLanguageCode(saved)) {
-    language_ = *code;
-  } else {
+  Texts::LanguageCode language = Texts::Texts::GetSystemLanguage();
+  if (auto code = Texts::ParseLanguageCode(saved))
+    language = *code;
+  else
     Debug::Log("PP_language \"" + saved + "\" names no language: using " + systemName);
-    language_ = Texts::Texts::GetSystemLanguage();
-  }
   SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
   numTickets = SecurePrefs::GetInt(sNumTickets, 0);
   if (!Instance) {
     Instance = this;
+    // Only the survivor speaks for the run: a later copy must not change the language on screen.
+    Texts::Attach(*this, textsContainer_);
+    language_ = language;
     SceneManager::DontDestroyOnLoad(gameObject());
     if (Services::IsSetUp() && !Services::Ads().IsInitialized()) Services::Ads().Initialize();
   } else {
@@ -223,9 +225,8 @@ Routine GameManager::MostrarPopupIntersticialRewarded() {
     co_await WaitForSecondsRealtime{pasosEspera};
     fEspera -= pasosEspera;
     if (txtTiempoInters) {
-      std::string base = textsContainer_ ? textsContainer_->texts_.GetText(language_, "interrewarded_videostarting")
-                                         : std::string("interrewarded_videostarting Key Not Found");
-      txtTiempoInters->SetText(base + " " + std::to_string(RoundHalfEven(fEspera)));
+      txtTiempoInters->SetText(Texts::Lookup("interrewarded_videostarting") + " " +
+                               std::to_string(RoundHalfEven(fEspera)));
     }
   }
   Trigger(goPopupIntersRewarded.get(), "out");

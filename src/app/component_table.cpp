@@ -11,6 +11,7 @@
 #ifdef JP_WITH_PHYSICS
 #include "platform/physics/install.h"
 #include "platform/physics/register.h"
+#include "platform/picking/install.h"
 #endif
 #ifdef JP_WITH_INPUT
 #include "platform/input/install.h"
@@ -123,6 +124,7 @@ void InstallModules([[maybe_unused]] Engine& engine, [[maybe_unused]] const RunO
 #endif
 #ifdef JP_WITH_PHYSICS
   InstallPhysics(engine, options);
+  InstallPicking(engine, options);
 #endif
 #ifdef JP_WITH_RENDER
   InstallRender(engine, options);

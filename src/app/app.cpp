@@ -23,17 +23,9 @@
 #include "platform/render/install.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/save_commands.h"
-#ifdef JP_WITH_RENDER
-#include "platform/render/install.h"
-#endif
-#include "text/game_texts_container.h"
-#ifdef JP_WITH_GAME_SERVICES
 #include "services/web_addresses.h"
-#endif
+#include "text/game_texts_container.h"
 
-#ifndef JP_STORE_URL
-#define JP_STORE_URL ""
-#endif
 #ifndef JP_VERSION
 #define JP_VERSION "0.0.0"
 #endif
@@ -104,11 +96,7 @@ void CollectObjects(GameObject* o, json& out) {
 
 // The addresses of the build that the game may open.
 std::vector<std::string> OpenableAddresses() {
-#ifdef JP_WITH_GAME_SERVICES
   return web_addresses::Openable();
-#else
-  return {JP_STORE_URL};
-#endif
 }
 
 // Every analytics event the run logged, as the events file holds them: {"event", "parameters"}.
@@ -507,13 +495,11 @@ int Run(const Launch& launch, json* reportOut) {
   }
 
   json report = MakeReport(engine);
-#ifdef JP_WITH_RENDER
   if (!L.options.headless) {
     RunOptions::Placement p = LastWindowPlacement();
     SaveWindow(p);
     if (p.w > 0) report["window"] = {{"x", p.x}, {"y", p.y}, {"width", p.w}, {"height", p.h}};
   }
-#endif
   report["saved"] = SavedSnapshot();
   report["analytics"] = AnalyticsReport();
   if (!L.options.screenshot.empty() && !ScreenshotDone()) {

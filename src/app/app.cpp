@@ -17,6 +17,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/time.h"
 #include "platform/scene_io/scene_loader.h"
+#include "frame/booth_table.h"
 #include "platform/input/scripted_input.h"
 #include "platform/services/services.h"
 #include "platform/core/json_text.h"
@@ -449,6 +450,7 @@ int Run(const Launch& launch, json* reportOut) {
     if (!L.options.country.empty()) so.country = L.options.country;
     so.wallClockOffset = std::chrono::seconds(L.options.wallClockOffset);
     so.webAddresses = OpenableAddresses();
+    so.advertCards = int(Booths().size());
     Services::UseDesktop(so);
   }
   struct Teardown {

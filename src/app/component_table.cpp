@@ -4,6 +4,7 @@
 #include "booths/aiming/register.h"
 #include "booths/throwing/register.h"
 #include "claw/register.h"
+#include "frame/booth_table.h"
 #include "frame/register.h"
 #include "platform/anim/register.h"
 #include "platform/core/registry.h"
@@ -77,6 +78,7 @@ void InstallModules(Engine& engine, const RunOptions& options) {
   InstallRender(engine, options);
   InstallUi(engine, options);
   InstallSound(engine, options);
+  SetAdvertCards(BoothAdvertCards());
   InstallOverlay(engine, options);
   engine.AddModule(std::make_unique<ServicesPump>());
 }

@@ -1,4 +1,5 @@
 #include "frame/game_manager.h"
+#include "frame/booth_table.h"
 
 #include <chrono>
 #include <climits>
@@ -44,8 +45,8 @@ void Trigger(GameObject* o, const char* trigger) {
 }  // namespace
 
 const char* GameManager::NombreJuego(juego j) {
-  static const char* names[] = {"dardos", "boxeo", "skeeball", "disparo", "tarros", "portero", "camellos", "topos"};
-  return (j >= 0 && j <= topos) ? names[j] : "dardos";
+  const Booth* booth = BoothOf(j);
+  return (booth ? booth : BoothOf(dardos))->savedName;
 }
 
 void GameManager::Reflect(Reflector& r) {

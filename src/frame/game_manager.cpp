@@ -37,11 +37,6 @@ int RoundHalfEven(float v) {
   std::fesetround(old);
   return int(r);
 }
-
-void Trigger(GameObject* o, const char* trigger) {
-  if (!o) return;
-  if (auto* a = o->GetComponent<Animator>()) a->SetTrigger(trigger);
-}
 }  // namespace
 
 const char* GameManager::NombreJuego(juego j) {
@@ -230,7 +225,7 @@ Routine GameManager::MostrarPopupIntersticialRewarded() {
                                std::to_string(RoundHalfEven(fEspera)));
     }
   }
-  Trigger(goPopupIntersRewarded.get(), "out");
+  SetTriggerOn(goPopupIntersRewarded.get(), "out");
   if (esperarRewardedIntersticial) Services::Ads().Show(AdKind::RewardedInterstitial);
   co_await WaitForSecondsRealtime{0.5f};
   if (goPopupIntersRewarded) goPopupIntersRewarded->SetActive(false);
@@ -254,7 +249,7 @@ void GameManager::RewardedInterstitialAdSkippedHandler(const std::string&, const
 }
 
 void GameManager::ClickOkIntersRewarded() {
-  Trigger(goPopupIntersRewardedPremio.get(), "out");
+  SetTriggerOn(goPopupIntersRewardedPremio.get(), "out");
   StartRoutine(EsperarCerrarOkIntersRewarded());
 }
 

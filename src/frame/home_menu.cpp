@@ -88,8 +88,8 @@ Routine Ctrl_Menu::SaludoBarraquero() {
     Debug::LogWarning("Ctrl_Menu: no barker greeting set");
     co_return;
   }
-  int i = Random::Range(0, int(lAudios_barraquero.size()));
-  if (AudioManager::Instance) AudioManager::Instance->PlaySound(lAudios_barraquero[i], 1, true);
+  const auto& greeting = Random::Pick(lAudios_barraquero);
+  if (AudioManager::Instance) AudioManager::Instance->PlaySound(greeting, 1, true);
 }
 
 void Ctrl_Menu::ActualizarVidas() { MostrarVidas(lGoCorazones, txtNumVidas.get()); }

@@ -9,12 +9,9 @@ Layout, front to back: the trough where the ball waits (the pick-up zone, with t
 rising away from the player with rows of holes in it, and behind the board a tiered stand with one lane
 per camel. The player's camel runs in the front lane, in gold.
 """
-import json
 import math
-import os
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-OUT = os.path.join(ROOT, "scenes", "camel_race.scene.json")
+import scene_lib
 
 # ---------------------------------------------------------------------------------------------- layout
 BALL_R = 0.16           # ball radius
@@ -425,10 +422,7 @@ HEADER = """// The camel-race booth, written by tools/scenes/camellos.py: edit t
 
 
 def main():
-    text_out = HEADER + json.dumps(scene(), indent=1, ensure_ascii=False) + "\n"
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(text_out)
-    print("wrote", os.path.relpath(OUT, ROOT))
+    scene_lib.write("scenes/camel_race.scene.json", HEADER, scene())
 
 
 if __name__ == "__main__":

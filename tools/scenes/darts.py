@@ -5,12 +5,9 @@ The world is built large (the dart in hand hangs 40 m in front of the camera) so
 the finger at 7 m per inch of pointer travel moves with the finger on screen; gravity, masses and forces
 are set to match. Run: python3 tools/scenes/darts.py
 """
-import json
 import math
-import os
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-OUT = os.path.join(ROOT, "scenes", "dardos.scene.json")
+import scene_lib
 
 # ---------------------------------------------------------------------------------------------- layout
 CAM_Y = 30.0
@@ -397,10 +394,7 @@ HEADER = """// The balloon-darts booth, written by tools/scenes/darts.py (edit t
 
 
 def main():
-    text = json.dumps(scene(), indent=1, ensure_ascii=False)
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(HEADER + text + "\n")
-    print("wrote", os.path.relpath(OUT, ROOT))
+    scene_lib.write("scenes/dardos.scene.json", HEADER, scene())
 
 
 if __name__ == "__main__":

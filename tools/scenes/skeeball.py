@@ -9,12 +9,9 @@ objects (the ball in hand, the fire button, the hole triggers) sit under "Booth"
 
 Run: python3 tools/scenes/skeeball.py   (standard library only)
 """
-import json
 import math
-import os
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-OUT = os.path.join(ROOT, "scenes", "skeeball.scene.json")
+import scene_lib
 
 # ------------------------------------------------------------------------------------------- layout (m)
 BALL_R = 0.035          # the ball's radius
@@ -514,11 +511,9 @@ def scene():
 
 
 def main():
-    text = ("// The skee-ball booth, written by tools/scenes/skeeball.py: edit the generator, not this file.\n"
-            + json.dumps(scene(), indent=1, ensure_ascii=False) + "\n")
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(text)
-    print("wrote", os.path.relpath(OUT, ROOT))
+    scene_lib.write("scenes/skeeball.scene.json",
+                    "// The skee-ball booth, written by tools/scenes/skeeball.py: edit the generator, not this file.\n",
+                    scene())
 
 
 if __name__ == "__main__":

@@ -1,0 +1,48 @@
+"""The pieces every scene generator shares: where a scene file goes and how it is written.
+
+A generator builds its scene as plain dicts and lists and hands it to write(); run alone it writes into
+the repository, and `--out DIR` (what tools/scenes/build_all.py passes) writes the same bytes under DIR
+instead, so the committed files can be compared with a fresh build. Standard library only.
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+
+def out_root(argv=None):
+    """The folder generated files go under: DIR after --out, else the repository."""
+    argv = sys.argv[1:] if argv is None else argv
+    if "--out" in argv:
+        i = argv.index("--out")
+        if i + 1 >= len(argv):
+            sys.exit("--out needs a folder")
+        return argv[i + 1]
+    return ROOT
+
+
+def rounded(v, digits=3):
+    """v with every float rounded to `digits` decimals, whole values written as integers."""
+    if isinstance(v, dict):
+        return {k: rounded(x, digits) for k, x in v.items()}
+    if isinstance(v, (list, tuple)):
+        return [rounded(x, digits) for x in v]
+    if isinstance(v, float):
+        v = round(v, digits)
+        return int(v) if v == int(v) else v
+    return v
+
+
+def dumps(data):
+    """The JSON text of a scene as every generated file holds it: one-space indent, keys in the order built."""
+    return json.dumps(data, indent=1, ensure_ascii=False)
+
+
+def write(relative, header, data):
+    """Writes header + the scene's JSON to `relative` (e.g. "scenes/dardos.scene.json") under out_root()."""
+    path = os.path.join(out_root(), relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(header + dumps(data) + "\n")
+    print("wrote", relative)

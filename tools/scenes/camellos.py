@@ -12,6 +12,8 @@ per camel. The player's camel runs in the front lane, in gold.
 import math
 
 import scene_lib
+from scene_lib import mesh, obj
+from scene_lib import material as mat
 
 # ---------------------------------------------------------------------------------------------- layout
 BALL_R = 0.16           # ball radius
@@ -62,41 +64,6 @@ def r(v, n=3):
     if isinstance(v, (list, tuple)):
         return [r(x, n) for x in v]
     return v
-
-
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, tag=None, active=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    t = {}
-    if pos is not None:
-        t["position"] = r(list(pos))
-    if rot is not None:
-        t["rotation"] = r(list(rot))
-    if scale is not None:
-        t["scale"] = r(list(scale))
-    if t:
-        o["transform"] = t
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def mat(color, smooth=0.3, emission=None, texture=None):
-    m = {"color": color, "smoothness": smooth}
-    if emission:
-        m["emission"] = emission
-    if texture:
-        m["texture"] = texture
-    return m
-
-
-def mesh(kind, color, smooth=0.3, emission=None, texture=None):
-    return {"type": "MeshRenderer", "mesh": kind, "material": mat(color, smooth, emission, texture)}
 
 
 def box_collider(friction=0.5, bounciness=0.0, trigger=False):

@@ -8,6 +8,8 @@ are set to match. Run: python3 tools/scenes/darts.py
 import math
 
 import scene_lib
+from scene_lib import mesh, obj
+from scene_lib import material as mat
 
 # ---------------------------------------------------------------------------------------------- layout
 CAM_Y = 30.0
@@ -44,41 +46,6 @@ def r(v, nd=3):
         v = round(v, nd)
         return int(v) if v == int(v) else v
     return v
-
-
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, active=None, tag=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    t = {}
-    if pos is not None:
-        t["position"] = r(list(pos))
-    if rot is not None:
-        t["rotation"] = r(list(rot))
-    if scale is not None:
-        t["scale"] = r(list(scale))
-    if t:
-        o["transform"] = t
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def mat(color, smooth=0.3, emission=None, texture=None):
-    m = {"color": color, "smoothness": smooth}
-    if emission:
-        m["emission"] = emission
-    if texture:
-        m["texture"] = texture
-    return m
-
-
-def mesh(kind, color, smooth=0.3, emission=None, texture=None):
-    return {"type": "MeshRenderer", "mesh": kind, "material": mat(color, smooth, emission, texture)}
 
 
 def part(name, kind, pos, scale, color, rot=None, smooth=0.3, emission=None, texture=None, extra=None):

@@ -34,6 +34,44 @@ def rounded(v, digits=3):
     return v
 
 
+def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, *, active=None, tag=None):
+    """A scene object: its transform's vectors rounded, keys in the order the scene format documents."""
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    t = {}
+    if pos is not None:
+        t["position"] = rounded(list(pos))
+    if rot is not None:
+        t["rotation"] = rounded(list(rot))
+    if scale is not None:
+        t["scale"] = rounded(list(scale))
+    if t:
+        o["transform"] = t
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def material(color, smooth=0.3, emission=None, texture=None):
+    """A mesh's material: colour, smoothness, and an emission colour and texture when given."""
+    m = {"color": color, "smoothness": smooth}
+    if emission:
+        m["emission"] = emission
+    if texture:
+        m["texture"] = texture
+    return m
+
+
+def mesh(kind, color, smooth=0.3, emission=None, texture=None):
+    """A MeshRenderer of a primitive ("box", "sphere", "cylinder", ...) with its material."""
+    return {"type": "MeshRenderer", "mesh": kind, "material": material(color, smooth, emission, texture)}
+
+
 def dumps(data):
     """The JSON text of a scene as every generated file holds it: one-space indent, keys in the order built."""
     return json.dumps(data, indent=1, ensure_ascii=False)

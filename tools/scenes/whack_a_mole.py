@@ -6,42 +6,17 @@ same piece (rim, pit, and the popup with its mole, carrot and cat) at its own pl
 tools/scenes/whack_a_mole.py
 """
 import scene_lib
+from scene_lib import mesh, obj
 
 # ---------------------------------------------------------------------------------------------- layout
 TIER_Z = [-1.2, 0.35, 1.9]          # front edge to back: each tier 1.55 m deep
 TIER_TOP = [0.0, 0.85, 1.7]         # turf height of each tier
 HOLE_X = [-1.45, 0.0, 1.45]
 RED, DARK_RED, GOLD, TURF = "#c8242e", "#8e1620", "#ffc531", "#5fae3c"
-TRIM = {"color": GOLD, "smoothness": 0.7, "emission": "#3a2600"}
+TRIM = (GOLD, 0.7, "#3a2600")  # colour, smoothness, emission of the gold trims
 SCALLOPS = 11                       # the valance's half-discs, 0.9 m apart, white and red in turn
 BULBS = 11                          # a row above and a row below the marquee, 0.42 m apart
 HOLE_SPRITES = "sprites/topos/"
-
-
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, active=None, tag=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    t = {}
-    if pos is not None:
-        t["position"] = list(pos)
-    if rot is not None:
-        t["rotation"] = list(rot)
-    if scale is not None:
-        t["scale"] = list(scale)
-    if t:
-        o["transform"] = t
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def mesh(kind, material):
-    return {"type": "MeshRenderer", "mesh": kind, "material": material}
 
 
 def sprite(file, order):
@@ -58,11 +33,11 @@ def text(txt, size, color, code=None):
 # ------------------------------------------------------------------------------------------------ tent
 def tent():
     scallops = [obj(f"Scallop{i}", pos=(-4.5 + 0.9 * i, 0, 0), rot=(90, 0, 0), scale=(0.9, 0.12, 0.9),
-                    comps=[mesh("cylinder", {"color": "#fff4e0" if i % 2 == 0 else RED, "smoothness": 0.2})])
+                    comps=[mesh("cylinder", "#fff4e0" if i % 2 == 0 else RED, 0.2)])
                 for i in range(SCALLOPS)]
     return obj("Tent", children=[
         obj("BackWall", pos=(0, 2.5, 3.4), scale=(9, 10, 0.2),
-            comps=[mesh("box", {"color": "#ffffff", "smoothness": 0.1, "texture": "sprites/topos/stripes.svg"})]),
+            comps=[mesh("box", "#ffffff", 0.1, texture="sprites/topos/stripes.svg")]),
         obj("Valance", pos=(0, 6.2, 3.1), children=scallops),
     ])
 
@@ -74,10 +49,10 @@ def tiers():
         height = 2.5 + top  # every tier stands on the ground 2.5 m below the first turf
         out += [
             obj(f"Tier{i}", pos=(0, top - height / 2, z), scale=(4.5, height, 1.55),
-                comps=[mesh("box", {"color": RED, "smoothness": 0.35})]),
+                comps=[mesh("box", RED, 0.35)]),
             obj(f"Turf{i}", pos=(0, top - 0.04, z + 0.02), scale=(4.4, 0.1, 1.51),
-                comps=[mesh("box", {"color": TURF, "smoothness": 0.05})]),
-            obj(f"Trim{i}", pos=(0, top - 0.12, z - 0.795), scale=(4.52, 0.16, 0.06), comps=[mesh("box", dict(TRIM))]),
+                comps=[mesh("box", TURF, 0.05)]),
+            obj(f"Trim{i}", pos=(0, top - 0.12, z - 0.795), scale=(4.52, 0.16, 0.06), comps=[mesh("box", *TRIM)]),
         ]
     return out
 
@@ -87,18 +62,18 @@ def posts():
     for side, x in (("L", -2.4), ("R", 2.4)):
         out += [
             obj(f"Post{side}", pos=(x, 0.6, 0.35), scale=(0.3, 6.2, 4.7),
-                comps=[mesh("box", {"color": DARK_RED, "smoothness": 0.4})]),
+                comps=[mesh("box", DARK_RED, 0.4)]),
             obj(f"PostCap{side}", pos=(x, 3.75, -1.9), scale=(0.5, 0.5, 0.5),
-                comps=[mesh("sphere", {"color": GOLD, "smoothness": 0.8, "emission": "#5a3a00"})]),
+                comps=[mesh("sphere", GOLD, 0.8, emission="#5a3a00")]),
         ]
     return out
 
 
 def score_board():
     return obj("ScoreBoard", pos=(0, -1.35, -2.17), children=[
-        obj("Frame", scale=(2.3, 1.3, 0.04), comps=[mesh("box", dict(TRIM))]),
+        obj("Frame", scale=(2.3, 1.3, 0.04), comps=[mesh("box", *TRIM)]),
         obj("Screen", pos=(0, 0, -0.03), scale=(2.1, 1.1, 0.04),
-            comps=[mesh("box", {"color": "#120a18", "smoothness": 0.9})]),
+            comps=[mesh("box", "#120a18", 0.9)]),
         obj("Caption", pos=(0, 0.33, -0.06), comps=text("POINTS", 0.26, "#ff9a3c", "points")),
         obj("Points", pos=(0, -0.12, -0.06), comps=text("0", 0.62, "#ffe14a")),
     ])
@@ -110,11 +85,11 @@ def marquee():
         glow = "#ffcf40" if i % 2 == 0 else "#ff8a30"
         for row, y in (("T", 0.62), ("B", -0.62)):
             bulbs.append(obj(f"Bulb{row}{i}", pos=(-2.1 + 0.42 * i, y, -0.12), scale=(0.16, 0.16, 0.16),
-                             comps=[mesh("sphere", {"color": "#fff3b0", "smoothness": 0.9, "emission": glow})]))
+                             comps=[mesh("sphere", "#fff3b0", 0.9, emission=glow)]))
     return obj("Marquee", pos=(0, 4.35, 2.2), children=[
-        obj("Board", scale=(4.7, 1.5, 0.2), comps=[mesh("box", {"color": "#4a1c7a", "smoothness": 0.5})]),
+        obj("Board", scale=(4.7, 1.5, 0.2), comps=[mesh("box", "#4a1c7a", 0.5)]),
         obj("Edge", pos=(0, 0, 0.02), scale=(4.9, 1.7, 0.16),
-            comps=[mesh("box", {"color": GOLD, "smoothness": 0.7, "emission": "#4a3000"})]),
+            comps=[mesh("box", GOLD, 0.7, emission="#4a3000")]),
         obj("Title", pos=(0, 0.02, -0.14), comps=text("WHACK-A-MOLE", 0.44, "#ffe14a", "topos_name")),
         obj("Bulbs", children=bulbs),
     ])
@@ -123,8 +98,8 @@ def marquee():
 def counter():
     return obj("Counter", children=tiers() + posts() + [
         obj("Front", pos=(0, -1.45, -2.05), scale=(5.1, 2.1, 0.2),
-            comps=[mesh("box", {"color": DARK_RED, "smoothness": 0.4})]),
-        obj("FrontTrim", pos=(0, -0.42, -2.16), scale=(5.12, 0.12, 0.06), comps=[mesh("box", dict(TRIM))]),
+            comps=[mesh("box", DARK_RED, 0.4)]),
+        obj("FrontTrim", pos=(0, -0.42, -2.16), scale=(5.12, 0.12, 0.06), comps=[mesh("box", *TRIM)]),
         score_board(),
         marquee(),
     ])
@@ -156,9 +131,9 @@ def hole(n, pos):
              "srZanaoria": f"{at}/Figures/Zanahoria:SpriteRenderer"}
     return obj(f"Hole{n}", pos=pos, children=[
         obj("Rim", pos=(0, 0.02, 0), scale=(1.38, 0.02, 0.86),
-            comps=[mesh("cylinder", {"color": "#8a5630", "smoothness": 0.3})]),
+            comps=[mesh("cylinder", "#8a5630", 0.3)]),
         obj("Pit", pos=(0, 0.035, 0.01), scale=(1.2, 0.02, 0.72),
-            comps=[mesh("cylinder", {"color": "#120a06", "smoothness": 0.0})]),
+            comps=[mesh("cylinder", "#120a06", 0.0)]),
         obj("Popup", active=False, comps=[
             popup,
             {"type": "Animator", "controller": "anim/topos_agujero.json"},
@@ -229,7 +204,7 @@ def scene():
                                    "skyTopColor": "#1c1240", "skyHorizonColor": "#d86a6a", "fog": True,
                                    "fogColor": "#3a2450", "fogStart": 26, "fogEnd": 70}]),
         obj("Ground", pos=(0, -2.5, 0), scale=(4, 1, 4),
-            comps=[mesh("plane", {"color": "#3a2c2a", "smoothness": 0.05})]),
+            comps=[mesh("plane", "#3a2c2a", 0.05)]),
         tent(),
         counter(),
         holes(),

@@ -39,14 +39,7 @@ SWEEP_MULT = 3.2
 BALLOON_COLOURS = ["#e8202a", "#1f5fe0", "#22b54a", "#8a2be2", "#ff6a1a", "#ff3f9e", "#12b8d0"]
 
 
-def r(v, nd=3):
-    if isinstance(v, (list, tuple)):
-        return [r(x, nd) for x in v]
-    if isinstance(v, float):
-        v = round(v, nd)
-        return int(v) if v == int(v) else v
-    return v
-
+r = scene_lib.rounded  # floats rounded to 3 decimals, whole values as integers
 
 def part(name, kind, pos, scale, color, rot=None, smooth=0.3, emission=None, texture=None, extra=None):
     comps = [mesh(kind, color, smooth, emission, texture)]

@@ -34,8 +34,8 @@ def rounded(v, digits=3):
     return v
 
 
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, *, active=None, tag=None):
-    """A scene object: its transform's vectors rounded, keys in the order the scene format documents."""
+def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, *, active=None, tag=None, digits=3):
+    """A scene object: its transform's vectors rounded to `digits`, keys in the order the scene format documents."""
     o = {"name": name}
     if tag:
         o["tag"] = tag
@@ -43,11 +43,11 @@ def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, *, acti
         o["active"] = active
     t = {}
     if pos is not None:
-        t["position"] = rounded(list(pos))
+        t["position"] = rounded(list(pos), digits)
     if rot is not None:
-        t["rotation"] = rounded(list(rot))
+        t["rotation"] = rounded(list(rot), digits)
     if scale is not None:
-        t["scale"] = rounded(list(scale))
+        t["scale"] = rounded(list(scale), digits)
     if t:
         o["transform"] = t
     if comps:

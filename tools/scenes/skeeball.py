@@ -12,6 +12,7 @@ Run: python3 tools/scenes/skeeball.py   (standard library only)
 import math
 
 import scene_lib
+from scene_lib import material as mat
 
 # ------------------------------------------------------------------------------------------- layout (m)
 BALL_R = 0.035          # the ball's radius
@@ -57,35 +58,8 @@ def v3(a):
     return [r4(a[0]), r4(a[1]), r4(a[2])]
 
 
-def obj(name, pos=None, rot=None, scale=None, components=None, children=None, active=None, tag=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    t = {}
-    if pos is not None:
-        t["position"] = v3(pos)
-    if rot is not None:
-        t["rotation"] = v3(rot)
-    if scale is not None:
-        t["scale"] = v3(scale)
-    if t:
-        o["transform"] = t
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def mat(color, smooth=0.3, emission=None, texture=None):
-    m = {"color": color, "smoothness": smooth}
-    if emission:
-        m["emission"] = emission
-    if texture:
-        m["texture"] = texture
-    return m
+def obj(*args, **kwargs):
+    return scene_lib.obj(*args, digits=4, **kwargs)
 
 
 def mesh(kind, material):
@@ -464,14 +438,14 @@ def rect(anchor, pos, size, pivot=None):
 
 def ui(name, anchor, pos, size, comps=None, children=None, pivot=None, active=None):
     rt, p = rect(anchor, pos, size, pivot)
-    return obj(name, (p[0], p[1], 0), None, None, [rt] + (comps or []), children, active)
+    return obj(name, (p[0], p[1], 0), None, None, [rt] + (comps or []), children, active=active)
 
 
 def skee_hud():
     balls = [ui("Ball%d" % i, (0, 0.5), (70 + 130 * i, 0), (112, 112),
                 [{"type": "Image", "sprite": "sprites/skeeball/ball_icon.svg", "raycastTarget": False}])
              for i in range(5)]
-    return obj("SkeeHud", components=[{"type": "Canvas", "sortingOrder": 5}, {"type": "RectTransform"}], children=[
+    return obj("SkeeHud", comps=[{"type": "Canvas", "sortingOrder": 5}, {"type": "RectTransform"}], children=[
         ui("Balls", (0, 0), (30, 30), (660, 130), [
             {"type": "Image", "sprite": "sprites/ui/pill.svg", "color": "#0e1a3cd0", "raycastTarget": False}],
            balls, pivot=(0, 0)),
@@ -492,7 +466,7 @@ def scene():
         obj("Cam", CAMERA[0], (CAMERA[1], 0, 0), None, [{"type": "Camera", "fieldOfView": CAMERA[2], "backgroundColor": "#1a1430"}],
             tag="MainCamera"),
         obj("Sun", None, (48, -18, 0), None, [{"type": "Light", "color": "#fff2de", "intensity": 1.0}]),
-        obj("Environment", components=[{"type": "RenderSettings", "ambientColor": "#70688a", "sky": True,
+        obj("Environment", comps=[{"type": "RenderSettings", "ambientColor": "#70688a", "sky": True,
                                         "skyTopColor": "#120e30", "skyHorizonColor": "#d86a4a", "fog": True,
                                         "fogColor": "#2a2040", "fogStart": 8, "fogEnd": 30}]),
         room(board),

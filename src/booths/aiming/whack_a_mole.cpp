@@ -122,14 +122,14 @@ void Ctrl_AgujeroTopo::OnMouseDown() {
         }
         SetActiveIfAlive(partTopoMareado, true);
         StartRoutine(EsperarGolpeo());
-        if (booth) Ctrl_JuegoTopos::SonarUno(booth->lSonidosTopo);
+        if (booth) Ctrl_JuegoTopos::PlayOneOf(booth->lSonidosTopo);
         break;
     }
     // Off and on again, so the effect plays from its start even when the last one is still running.
     SetActiveIfAlive(goPartGolpe, false);
     SetActiveIfAlive(goPartGolpe, true);
   }
-  if (booth) Ctrl_JuegoTopos::SonarUno(booth->lSonidosGolpe);
+  if (booth) Ctrl_JuegoTopos::PlayOneOf(booth->lSonidosGolpe);
 }
 
 Routine Ctrl_AgujeroTopo::EsperarGolpeo() {
@@ -234,7 +234,7 @@ int Ctrl_JuegoTopos::ObtPuntos() { return iPuntos; }
 
 int Ctrl_JuegoTopos::ObtTickets() { return EscaleraTickets(iPuntos, 1, 1); }
 
-void Ctrl_JuegoTopos::SonarUno(const std::vector<std::shared_ptr<AudioClip>>& clips) {
+void Ctrl_JuegoTopos::PlayOneOf(const std::vector<std::shared_ptr<AudioClip>>& clips) {
   if (clips.empty()) return;
   AudioManager::PlayEffect(Random::Pick(clips));
 }

@@ -1,8 +1,11 @@
 #pragma once
-// A fresh directory per test under the system temp dir, named after the test and removed afterwards.
+// A fresh directory per test under the system temp dir, named after the test and the process (two
+// checkouts may run the same test at once) and removed afterwards.
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,7 +15,7 @@ class ScratchDir {
 public:
   ScratchDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("jp_") + info->test_suite_name() + "_" + info->name();
+    std::string name = std::string("jp_") + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(getpid());
     for (char& c : name)
       if (c == '/') c = '_';
     path_ = std::filesystem::temp_directory_path() / name;

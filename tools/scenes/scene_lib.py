@@ -6,6 +6,7 @@ instead, so the committed files can be compared with a fresh build. Standard lib
 """
 import json
 import os
+import struct
 import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -31,6 +32,26 @@ def rounded(v, digits=3):
     if isinstance(v, float):
         v = round(v, digits)
         return int(v) if v == int(v) else v
+    return v
+
+
+def _f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def float32_exact(v):
+    """v with every float written with the fewest decimals that still read back as the same 32-bit float
+    (the engine's precision), so computed values lose their artefacts (0.8999999999999999 -> 0.9) and
+    nothing else; whole values as integers."""
+    if isinstance(v, dict):
+        return {k: float32_exact(x) for k, x in v.items()}
+    if isinstance(v, (list, tuple)):
+        return [float32_exact(x) for x in v]
+    if isinstance(v, float):
+        for digits in range(0, 12):
+            short = round(v, digits)
+            if _f32(short) == _f32(v):
+                return int(short) if short == int(short) else short
     return v
 
 

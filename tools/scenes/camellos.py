@@ -332,15 +332,8 @@ def tent():
 
 def booth():
     cpu_paths = ["#Booth/Camels/%d:Ctrl_Camello" % i for i in range(LANES)]
-    ctrl = {
-        "type": "Ctrl_JuegoCamellos",
-        "juego": 6,
-        "hudFinalPartida": "#Hud/EndScreen",
-        "hudPausa": "#Hud/Pause",
-        "hudTutorial": "#Hud/Tutorial",
-        "hudRonda": "#Hud/Round",
-        "textoTutorial": "tuto_camellos_text",
-        "sproteTutorial": "sprites/camellos/tutorial.svg",
+    ctrl = scene_lib.booth_frame("Ctrl_JuegoCamellos", 6, "camellos", "camellos")
+    ctrl.update({
         "lCamellos": cpu_paths,
         "goPosTuberia": "#Booth/Pipe/Mouth",
         "goPartBola": "#Booth/Pipe/Puff",
@@ -348,7 +341,7 @@ def booth():
         "rtHud": "#Hud:RectTransform",
         "goMeta": "#Booth/Finish",
         "audio_loopMovCamello": "audio/camellos/loop_mov_camello.wav",
-    }
+    })
     return obj("Booth", None, None, None, [ctrl], [
         ball(),
         trough(),
@@ -366,19 +359,15 @@ def scene():
         {"prefab": "prefabs/services.json"},
         obj("Cam", [0, 3.0, -3.6], [19, 0, 0], None, [{"type": "Camera", "fieldOfView": 56, "backgroundColor": "#1a1430"}],
             tag="MainCamera"),
-        obj("Sun", None, [50, -20, 0], None, [{"type": "Light", "color": "#fff2de", "intensity": 1.0}]),
-        obj("Environment", None, None, None, [{"type": "RenderSettings", "ambientColor": "#6a6480", "sky": True,
-                                              "skyTopColor": "#120e30", "skyHorizonColor": "#d86a4a", "fog": True,
-                                              "fogColor": "#2a2040", "fogStart": 25, "fogEnd": 60}]),
+        scene_lib.sun([50, -20, 0], "#fff2de", 1.0),
+        scene_lib.environment("#6a6480", "#120e30", "#d86a4a", "#2a2040", 25, 60),
         tent(),
         booth(),
-        {"prefab": "prefabs/hud.json", "overrides": {
-            "PauseButton": {"components": [{"type": "Button", "onClick": {
-                "target": "#Booth:Ctrl_JuegoCamellos", "handler": "Pausar", "arg": True}}]},
+        scene_lib.booth_hud("Ctrl_JuegoCamellos", {
             # The score is the finishing place: lower is better, and the screen says "place".
             "EndScreen": {"components": [{"type": "Ctrl_FinalPartida", "recordInverso": True}]},
             "EndScreen/Points/Caption": {"components": [{"type": "SetText", "textCode": "camellos_place"}]},
-        }},
+        }),
     ]}
 
 

@@ -272,15 +272,8 @@ def balloons():
 def booth():
     balloon_root, burst_root = balloons()
     n = COLS * ROWS
-    ctrl = {
-        "type": "Ctrl_JuegoDardos",
-        "juego": 0,
-        "hudFinalPartida": "#Hud/EndScreen",
-        "hudPausa": "#Hud/Pause",
-        "hudTutorial": "#Hud/Tutorial",
-        "hudRonda": "#Hud/Round",
-        "textoTutorial": "tuto_dardos_text",
-        "sproteTutorial": "sprites/dardos/tutorial.svg",
+    ctrl = scene_lib.booth_frame("Ctrl_JuegoDardos", 0, "dardos", "dardos")
+    ctrl.update({
         "gravedad": GRAVITY,
         "pfDardo": "#Booth/Dart",
         "anguloDisparo": SWEEP_ANGLE,
@@ -296,7 +289,7 @@ def booth():
         "audio_explotaGlobo": "audio/dardos/explota_globo.wav",
         "multiplicadorFuerza": SWEEP_MULT,
         "throwSound": "audio/dardos/lanzar_dardo.wav",
-    }
+    })
     ctrl.update(SWEEP)
     return obj("Booth", comps=[ctrl], children=[dart(), fire(), balloon_root, burst_root])
 
@@ -316,18 +309,13 @@ def darts_hud():
 
 def hud():
     # The shared interface's gauge, switched on and dressed for this booth.
-    return {
-        "prefab": "prefabs/hud.json",
-        "overrides": {
-            "PauseButton": {"components": [{"type": "Button", "onClick": {
-                "target": "#Booth:Ctrl_JuegoDardos", "handler": "Pausar", "arg": True}}]},
+    return scene_lib.booth_hud("Ctrl_JuegoDardos", {
             "Round/Text": {"components": [{"type": "SetText", "textCode": "dardos_round"}]},
             "Gauge": {"active": True, "transform": {"position": [-62, -470, 0]},
                       "components": [rect((1, 0.5), (70, 560)), image("sprites/dardos/gauge.svg")]},
             "Gauge/Arrow": {"transform": {"position": [-75, -266, 0]},
                             "components": [rect((0.5, 0.5), (110, 56)), image("sprites/dardos/arrow.svg")]},
-        },
-    }
+        })
 
 
 def scene():
@@ -335,10 +323,8 @@ def scene():
         {"prefab": "prefabs/services.json"},
         obj("Cam", tag="MainCamera", pos=(0, CAM_Y, 0), comps=[
             {"type": "Camera", "fieldOfView": FOV, "backgroundColor": "#1a1430"}]),
-        obj("Sun", rot=(38, -18, 0), comps=[{"type": "Light", "color": "#fff2de", "intensity": 1.0}]),
-        obj("Environment", comps=[{"type": "RenderSettings", "ambientColor": "#6a6480", "sky": True,
-                                   "skyTopColor": "#120e30", "skyHorizonColor": "#d86a4a", "fog": True,
-                                   "fogColor": "#2a2040", "fogStart": 90, "fogEnd": 260}]),
+        scene_lib.sun((38, -18, 0), "#fff2de", 1.0),
+        scene_lib.environment("#6a6480", "#120e30", "#d86a4a", "#2a2040", 90, 260),
         stall(),
         booth(),
         darts_hud(),

@@ -93,6 +93,35 @@ def mesh(kind, color, smooth=0.3, emission=None, texture=None):
     return {"type": "MeshRenderer", "mesh": kind, "material": material(color, smooth, emission, texture)}
 
 
+# ------------------------------------------------------------------------- what every booth scene holds
+def sun(rot, color, intensity):
+    """The scene's one directional light, "Sun"."""
+    return obj("Sun", rot=rot, comps=[{"type": "Light", "color": color, "intensity": intensity}])
+
+
+def environment(ambient, sky_top, sky_horizon, fog, fog_start, fog_end):
+    """The "Environment" object: ambient light, a sky gradient and fog (colours, fog distances in metres)."""
+    return obj("Environment", comps=[{"type": "RenderSettings", "ambientColor": ambient, "sky": True,
+                                      "skyTopColor": sky_top, "skyHorizonColor": sky_horizon, "fog": True,
+                                      "fogColor": fog, "fogStart": fog_start, "fogEnd": fog_end}])
+
+
+def booth_frame(controller, juego, name, art_folder, **fields):
+    """A booth controller's component: its type, the `juego` value and the shared interface's panels
+    (prefabs/hud.json), the tutorial's text code "tuto_<name>_text" and picture, then its own fields."""
+    return dict({"type": controller, "juego": juego, "hudFinalPartida": "#Hud/EndScreen", "hudPausa": "#Hud/Pause",
+                 "hudTutorial": "#Hud/Tutorial", "hudRonda": "#Hud/Round", "textoTutorial": f"tuto_{name}_text",
+                 "sproteTutorial": f"sprites/{art_folder}/tutorial.svg"}, **fields)
+
+
+def booth_hud(controller, overrides=None):
+    """The shared interface (prefabs/hud.json) with its pause control bound to the booth's controller, and
+    any further overrides by object path ({"Gauge": {"active": True}})."""
+    pause = {"components": [{"type": "Button", "onClick": {"target": f"#Booth:{controller}", "handler": "Pausar",
+                                                           "arg": True}}]}
+    return {"prefab": "prefabs/hud.json", "overrides": dict({"PauseButton": pause}, **(overrides or {}))}
+
+
 def dumps(data):
     """The JSON text of a scene as every generated file holds it: one-space indent, keys in the order built."""
     return json.dumps(data, indent=1, ensure_ascii=False)

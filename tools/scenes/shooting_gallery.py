@@ -152,16 +152,14 @@ def pellet():
 
 
 def booth():
-    return obj("Booth", comps=[{
-        "type": "Ctrl_JuegoDisparos", "juego": 3,
-        "hudFinalPartida": "#Hud/EndScreen", "hudPausa": "#Hud/Pause", "hudTutorial": "#Hud/Tutorial",
-        "hudRonda": "#Hud/Round", "textoTutorial": "tuto_disparo_text", "sproteTutorial": "sprites/disparos/tutorial.svg",
-        "camara": "#Cam:Camera", "pfDisparo": "#Pellet",
-        "lPFDiana": ["#Gallery/Rail/DianaRoja:Ctrl_DianaDisparos", "#Gallery/Rail/DianaVerde:Ctrl_DianaDisparos"],
-        "posXMin": -2.3, "posXMax": 2.3, "goPartDisparo": "#Cam/Muzzle", "txtPuntos": "#GalleryHud/Score/Points:Label",
-        "pfPuntosTiro": "#Hud/PopupTemplate:Ctrl_PuntosGanados", "rtHud": "#Hud:RectTransform",
-        "rotYMax": 40, "rotXMax": 25, "tMax": 20, "barraTiempo": "#GalleryHud/Bar/Fill:Image",
-        "audio_disparo": "audio/disparos/disparo.wav", "audio_impacto": "audio/disparos/impacto.wav"}])
+    return obj("Booth", comps=[scene_lib.booth_frame(
+        "Ctrl_JuegoDisparos", 3, "disparo", "disparos",
+        camara="#Cam:Camera", pfDisparo="#Pellet",
+        lPFDiana=["#Gallery/Rail/DianaRoja:Ctrl_DianaDisparos", "#Gallery/Rail/DianaVerde:Ctrl_DianaDisparos"],
+        posXMin=-2.3, posXMax=2.3, goPartDisparo="#Cam/Muzzle", txtPuntos="#GalleryHud/Score/Points:Label",
+        pfPuntosTiro="#Hud/PopupTemplate:Ctrl_PuntosGanados", rtHud="#Hud:RectTransform",
+        rotYMax=40, rotXMax=25, tMax=20, barraTiempo="#GalleryHud/Bar/Fill:Image",
+        audio_disparo="audio/disparos/disparo.wav", audio_impacto="audio/disparos/impacto.wav")])
 
 
 def hud():
@@ -197,16 +195,13 @@ def scene():
     return {"objects": [
         {"prefab": "prefabs/services.json"},
         camera(),
-        obj("Sun", rot=(40, 25, 0), comps=[{"type": "Light", "color": "#fff0dc", "intensity": 0.95}]),
-        obj("Environment", comps=[{"type": "RenderSettings", "ambientColor": "#6a6a88", "sky": True,
-                                   "skyTopColor": "#0c1a38", "skyHorizonColor": "#3a6aa0", "fog": True,
-                                   "fogColor": "#10243a", "fogStart": 30, "fogEnd": 80}]),
+        scene_lib.sun((40, 25, 0), "#fff0dc", 0.95),
+        scene_lib.environment("#6a6a88", "#0c1a38", "#3a6aa0", "#10243a", 30, 80),
         gallery(),
         pellet(),
         booth(),
         hud(),
-        {"prefab": "prefabs/hud.json", "overrides": {"PauseButton": {"components": [
-            {"type": "Button", "onClick": {"target": "#Booth:Ctrl_JuegoDisparos", "handler": "Pausar", "arg": True}}]}}},
+        scene_lib.booth_hud("Ctrl_JuegoDisparos"),
     ]}
 
 

@@ -343,11 +343,7 @@ def booth(board, holes, lip):
 
 
 def booth_controller(n_holes):
-    return {
-        "type": "Ctrl_JuegoSkeeBall", "juego": 2,
-        "hudFinalPartida": "#Hud/EndScreen", "hudPausa": "#Hud/Pause", "hudTutorial": "#Hud/Tutorial",
-        "hudRonda": "#Hud/Round", "textoTutorial": "tuto_skeeball_text",
-        "sproteTutorial": "sprites/skeeball/tutorial.svg",
+    return dict(scene_lib.booth_frame("Ctrl_JuegoSkeeBall", 2, "skeeball", "skeeball"), **{
         "pfBola": "#Booth/Ball", "fuerzaMin": 400, "fuerzaMax": 1600, "velFuerza": 1000,
         "indicadorFuerza": "#Hud/Gauge:Ctrl_IndicadorFuerza",
         "txtPuntos": "#Machine/Marquee/Score:TextMesh",
@@ -356,7 +352,7 @@ def booth_controller(n_holes):
         "lDetectores": ["#Booth/Holes/%d:Ctrl_DetectorSkeeBall" % i for i in range(n_holes)],
         "audio_lanzarBola": "audio/skeeball/lanzar_bola.wav", "audio_impacto": "audio/skeeball/impacto.wav",
         "matActivado": HOLE_LIT, "matDesactivado": HOLE_RIM,
-    }
+    })
 
 
 def effects(board, holes, lip):
@@ -465,10 +461,8 @@ def scene():
         {"prefab": "prefabs/services.json"},
         obj("Cam", CAMERA[0], (CAMERA[1], 0, 0), None, [{"type": "Camera", "fieldOfView": CAMERA[2], "backgroundColor": "#1a1430"}],
             tag="MainCamera"),
-        obj("Sun", None, (48, -18, 0), None, [{"type": "Light", "color": "#fff2de", "intensity": 1.0}]),
-        obj("Environment", comps=[{"type": "RenderSettings", "ambientColor": "#70688a", "sky": True,
-                                        "skyTopColor": "#120e30", "skyHorizonColor": "#d86a4a", "fog": True,
-                                        "fogColor": "#2a2040", "fogStart": 8, "fogEnd": 30}]),
+        scene_lib.sun((48, -18, 0), "#fff2de", 1.0),
+        scene_lib.environment("#70688a", "#120e30", "#d86a4a", "#2a2040", 8, 30),
         room(board),
         lane_obj,
         target_obj,
@@ -476,10 +470,7 @@ def scene():
         effects(board, holes, lip),
         booth_obj,
         skee_hud(),
-        {"prefab": "prefabs/hud.json",
-         "overrides": {"PauseButton": {"components": [{"type": "Button", "onClick": {
-             "target": "#Booth:Ctrl_JuegoSkeeBall", "handler": "Pausar", "arg": True}}]},
-                       "Gauge": {"active": True}}},
+        scene_lib.booth_hud("Ctrl_JuegoSkeeBall", {"Gauge": {"active": True}}),
     ]
     return {"objects": objects}
 

@@ -165,17 +165,15 @@ def holes():
 # ----------------------------------------------------------------------------------------------- booth
 def booth():
     holes_list = [f"#Holes/Hole{i}/Popup:Ctrl_AgujeroTopo" for i in range(1, 10)] + ["#Holes/Spare/Popup:Ctrl_AgujeroTopo"]
-    return obj("Booth", comps=[{
-        "type": "Ctrl_JuegoTopos", "juego": 7,
-        "hudFinalPartida": "#Hud/EndScreen", "hudPausa": "#Hud/Pause", "hudTutorial": "#Hud/Tutorial",
-        "hudRonda": "#Hud/Round", "textoTutorial": "tuto_topos_text", "sproteTutorial": "sprites/topos/tutorial.svg",
-        "lAgujeros": holes_list,
-        "txtPuntos": "#Counter/ScoreBoard/Points:TextMesh", "fTiempoMax": 45, "imgBarraTiempo": "#TimeHud/Bar/Fill:Image",
-        "pfPuntosTiro": "#Hud/PopupTemplate", "rtHud": "#Hud:RectTransform",
-        "lSonidosGolpe": [f"audio/topos/golpe_{i}.wav" for i in (1, 2, 3)],
-        "lSonidosTopo": [f"audio/topos/topo_{i}.wav" for i in (1, 2, 3)],
-        "audio_gato": "audio/topos/gato.wav", "audio_puntos": "audio/topos/puntos.wav",
-        "audio_error": "audio/topos/error.wav"}])
+    return obj("Booth", comps=[scene_lib.booth_frame(
+        "Ctrl_JuegoTopos", 7, "topos", "topos",
+        lAgujeros=holes_list,
+        txtPuntos="#Counter/ScoreBoard/Points:TextMesh", fTiempoMax=45, imgBarraTiempo="#TimeHud/Bar/Fill:Image",
+        pfPuntosTiro="#Hud/PopupTemplate", rtHud="#Hud:RectTransform",
+        lSonidosGolpe=[f"audio/topos/golpe_{i}.wav" for i in (1, 2, 3)],
+        lSonidosTopo=[f"audio/topos/topo_{i}.wav" for i in (1, 2, 3)],
+        audio_gato="audio/topos/gato.wav", audio_puntos="audio/topos/puntos.wav",
+        audio_error="audio/topos/error.wav")])
 
 
 def time_hud():
@@ -199,10 +197,8 @@ def scene():
         {"prefab": "prefabs/services.json"},
         obj("Cam", tag="MainCamera", pos=(0, 7.3, -15.6), rot=(20, 0, 0),
             comps=[{"type": "Camera", "fieldOfView": 34, "backgroundColor": "#2a1d4a"}]),
-        obj("Sun", rot=(42, 20, 0), comps=[{"type": "Light", "color": "#fff0dc", "intensity": 0.95}]),
-        obj("Environment", comps=[{"type": "RenderSettings", "ambientColor": "#6a6280", "sky": True,
-                                   "skyTopColor": "#1c1240", "skyHorizonColor": "#d86a6a", "fog": True,
-                                   "fogColor": "#3a2450", "fogStart": 26, "fogEnd": 70}]),
+        scene_lib.sun((42, 20, 0), "#fff0dc", 0.95),
+        scene_lib.environment("#6a6280", "#1c1240", "#d86a6a", "#3a2450", 26, 70),
         obj("Ground", pos=(0, -2.5, 0), scale=(4, 1, 4),
             comps=[mesh("plane", "#3a2c2a", 0.05)]),
         tent(),
@@ -210,8 +206,7 @@ def scene():
         holes(),
         booth(),
         time_hud(),
-        {"prefab": "prefabs/hud.json", "overrides": {"PauseButton": {"components": [
-            {"type": "Button", "onClick": {"target": "#Booth:Ctrl_JuegoTopos", "handler": "Pausar", "arg": True}}]}}},
+        scene_lib.booth_hud("Ctrl_JuegoTopos"),
     ]}
 
 

@@ -120,16 +120,19 @@ def figure(name, file, dizzy_face=None):
                children=[dizzy(dizzy_face)] if dizzy_face else None)
 
 
-def hole(n, pos):
-    """One hole of the counter: rim, pit and the popup whose figures rise out of it."""
-    at = f"#Holes/Hole{n}/Popup"
+HOLE_PREFAB = "prefabs/mole_hole.json"
+
+
+def hole():
+    """The hole prefab: rim, pit and the popup whose figures rise out of it (references from its root)."""
+    at = "#Popup"
     popup = {"type": "Ctrl_AgujeroTopo",
              "goTopo": f"{at}/Figures/Topo", "goZanahoria": f"{at}/Figures/Zanahoria", "goGato": f"{at}/Figures/Gato",
              "goPartGolpe": f"{at}/Golpe",
              "partTopoMareado": f"{at}/Figures/Topo/Mareado", "partGatoMareado": f"{at}/Figures/Gato/Mareado",
              "srTopo": f"{at}/Figures/Topo:SpriteRenderer", "srGato": f"{at}/Figures/Gato:SpriteRenderer",
              "srZanaoria": f"{at}/Figures/Zanahoria:SpriteRenderer"}
-    return obj(f"Hole{n}", pos=pos, children=[
+    return obj("Hole", children=[
         obj("Rim", pos=(0, 0.02, 0), scale=(1.38, 0.02, 0.86),
             comps=[mesh("cylinder", "#8a5630", 0.3)]),
         obj("Pit", pos=(0, 0.035, 0.01), scale=(1.2, 0.02, 0.72),
@@ -159,7 +162,9 @@ def hole(n, pos):
 def holes():
     places = [(x, top, z) for z, top in zip(TIER_Z, TIER_TOP) for x in HOLE_X]
     spare = obj("Spare", active=False, children=[obj("Popup", active=False, comps=[{"type": "Ctrl_AgujeroTopo"}])])
-    return obj("Holes", children=[hole(i + 1, p) for i, p in enumerate(places)] + [spare])
+    placed = [{"prefab": HOLE_PREFAB, "name": f"Hole{i + 1}", "transform": {"position": list(p)}}
+              for i, p in enumerate(places)]
+    return obj("Holes", children=placed + [spare])
 
 
 # ----------------------------------------------------------------------------------------------- booth
@@ -217,8 +222,14 @@ HEADER = """// The whack-a-mole booth, written by tools/scenes/whack_a_mole.py (
 """
 
 
+HOLE_HEADER = """// One hole of the whack-a-mole counter, written by tools/scenes/whack_a_mole.py (edit that, then run it):
+// rim, pit and the popup with its mole, carrot and cat, which rise out of it (anim/topos_agujero.json).
+"""
+
+
 def main():
     scene_lib.write("scenes/wach_a_mole.scene.json", HEADER, scene_lib.rounded(scene()))
+    scene_lib.write("scenes/" + HOLE_PREFAB, HOLE_HEADER, scene_lib.rounded(hole()))
 
 
 if __name__ == "__main__":

@@ -18,6 +18,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/time.h"
 #include "platform/scene_io/scene_loader.h"
+#include "frame/booth_table.h"
 #include "platform/input/scripted_input.h"
 #include "platform/input/session_recorder.h"
 #include "platform/services/desktop_ads.h"
@@ -28,17 +29,9 @@
 #include "platform/render/install.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/save_commands.h"
-#ifdef JP_WITH_RENDER
-#include "platform/render/install.h"
-#endif
-#include "text/game_texts_container.h"
-#ifdef JP_WITH_GAME_SERVICES
 #include "services/web_addresses.h"
-#endif
+#include "text/game_texts_container.h"
 
-#ifndef JP_STORE_URL
-#define JP_STORE_URL ""
-#endif
 #ifndef JP_VERSION
 #define JP_VERSION "0.0.0"
 #endif
@@ -111,11 +104,7 @@ void CollectObjects(GameObject* o, json& out) {
 
 // The addresses of the build that the game may open.
 std::vector<std::string> OpenableAddresses() {
-#ifdef JP_WITH_GAME_SERVICES
   return web_addresses::Openable();
-#else
-  return {JP_STORE_URL};
-#endif
 }
 
 // Every analytics event the run logged, as the events file holds them: {"event", "parameters"}.
@@ -549,6 +538,7 @@ int Run(const Launch& launch, json* reportOut) {
     if (!L.options.country.empty()) so.country = L.options.country;
     so.wallClockOffset = std::chrono::seconds(L.options.wallClockOffset);
     so.webAddresses = OpenableAddresses();
+    so.advertCards = int(Booths().size());
     Services::UseDesktop(so);
     // The dependency check then answers at the next frame, as the scripted provider of the replay does,
     // instead of whenever its worker thread is done.
@@ -631,13 +621,11 @@ int Run(const Launch& launch, json* reportOut) {
   }
 
   json report = MakeReport(engine);
-#ifdef JP_WITH_RENDER
   if (!L.options.headless) {
     RunOptions::Placement p = LastWindowPlacement();
     SaveWindow(p);
     if (p.w > 0) report["window"] = {{"x", p.x}, {"y", p.y}, {"width", p.w}, {"height", p.h}};
   }
-#endif
   report["saved"] = SavedSnapshot();
   report["analytics"] = AnalyticsReport();
   if (!L.options.screenshot.empty() && !ScreenshotDone()) {

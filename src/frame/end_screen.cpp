@@ -1,6 +1,7 @@
 #include "frame/end_screen.h"
 
 #include "audio/audio_manager.h"
+#include "frame/booth_table.h"
 #include "frame/game_manager.h"
 #include "frame/juego.h"
 #include "platform/anim/animator.h"
@@ -103,7 +104,7 @@ void Ctrl_FinalPartida::ClickHome() {
     gm->InstaJuegos = true;
     gm->MostrarIntersticial();
   }
-  SceneManager::LoadScene("Jollyport");
+  SceneManager::LoadScene(kHomeScene);
 }
 
 void Ctrl_FinalPartida::ClickReplay() {
@@ -121,7 +122,7 @@ void Ctrl_FinalPartida::ClickReplay() {
 void Ctrl_FinalPartida::ClickGancho() {
   if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
   if (GameManager::Instance) GameManager::Instance->MostrarIntersticial();
-  SceneManager::LoadScene("Gancho");
+  SceneManager::LoadScene(kClawScene);
 }
 
 void Ctrl_FinalPartida::ClickRate(bool rate) {

@@ -29,10 +29,7 @@
 #include "platform/render/install.h"
 #include "platform/render/text_raster.h"
 
-#if __has_include("platform/input/sdl_input.h")
 #include "platform/input/sdl_input.h"
-#define JP_HAVE_SDL_INPUT 1
-#endif
 
 namespace jp {
 namespace {
@@ -472,12 +469,7 @@ void GLDrawing::PollInput() {
     if (ev.type == SDL_WINDOWEVENT &&
         (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED))
       UpdateSize();
-#ifdef JP_HAVE_SDL_INPUT
     HandleInputEvent(&ev);
-#else
-    // INPUT CALL SITE: hand the event to the input backend's HandleInputEvent (platform/input/sdl_input.h)
-    // once it exists; until then the window takes no pointer input.
-#endif
   }
 }
 

@@ -62,9 +62,7 @@ void Light::Reflect(Reflector& r) {
 
 Light* Light::main() {
   if (!Engine::Exists()) return nullptr;
-  for (Component* c : Engine::Get().allComponents())
-    if (auto* l = dynamic_cast<Light*>(c); l && l->isActiveAndEnabled() && !l->destroying()) return l;
-  return nullptr;
+  return Engine::Get().FirstActiveComponent<Light>();
 }
 
 void RenderSettings::Reflect(Reflector& r) {
@@ -80,9 +78,7 @@ void RenderSettings::Reflect(Reflector& r) {
 
 RenderSettings* RenderSettings::current() {
   if (!Engine::Exists()) return nullptr;
-  for (Component* c : Engine::Get().allComponents())
-    if (auto* s = dynamic_cast<RenderSettings*>(c); s && s->isActiveAndEnabled() && !s->destroying()) return s;
-  return nullptr;
+  return Engine::Get().FirstActiveComponent<RenderSettings>();
 }
 
 void ParticleBurst::Reflect(Reflector& r) {

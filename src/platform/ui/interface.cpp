@@ -14,10 +14,8 @@ namespace {
 
 // Canvases in drawing order: sorting order, then creation order.
 std::vector<Canvas*> ActiveCanvases() {
-  std::vector<Canvas*> out;
-  if (!Engine::Exists()) return out;
-  for (Component* c : Engine::Get().allComponents())
-    if (auto* cv = dynamic_cast<Canvas*>(c); cv && cv->isActiveAndEnabled() && !cv->destroying()) out.push_back(cv);
+  if (!Engine::Exists()) return {};
+  std::vector<Canvas*> out = Engine::Get().ActiveComponents<Canvas>();
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   // A canvas nested in another is drawn as part of it.
   std::erase_if(out, [](Canvas* c) {

@@ -807,28 +807,7 @@ void GLDrawing::DrawOverlay() {
     } else if (it.kind == OverlayItem::Kind::Text) {
       if (it.text.empty() || it.sizePixels.x <= 0 || it.sizePixels.y <= 0) continue;
       Color base{it.color.r, it.color.g, it.color.b, 1};
-      std::vector<TextRun> runs;
-      if (it.richText) {
-        runs = ParseRichText(it.text, base, it.fontPixels);
-      } else {
-        TextRun r;
-        r.color = base;
-        r.size = it.fontPixels;
-        for (char ch : it.text) {
-          if (ch == '\n') {
-            runs.push_back(r);
-            TextRun br = r;
-            br.lineBreak = true;
-            runs.push_back(br);
-            r.text.clear();
-          } else {
-            r.text += ch;
-          }
-        }
-        runs.push_back(r);
-      }
-      if (it.bold)
-        for (auto& r : runs) r.bold = true;
+      std::vector<TextRun> runs = LabelRuns(it.text, it.richText, it.bold, base, it.fontPixels);
       int col = it.alignment % 3, row = it.alignment / 3;
       int wrap = it.wrap ? int(std::floor(it.sizePixels.x)) : 0;
       std::string key = "t2|" + std::to_string(wrap) + "|" + std::to_string(col) + RunsKey(runs);
@@ -841,7 +820,12 @@ void GLDrawing::DrawOverlay() {
       glm::vec3 origin = it.toScreen * glm::vec3(x0 / rect.x, y0 / rect.y, 1);
       glm::vec2 snap = glm::round(glm::vec2(origin)) - glm::vec2(origin);
       glm::vec2 lo(x0 / rect.x, y0 / rect.y), hi((x0 + float(t->width)) / rect.x, (y0 + float(t->height)) / rect.y);
-      auto v = quadVerts(lo, hi, {0, 0}, {1, 1}, glm::vec4(it.color.a));
+      // Text that does not fit its rectangle is cut at the rectangle's edges, never drawn outside it.
+      glm::vec2 span = hi - lo;
+      glm::vec2 clo = glm::max(lo, glm::vec2(0)), chi = glm::min(hi, glm::vec2(1));
+      if (chi.x <= clo.x || chi.y <= clo.y) continue;
+      glm::vec2 uvLo = (clo - lo) / span, uvHi = (chi - lo) / span;
+      auto v = quadVerts(clo, chi, uvLo, uvHi, glm::vec4(it.color.a));
       for (auto& fv : v) fv.pos += glm::vec3(snap, 0);
       DrawFlat(v, GL_TRIANGLES, 1, t->id, glm::vec4(0), ortho);
     } else {

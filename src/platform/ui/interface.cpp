@@ -128,7 +128,7 @@ public:
           it.color = Tinted(lb);
           it.color.a *= s.alpha;
           it.text = lb->text;
-          it.fontPixels = lb->fontSize * (r.size.y > 0 ? sizePx.y / r.size.y : Canvas::scaleFactor());
+          it.fontPixels = lb->FittedFontSize(r.size) * (r.size.y > 0 ? sizePx.y / r.size.y : Canvas::scaleFactor());
           it.alignment = int(lb->alignment);
           it.wrap = lb->wrap;
           it.richText = lb->richText;

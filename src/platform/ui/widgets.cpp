@@ -6,6 +6,7 @@
 #include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/render/rich_text.h"
+#include "platform/render/text_measure.h"
 
 namespace jp {
 
@@ -53,9 +54,56 @@ void Label::Reflect(Reflector& r) {
   r.Field("wrap", wrap);
   r.Field("richText", richText);
   r.Field("bold", bold);
+  r.Field("bestFit", bestFit);
+  r.Field("minFontSize", minFontSize);
 }
 
 std::string Label::plainText() const { return richText ? StripRichText(text) : text; }
+
+namespace {
+// Drawn at another scale the glyphs round differently: keep a little room so the fit holds on any screen.
+constexpr float kFitSlack = 0.97f;
+}  // namespace
+
+float Label::SmallestFontSize() const {
+  if (!bestFit) return fontSize;
+  float m = minFontSize > 0 ? minFontSize : fontSize * 0.6f;
+  return std::min(m, fontSize);
+}
+
+bool Label::FitsAt(float size, glm::vec2 rectSize) const {
+  if (text.empty()) return true;
+  float room = rectSize.x * kFitSlack;
+  glm::vec2 m = MeasureText(LabelRuns(text, richText, bold, color, size), wrap ? room : 0);
+  return m.x <= room + 0.01f && m.y <= rectSize.y + 0.01f;
+}
+
+float Label::FittedFontSize(glm::vec2 rectSize) const {
+  if (!bestFit || text.empty()) return fontSize;
+  FitMemo key{text, rectSize, fontSize, minFontSize, bestFit, wrap, richText, bold, 0};
+  if (fit_.text == key.text && fit_.rect == key.rect && fit_.fontSize == key.fontSize && fit_.minFontSize == key.minFontSize &&
+      fit_.wrap == key.wrap && fit_.richText == key.richText && fit_.bold == key.bold && fit_.bestFit)
+    return fit_.result;
+  float lo = SmallestFontSize(), hi = fontSize, best = lo;
+  if (FitsAt(hi, rectSize)) {
+    best = hi;
+  } else {
+    // Whole reference units are fine enough to see and keep the search to a few measurements.
+    int a = int(std::ceil(lo)), b = int(std::floor(hi)) - 1;
+    while (a <= b) {
+      int mid = (a + b) / 2;
+      if (FitsAt(float(mid), rectSize)) {
+        best = float(mid);
+        a = mid + 1;
+      } else {
+        b = mid - 1;
+      }
+    }
+  }
+  key.result = best;
+  fit_ = std::move(key);
+  return best;
+}
 
 void Button::Reflect(Reflector& r) {
   r.Field("onClick", onClick);

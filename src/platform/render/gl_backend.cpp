@@ -223,7 +223,7 @@ private:
   void DrawScene();
   void DrawOverlay();
   void DrawFlat(const std::vector<FlatVertex>& v, GLenum prim, int mode, GLuint tex, glm::vec4 radial, const glm::mat4& mvp);
-  void TakeScreenshot();
+  void TakeScreenshot(const std::string& file);
 
   RunOptions options_;
   bool offscreen_;
@@ -834,8 +834,7 @@ void GLDrawing::DrawOverlay() {
   }
 }
 
-void GLDrawing::TakeScreenshot() {
-  MarkScreenshotDone();
+void GLDrawing::TakeScreenshot(const std::string& file) {
   int w = targetSize_.x, h = targetSize_.y;
   std::vector<unsigned char> px(size_t(w) * size_t(h) * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
@@ -853,14 +852,16 @@ void GLDrawing::TakeScreenshot() {
       dst[x * 4 + 3] = 255;
     }
   }
-  if (stbi_write_png(options_.screenshot.c_str(), w, h, 4, flipped.data(), w * 4))
-    Debug::Log("Screenshot written to " + options_.screenshot);
+  if (stbi_write_png(file.c_str(), w, h, 4, flipped.data(), w * 4))
+    Debug::Log("Screenshot written to " + file);
   else
-    Debug::LogError("cannot write the screenshot " + options_.screenshot);
+    Debug::LogError("cannot write the screenshot " + file);
 }
 
 void GLDrawing::Render() {
-  bool shotDue = !options_.screenshot.empty() && !ScreenshotDone() && Time::unscaledTimeAsDouble() + 1e-9 >= options_.screenshotAt;
+  std::string asked = TakeAskedScreenshot();
+  bool runShotDue = !options_.screenshot.empty() && !ScreenshotDone() && Time::unscaledTimeAsDouble() + 1e-9 >= options_.screenshotAt;
+  bool shotDue = runShotDue || !asked.empty();
   // Offscreen nobody looks: only the screenshot's frame is drawn.
   if (offscreen_ && !shotDue) return;
   // A minimised or hidden window shows nothing and vsync no longer paces the loop: wait a frame instead.
@@ -878,7 +879,11 @@ void GLDrawing::Render() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
   glBlitFramebuffer(0, 0, targetSize_.x, targetSize_.y, 0, 0, targetSize_.x, targetSize_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  if (shotDue) TakeScreenshot();
+  if (runShotDue) {
+    MarkScreenshotDone();
+    TakeScreenshot(options_.screenshot);
+  }
+  if (!asked.empty()) TakeScreenshot(asked);
   if (!offscreen_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

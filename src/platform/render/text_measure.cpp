@@ -13,4 +13,6 @@ glm::vec2 MeasureText(const std::vector<TextRun>& runs, float wrapWidth) {
   return MeasureTextPixels(runs, wrapWidth > 0 ? int(std::floor(wrapWidth)) : 0, regular->file, bold->file);
 }
 
+void ReleaseMeasureFonts() { ReleaseFonts(); }
+
 }  // namespace jp

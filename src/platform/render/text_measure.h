@@ -12,5 +12,7 @@ namespace jp {
 // 48 is measured as 48 pixels high). wrapWidth: the same units, 0 or less for no wrapping. Works without a
 // window (headless checks); 0 x 0 when the font cannot be opened.
 glm::vec2 MeasureText(const std::vector<TextRun>& runs, float wrapWidth);
+// Closes the fonts measuring opened (they open again when next needed).
+void ReleaseMeasureFonts();
 
 }  // namespace jp

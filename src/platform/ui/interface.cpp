@@ -7,6 +7,7 @@
 #include "platform/render/renderers.h"
 #include "platform/ui/install.h"
 #include "platform/ui/register.h"
+#include "platform/render/text_measure.h"
 #include "platform/ui/widgets.h"
 
 namespace jp {
@@ -68,6 +69,8 @@ Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a
 
 class Interface : public Module, public OverlaySource {
 public:
+  // Labels measured their texts with fonts the run no longer needs.
+  ~Interface() override { ReleaseMeasureFonts(); }
   int pressPriority() const override { return 100; }
 
   bool HandlePress(glm::vec2 screen) override {

@@ -318,21 +318,35 @@ std::vector<std::string> FitProblems(Engine& engine, const std::string& scene, c
       if (OverlapArea(controls[i].r, controls[j].r, kTolerance) > 0)
         out.push_back(Describe(scene, screen, language) + ": controls " + controls[i].b->gameObject()->Path() + " and " +
                       controls[j].b->gameObject()->Path() + " overlap");
-  // A text that runs under a control it does not belong to is hidden by it or hides it - unless a panel
-  // opened over both hides the text anyway.
+  // A text that runs under a control it does not belong to is hidden by it or hides it - unless one of the
+  // two lies under a panel drawn between them (a panel's control over a covered screen).
   auto order = DrawOrder(engine);
+  struct Cover {
+    const GameObject* o;
+    UIRect r;
+  };
+  std::vector<Cover> covers;
+  for (auto& [o, _] : order)
+    if (auto* img = o->GetComponent<Image>(); img && img->enabled() && img->color.a >= 0.5f)
+      if (auto* rt = o->GetComponent<RectTransform>(); rt && rt->canvas()) covers.push_back({o, rt->screenRect()});
+  auto coveredBetween = [&](const GameObject* below, const UIRect& what, const GameObject* above) {
+    for (const Cover& c : covers)
+      if (order[c.o] > order[below] && order[c.o] < order[above] && !IsUnder(c.o, above) && !IsUnder(below, c.o) &&
+          c.r.Contains(what.min) && c.r.Contains(what.max()))
+        return true;
+    return false;
+  };
   for (Label* l : labels) {
     auto* rt = l->gameObject()->GetComponent<RectTransform>();
     if (!rt || !rt->canvas() || l->text.empty()) continue;
     UIRect text = DrawnTextOnScreen(l, rt);
-    if (Graphic* g = RaycastInterface(text.center());
-        g && !UnderAButton(g->gameObject()) && order[g->gameObject()] > order[l->gameObject()])
-      continue;
     for (const Control& c : controls) {
-      if (IsUnder(l->gameObject(), c.b->gameObject())) continue;
-      if (OverlapArea(text, c.r, 3 * kTolerance) > 0)
-        out.push_back(Describe(scene, screen, language) + ", label " + l->gameObject()->Path() + ": " + Quoted(l->text) +
-                      " runs under the control " + c.b->gameObject()->Path());
+      const GameObject *lo = l->gameObject(), *co = c.b->gameObject();
+      if (IsUnder(lo, co) || OverlapArea(text, c.r, 3 * kTolerance) <= 0) continue;
+      bool labelFirst = order[lo] < order[co];
+      if (labelFirst ? coveredBetween(lo, text, co) : coveredBetween(co, c.r, lo)) continue;
+      out.push_back(Describe(scene, screen, language) + ", label " + lo->Path() + ": " + Quoted(l->text) +
+                    " runs under the control " + co->Path());
     }
   }
   return out;

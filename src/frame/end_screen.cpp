@@ -44,7 +44,7 @@ void Ctrl_FinalPartida::Iniciar(Juego* juego) {
   }
   if (goNewRecord) goNewRecord->SetActive(nuevo);
   // The hearts show the real count from the first frame the screen is seen, not the label's own text.
-  if (GameManager* gm = GameManager::Instance.get()) MostrarCorazones(lGoCorazones, txtNumVidas.get(), gm->numVidas);
+  if (GameManager* gm = GameManager::Instance.get()) MostrarCorazones(lGoCorazones, txtNumVidas.get(), gm->ObtNumVidas());
   Debug::Log("Inicio puntos: " + std::to_string(puntos) + "  tickets: " + std::to_string(tickets));
 }
 

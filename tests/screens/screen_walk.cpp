@@ -12,6 +12,7 @@
 #include "frame/game_manager.h"
 #include "frame/juego.h"
 #include "frame/quit_question.h"
+#include "platform/core/input.h"
 #include "platform/core/scene_manager.h"
 #include "platform/render/rich_text.h"
 #include "platform/render/text_measure.h"
@@ -65,7 +66,8 @@ public:
   template <class T>
   T* FindComponent() {
     for (auto& r : e_.roots())
-      if (T* t = r->GetComponentInChildren<T>(true)) return t;
+      if (!r->hidden())
+        if (T* t = r->GetComponentInChildren<T>(true)) return t;
     if (error_.empty()) error_ = scene_ + ": no component of the kind the walk needs";
     return nullptr;
   }
@@ -74,6 +76,7 @@ public:
     for (int i = 0; i < 100 && GameManager::Instance->ObtNumVidas() > 0; ++i) GameManager::Instance->QuitarVida();
   }
   const std::string& error() const { return error_; }
+  const std::string& scene() const { return scene_; }
 
 private:
   Engine& e_;
@@ -116,6 +119,16 @@ void WalkBooth(Walker& w) {
   w.Shot("tutorial");
   w.Press("Hud/Tutorial/Ok");
   w.Shot("play", 60);
+  if (auto* j = w.FindComponent<Juego>(); j && j->hudRonda) {
+    j->hudRonda->SetActive(true);
+    w.Shot("round");
+    j->hudRonda->SetActive(false);
+  }
+  if (w.scene() == "Tarros") {
+    w.SetActive("TarrosHud/Needle", true);
+    w.Shot("aim");
+    w.SetActive("TarrosHud/Needle", false);
+  }
   w.Press("Hud/PauseButton");
   w.Shot("pause");
   w.Press("Hud/Pause/Continue");
@@ -309,6 +322,8 @@ std::vector<std::string> FitProblems(Engine& engine, const std::string& scene, c
     if (!rt || !rt->canvas() || !b->IsInteractable()) continue;
     UIRect r = rt->screenRect();
     if (r.size.x <= 0 || r.size.y <= 0 || !Reachable(b, r)) continue;
+    // A tap-anywhere control spreads over the whole screen on purpose; what stands on it is meant to.
+    if (r.size.x * r.size.y >= 0.9f * float(Screen::width()) * float(Screen::height())) continue;
     controls.push_back({b, r});
   }
   // A pixel of touching edges is no overlap a finger could feel.

@@ -14,6 +14,8 @@ struct Walk {
   Texts::LanguageCode language;
 };
 
+void PrintTo(const Walk& w, std::ostream* os) { *os << w.scene << " in " << Texts::LanguageName(w.language); }
+
 std::vector<Walk> EveryWalk() {
   std::vector<Walk> out;
   for (const std::string& s : test::WalkedScenes())

@@ -705,6 +705,7 @@ void GLDrawing::DrawScene() {
       Texture* t = TextTexture(key, runs, 0, tm->alignment);
       if (!t || t->lineHeight <= 0) continue;
       float mpp = tm->characterSize / float(t->lineHeight);
+      if (tm->maxWidth > 0 && float(t->width) * mpp > tm->maxWidth) mpp = tm->maxWidth / float(t->width);
       glm::vec2 size(float(t->width) * mpp, float(t->height) * mpp);
       int a = int(tm->anchor);
       glm::vec2 off((a % 3 == 0) ? size.x / 2 : (a % 3 == 2) ? -size.x / 2 : 0, (a / 3 == 0) ? -size.y / 2 : (a / 3 == 2) ? size.y / 2 : 0);

@@ -110,6 +110,9 @@ void WalkHome(Walker& w) {
   w.Shot("countdown", 30);
   w.Press("Services/Popups/IntersRewarded/Panel/No");
   w.Frames(60);
+  w.SetActive("Services/Popups/IntersRewardedPremio", true);
+  w.Shot("reward");
+  w.SetActive("Services/Popups/IntersRewardedPremio", false);
   w.SpendAllLives();
   w.Press("Menu/Booths/dardos");
   w.Shot("no-lives");

@@ -122,7 +122,9 @@ void WalkBooth(Walker& w) {
   w.Shot("tutorial");
   w.Press("Hud/Tutorial/Ok");
   w.Shot("play", 60);
-  if (auto* j = w.FindComponent<Juego>(); j && j->hudRonda) {
+  // The booths played in rounds show their banner between two.
+  bool rounds = w.scene() == "Dardos" || w.scene() == "Boxing" || w.scene() == "Tarros";
+  if (auto* j = w.FindComponent<Juego>(); rounds && j && j->hudRonda) {
     j->hudRonda->SetActive(true);
     w.Shot("round");
     j->hudRonda->SetActive(false);

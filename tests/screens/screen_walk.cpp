@@ -166,7 +166,8 @@ void WalkClaw(Walker& w) {
 }  // namespace
 
 std::vector<std::string> WalkedScenes() {
-  return {"Splash", "Jollyport", "Dardos", "Boxing", "Skeeball", "Disparos", "Tarros", "Portero", "camelRace01", "WachAMole", "Gancho"};
+  return {"Splash", "Jollyport", "Dardos",      "Boxing",    "Skeeball", "Disparos",
+          "Tarros", "Portero",   "camelRace01", "WachAMole", "Gancho",   "demo.scene.json"};
 }
 
 bool WalkScene(const std::string& scene, Texts::LanguageCode language, const RunOptions& options,
@@ -191,14 +192,17 @@ bool WalkScene(const std::string& scene, Texts::LanguageCode language, const Run
       SetOptions(o);
       InstallModules(engine, o);
       int idx = SceneManager::BuildIndexOf(scene);
-      if (idx < 0) {
+      bool file = scene.ends_with(".scene.json");
+      if (idx < 0 && !file) {
         error = "no scene " + scene + " in the build table";
         ok = false;
-      } else if (!engine.LoadSceneNow(idx, error)) {
+      } else if (file ? !engine.LoadSceneEntry({scene.substr(0, scene.find('.')), scene}, -1, error)
+                      : !engine.LoadSceneNow(idx, error)) {
         ok = false;
       } else {
         Walker w(engine, scene, visit);
         if (scene == "Splash") w.Shot("splash", 30);
+        else if (file) w.Shot("scene", 30);
         else if (scene == "Jollyport") WalkHome(w);
         else if (scene == "Gancho") WalkClaw(w);
         else WalkBooth(w);

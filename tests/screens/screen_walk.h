@@ -17,7 +17,7 @@ namespace jp::test {
 // Called at each screen once its panel has settled; scene is the build-table name.
 using ScreenVisitor = std::function<void(Engine& engine, const std::string& scene, const std::string& screen)>;
 
-// The build-table names the walk visits, in build order.
+// The build-table names the walk visits, in build order, and the scene files outside the table.
 std::vector<std::string> WalkedScenes();
 
 // Walks one scene in one language (saved as the player's choice) on a fresh in-memory save. options:

@@ -46,7 +46,8 @@ TEST_P(EveryScreen, TextsFitAndControlsStandApart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Walk, EveryScreen, ::testing::ValuesIn(EveryWalk()), [](const auto& info) {
-  return info.param.scene + "_" + Texts::LanguageName(info.param.language);
+  std::string name = info.param.scene.substr(0, info.param.scene.find('.'));
+  return name + "_" + Texts::LanguageName(info.param.language);
 });
 
 // The check sees a text too long for its label, and names where it is; a text that fits passes.

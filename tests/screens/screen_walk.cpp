@@ -261,7 +261,7 @@ bool Reachable(Button* b, const UIRect& r) {
 // alignment, cut at its rectangle.
 UIRect DrawnTextOnScreen(Label* l, RectTransform* rt) {
   UIRect r = rt->rect();
-  float size = l->FittedFontSize(r.size);
+  float size = l->FittedFontSize(r.size, Canvas::scaleFactor());
   glm::vec2 m = MeasureText(LabelRuns(l->text, l->richText, l->bold, l->color, size), l->wrap ? r.size.x : 0);
   m = glm::min(m, r.size);
   int col = int(l->alignment) % 3, row = int(l->alignment) / 3;
@@ -317,7 +317,8 @@ std::vector<std::string> FitProblems(Engine& engine, const std::string& scene, c
     if (!rt || !rt->canvas() || l->text.empty()) continue;
     glm::vec2 size = rt->rect().size;
     float smallest = l->SmallestFontSize();
-    if (!l->FitsAt(smallest, size))
+    // In reference units and at the pixels of this screen, where small glyphs round differently.
+    if (!l->FitsAt(smallest, size) || !l->FitsAt(smallest, size, Canvas::scaleFactor()))
       out.push_back(Describe(scene, screen, language) + ", label " + l->gameObject()->Path() + ": " + Quoted(l->text) +
                     " does not fit " + Num(size.x) + " x " + Num(size.y) + " at size " + Num(smallest));
   }

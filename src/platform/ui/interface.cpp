@@ -131,7 +131,9 @@ public:
           it.color = Tinted(lb);
           it.color.a *= s.alpha;
           it.text = lb->text;
-          it.fontPixels = lb->FittedFontSize(r.size) * (r.size.y > 0 ? sizePx.y / r.size.y : Canvas::scaleFactor());
+          // Fitted at the canvas's scale, so a panel that grows as it opens keeps one size for its text.
+          float pxPerUnit = r.size.y > 0 ? sizePx.y / r.size.y : Canvas::scaleFactor();
+          it.fontPixels = lb->FittedFontSize(r.size, Canvas::scaleFactor()) * pxPerUnit;
           it.alignment = int(lb->alignment);
           it.wrap = lb->wrap;
           it.richText = lb->richText;

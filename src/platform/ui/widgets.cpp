@@ -71,28 +71,32 @@ float Label::SmallestFontSize() const {
   return std::min(m, fontSize);
 }
 
-bool Label::FitsAt(float size, glm::vec2 rectSize) const {
+bool Label::FitsAt(float size, glm::vec2 rectSize, float pixelsPerUnit) const {
   if (text.empty()) return true;
-  float room = rectSize.x * kFitSlack;
-  glm::vec2 m = MeasureText(LabelRuns(text, richText, bold, color, size), wrap ? room : 0);
-  return m.x <= room + 0.01f && m.y <= rectSize.y + 0.01f;
+  // Measured in the pixels it is drawn at: small glyphs round to whole pixels.
+  float k = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
+  float room = rectSize.x * k * kFitSlack;
+  glm::vec2 m = MeasureText(LabelRuns(text, richText, bold, color, size * k), wrap ? room : 0);
+  return m.x <= room + 0.01f && m.y <= rectSize.y * k + 0.01f;
 }
 
-float Label::FittedFontSize(glm::vec2 rectSize) const {
+float Label::FittedFontSize(glm::vec2 rectSize, float pixelsPerUnit) const {
   if (!bestFit || text.empty()) return fontSize;
-  FitMemo key{text, rectSize, fontSize, minFontSize, bestFit, wrap, richText, bold, 0};
-  if (fit_.text == key.text && fit_.rect == key.rect && fit_.fontSize == key.fontSize && fit_.minFontSize == key.minFontSize &&
-      fit_.wrap == key.wrap && fit_.richText == key.richText && fit_.bold == key.bold && fit_.bestFit)
+  FitMemo key{text, rectSize, pixelsPerUnit, fontSize, minFontSize, bestFit, wrap, richText, bold, 0};
+  if (fit_.text == key.text && fit_.rect == key.rect && fit_.scale == key.scale && fit_.fontSize == key.fontSize &&
+      fit_.minFontSize == key.minFontSize && fit_.wrap == key.wrap && fit_.richText == key.richText &&
+      fit_.bold == key.bold && fit_.bestFit)
     return fit_.result;
+  auto fits = [&](float size) { return FitsAt(size, rectSize, pixelsPerUnit); };
   float lo = SmallestFontSize(), hi = fontSize, best = lo;
-  if (FitsAt(hi, rectSize)) {
+  if (fits(hi)) {
     best = hi;
   } else {
     // Whole reference units are fine enough to see and keep the search to a few measurements.
     int a = int(std::ceil(lo)), b = int(std::floor(hi)) - 1;
     while (a <= b) {
       int mid = (a + b) / 2;
-      if (FitsAt(float(mid), rectSize)) {
+      if (fits(float(mid))) {
         best = float(mid);
         a = mid + 1;
       } else {

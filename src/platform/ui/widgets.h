@@ -82,16 +82,18 @@ public:
   std::string plainText() const;
   // The smallest size the text may take (fontSize when best fit is off), in reference units.
   float SmallestFontSize() const;
-  // Whether the text at `size` (reference units) fits a rectangle of rectSize reference units.
-  bool FitsAt(float size, glm::vec2 rectSize) const;
-  // The size the text is drawn at in a rectangle of rectSize (reference units); remembered until the
-  // text, the rectangle or the style changes.
-  float FittedFontSize(glm::vec2 rectSize) const;
+  // Whether the text at `size` (reference units) fits a rectangle of rectSize reference units, measured
+  // at pixelsPerUnit screen pixels per reference unit (1: in reference units).
+  bool FitsAt(float size, glm::vec2 rectSize, float pixelsPerUnit = 1) const;
+  // The size the text is drawn at in a rectangle of rectSize (reference units) on a screen of
+  // pixelsPerUnit; remembered until the text, the rectangle, the scale or the style changes.
+  float FittedFontSize(glm::vec2 rectSize, float pixelsPerUnit = 1) const;
 
 private:
   struct FitMemo {
     std::string text;
     glm::vec2 rect{-1, -1};
+    float scale = -1;
     float fontSize = -1, minFontSize = -1;
     bool bestFit = false, wrap = false, richText = false, bold = false;
     float result = 0;

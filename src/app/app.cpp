@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@
 #include "platform/storage/save_commands.h"
 #include "services/web_addresses.h"
 #include "text/game_texts_container.h"
+#include "text/texts.h"
 
 #ifndef JP_VERSION
 #define JP_VERSION "0.0.0"
@@ -62,6 +64,7 @@ const char* kUsage =
     "  --data-dir DIR        folder of the saved settings (default $XDG_DATA_HOME/jollyport)\n"
     "  --lang CODE           system language to report (e.g. es, fr); default from the locale\n"
     "  --country CC          country code to report (e.g. ES); default from the locale\n"
+    "  --language CODE       play in this language (EN ES FR PT RU DE IT ID), saved as the settings panel does\n"
     "  --wall-clock-offset S shift the UTC wall clock by S seconds (testing the life recharge)\n"
     "  --window WxH          open the window at this size (default: the largest that fits the screen)\n"
     "  --fullscreen          open full screen (F11 toggles it while playing)\n"
@@ -387,6 +390,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, Launch& L, std::stri
       if (!value(a, L.options.lang)) return false;
     } else if (a == "--country") {
       if (!value(a, L.options.country)) return false;
+    } else if (a == "--language") {
+      if (!value(a, v)) return false;
+      std::string upper = v;
+      for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+      if (!Texts::ParseLanguageCode(upper)) {
+        error = "--language needs one of EN ES FR PT RU DE IT ID, not \"" + v + "\"";
+        return false;
+      }
+      L.language = upper;
     } else if (a == "--screenshot") {
       if (!value(a, L.options.screenshot)) return false;
       if (!L.options.screenshot.ends_with(".png")) {
@@ -495,6 +507,12 @@ int Run(const Launch& launch, json* reportOut) {
   struct LogFile {
     ~LogFile() { Debug::SetLogFile(""); }
   } logFile;
+  // The device only ever yields five of the eight languages; the others are reached as a player does,
+  // through the saved choice.
+  if (!L.language.empty()) {
+    Prefs::SetString("PP_language", L.language);
+    Prefs::Save();
+  }
   if (!L.options.headless) {
     L.options.savedWindow = SavedWindow();
     SetOptions(L.options);

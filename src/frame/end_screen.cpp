@@ -22,6 +22,7 @@ void Ctrl_FinalPartida::Reflect(Reflector& r) {
   r.Field("goRate", goRate);
   r.Field("goPartGancho", goPartGancho);
   r.Field("recordInverso", recordInverso);
+  r.Field("goNewRecord", goNewRecord);
   r.Handler("ClickHome", [this] { ClickHome(); });
   r.Handler("ClickReplay", [this] { ClickReplay(); });
   r.Handler("ClickGancho", [this] { ClickGancho(); });
@@ -42,6 +43,9 @@ void Ctrl_FinalPartida::Iniciar(Juego* juego) {
     Prefs::SetInt(key, puntos);
     Prefs::Save();
   }
+  if (goNewRecord) goNewRecord->SetActive(nuevo);
+  // The hearts show the real count from the first frame the screen is seen, not the label's own text.
+  if (GameManager* gm = GameManager::Instance.get()) MostrarCorazones(lGoCorazones, txtNumVidas.get(), gm->ObtNumVidas());
   Debug::Log("Inicio puntos: " + std::to_string(puntos) + "  tickets: " + std::to_string(tickets));
 }
 

@@ -36,7 +36,7 @@ def prefab():
         ui("Text", [rect(880, 1120), label(50, "#2b1d4e", wrap=True)], 70),
         ui("Accept", [rect(620, 180), {"type": "Image", "sprite": "sprites/ui/button_green.svg"},
                       {"type": "Button", "onClick": {"target": "#:GDPR", "handler": "AcceptGDPR"}}], -590, children=[
-            ui("Caption", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+            ui("Caption", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-70, -30]},
                            label(72, "#ffffff", bold=True)], 4),
         ]),
         ui("Policy", [rect(800, 90), label(46, "#2f5fd0", raycastTarget=True), {"type": "SetText", "textCode": "consent_policy"},

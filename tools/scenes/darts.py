@@ -134,7 +134,7 @@ def board():
         part("Edge", "box", (0, 0, 0.2), (21, 4.6, 0.8), "#ffd23a", smooth=0.6),
         part("Face", "box", (0, 0, -0.1), (20, 3.8, 0.6), "#c81e3a", smooth=0.3),
         obj("Title", pos=(0, 0, -0.5), comps=[
-            {"type": "TextMesh", "text": "Darts & Balloons", "characterSize": 2.3, "color": "#ffe14a", "bold": True},
+            {"type": "TextMesh", "text": "Darts & Balloons", "characterSize": 2.3, "maxWidth": 18.4, "color": "#ffe14a", "bold": True},
             {"type": "SetText", "textCode": "ov_name_0"}]),
         bulbs("Bulbs", -9.9, 9.9, 2.15, -0.5, 12, ("#fff2a8", "#ff7a4a")),
     ]))
@@ -232,7 +232,7 @@ def fire():
         part("Rim", "cylinder", (0, 2.3, 0), (2.9, 0.18, 2.9), "#ffd23a", smooth=0.7),
         part("Cap", "cylinder", (0, 2.7, 0), (2.4, 0.35, 2.4), "#e8202a", smooth=0.85, emission="#3a0000"),
         obj("Caption", pos=(0, 1.1, -1.45), comps=[
-            {"type": "TextMesh", "text": "THROW", "characterSize": 0.72, "color": "#ffe14a", "bold": True},
+            {"type": "TextMesh", "text": "THROW", "characterSize": 0.72, "maxWidth": 3.3, "color": "#ffe14a", "bold": True},
             {"type": "SetText", "textCode": "dardos_fire"}]),
     ]
     comps = [box_collider(center=(0, 1.6, 0), size=(4.4, 3.6, 3.4)),

@@ -112,7 +112,8 @@ def counters():
     ])
     tickets = ui("Tickets", [rect(380, 150), image("sprites/menu/pill.svg", raycast=False)], (320, 1080), children=[
         ui("Icon", [rect(150, 90), image("sprites/ui/ticket.svg", raycast=False)], (-100, 5)),
-        ui("Count", [rect(200, 120), label(84, "#ffd84a", "0")], (70, 5)),
+        # Seven digits fit: the label shrinks down to 34 before it would spill.
+        ui("Count", [rect(214, 120), dict(label(84, "#ffd84a", "0"), minFontSize=34)], (78, 5)),
     ])
     return [lives, tickets]
 

@@ -49,6 +49,7 @@ void SpriteRenderer::Reflect(Reflector& r) {
 void TextMesh::Reflect(Reflector& r) {
   r.Field("text", text);
   r.Field("characterSize", characterSize);
+  r.Field("maxWidth", maxWidth);
   r.Field("color", color);
   r.Field("anchor", anchor);
   r.Field("alignment", alignment);

@@ -66,6 +66,7 @@ const char* kUsage =
     "  --window WxH          open the window at this size (default: the largest that fits the screen)\n"
     "  --fullscreen          open full screen (F11 toggles it while playing)\n"
     "  --verbose             print the game's debug log on standard error\n"
+    "  --relaxed             relaxed play for this run: 50 % more time, targets a third slower\n"
     "  --screenshot FILE.png write what the screen shows at --at SECONDS of the run\n"
     "  --at SECONDS          when to take the screenshot (default 1)\n"
     "  --check-scenes        check every shipped scene and prefab file, then exit\n"
@@ -308,6 +309,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Launch& L, std::stri
       L.options.windowWidth = int(ww);
       L.options.windowHeight = int(wh);
       L.options.windowSizeGiven = true;
+    } else if (a == "--relaxed") {
+      L.options.relaxed = true;
     } else if (a == "--check-scenes") {
       L.checkScenes = true;
     } else if (a == "--frames") {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cfenv>
 
+#include "frame/accessibility.h"
 #include "platform/anim/animator.h"
 #include "platform/core/debug.h"
 #include "platform/core/input.h"
@@ -84,6 +85,7 @@ void GameManager::Awake() {
   if (!Instance) {
     Instance = this;
     SceneManager::DontDestroyOnLoad(gameObject());
+    Accessibility::Apply();
     if (Services::IsSetUp() && !Services::Ads().IsInitialized()) Services::Ads().Initialize();
   } else {
     jp::Destroy(gameObject());

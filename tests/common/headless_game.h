@@ -5,6 +5,7 @@
 #include "app/component_table.h"
 #include "frame/game_manager.h"
 #include "platform/core/debug.h"
+#include "platform/core/motion.h"
 #include "platform/core/time.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/services/services.h"
@@ -36,6 +37,7 @@ inline void InstallHeadlessBackends(Engine& engine, SceneLoader& loader) {
 inline void StopHeadlessServices() {
   GameManager::Instance = nullptr;
   Time::SetTimeScale(1);
+  Motion::SetReduced(false);
   Services::Shutdown();
   Storage::Close();
 }

@@ -307,7 +307,7 @@ def balloons():
                                   "size": 0.9, "gravity": 40, "startColor": "#ffffffff",
                                   "endColor": "#ff5a3a00"}]),
             obj("Flash", comps=[{"type": "ParticleBurst", "count": 12, "duration": 0.25, "speed": 9, "spread": 180,
-                                 "size": 2.2, "gravity": 0, "startColor": "#fff6c0ff",
+                                 "size": 2.2, "gravity": 0, "flash": True, "startColor": "#fff6c0ff",
                                  "endColor": "#ffd23a00"}])]))
     return obj("Balloons", children=kids), obj("Bursts", children=bursts)
 

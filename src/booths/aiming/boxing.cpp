@@ -6,6 +6,7 @@
 
 #include "audio/audio_manager.h"
 #include "booths/throwing/power_gauge.h"
+#include "frame/accessibility.h"
 #include "frame/ticket_ladder.h"
 #include "platform/anim/animator.h"
 #include "platform/core/time.h"
@@ -49,6 +50,7 @@ void Ctrl_JuegoBoxeo::Reflect(Reflector& r) {
 }
 
 void Ctrl_JuegoBoxeo::Start() {
+  motionFactor_ = Accessibility::MotionFactor();
   if (indicadorFuerza) indicadorFuerza->SetFuerza(0);
   CalcularFuerzaMin();
   IniciarJuego();
@@ -102,7 +104,7 @@ void Ctrl_JuegoBoxeo::ActualizarAguja() {
   if (!goAguja) return;
   Transform& t = goAguja->transform();
   glm::vec3 p = t.localPosition();
-  p.x += Time::deltaTime() * velXAguja * dirAguja;
+  p.x += Time::deltaTime() * velXAguja * motionFactor_ * dirAguja;
   t.SetLocalPosition(p);
   // No clamping: the needle turns from wherever it overshot.
   if ((p.x < -posXMaxAguja && dirAguja < 0) || (p.x > posXMaxAguja && dirAguja > 0)) dirAguja = -dirAguja;

@@ -1,0 +1,213 @@
+// Relaxed play and reduced motion in the real booth scenes, headless: clocks, moving targets, tickets.
+#include "frame/accessibility.h"
+
+#include <gtest/gtest.h>
+
+#include "../common/headless_game.h"
+
+#include <cmath>
+#include <functional>
+
+#include "booths/aiming/boxing.h"
+#include "booths/aiming/penalty.h"
+#include "booths/aiming/shooting_gallery.h"
+#include "booths/aiming/tin_can_alley.h"
+#include "booths/aiming/whack_a_mole.h"
+#include "platform/anim/animator.h"
+#include "platform/core/motion.h"
+#include "platform/core/random.h"
+#include "platform/core/run_options.h"
+#include "platform/render/renderers.h"
+
+using namespace jp;
+
+namespace {
+constexpr double kFrame = 1.0 / 60;
+
+class Relaxed : public ::testing::Test {
+public:  // the case tables reach the booth through it
+  void SetUp() override {
+    test::StartHeadlessServices();
+    std::string err;
+    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
+    test::InstallHeadlessBackends(engine, loader);
+    Random::InitState(11);
+  }
+  void TearDown() override {
+    SetOptions(RunOptions{});
+    test::StopHeadlessServices();
+  }
+  // Enters a booth (tutorial seen) with relaxed play on or off, and lets it start.
+  void Enter(const char* scene, const char* booth, bool relaxed) {
+    SecurePrefs::SetInt(std::string("tuto_") + booth, 1);
+    Prefs::SetInt(Accessibility::kRelaxedKey, relaxed ? 1 : 0);
+    std::string err;
+    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf(scene), err)) << err;
+    Frames(2);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+  }
+  template <class T>
+  T* Find() {
+    for (auto& r : engine.roots())
+      if (T* t = r->GetComponentInChildren<T>()) return t;
+    return nullptr;
+  }
+  // How far an object moves along its local x in one frame (taken where it does not turn round).
+  float Step(GameObject* o) {
+    float best = 0;
+    for (int i = 0; i < 3; ++i) {
+      float x0 = o->transform().localPosition().x;
+      Frames(1);
+      best = std::max(best, std::abs(o->transform().localPosition().x - x0));
+    }
+    return best;
+  }
+
+  Engine engine;
+  SceneLoader loader{JP_SOURCE_ROOT};
+};
+
+}  // namespace
+
+TEST_F(Relaxed, BoothsWithAClockGetHalfAsMuchTimeAgain) {
+  struct Case {
+    const char* scene;
+    const char* booth;
+    std::function<float(Relaxed&)> clock;  // the full clock, seconds
+  } cases[] = {
+      {"WachAMole", "topos", [](Relaxed& t) { return t.Find<Ctrl_JuegoTopos>()->fTiempoMax; }},
+      {"Portero", "portero", [](Relaxed& t) { return t.Find<Ctrl_JuegoPortero>()->tTotal; }},
+      {"Disparos", "disparo", [](Relaxed& t) { return float(t.Find<Ctrl_JuegoDisparos>()->tMax); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    Enter(c.scene, c.booth, false);
+    const float normal = c.clock(*this);
+    Enter(c.scene, c.booth, true);
+    const float relaxed = c.clock(*this);
+    EXPECT_GT(normal, 0);
+    EXPECT_NEAR(relaxed, normal * 1.5f, 0.51f);
+  }
+}
+
+TEST_F(Relaxed, MovingTargetsGoAThirdSlower) {
+  struct Case {
+    const char* scene;
+    const char* booth;
+    std::function<GameObject*(Relaxed&)> target;  // set moving, returned
+  } cases[] = {
+      {"Portero", "portero",
+       [](Relaxed& t) {
+         auto* k = t.Find<Ctrl_Portero>();
+         k->mover = true;
+         k->StopAllRoutines();  // no random turns while measuring
+         return k->gameObject();
+       }},
+      {"Disparos", "disparo", [](Relaxed& t) { return t.Find<Ctrl_DianaDisparos>()->gameObject(); }},
+      {"Boxing", "boxeo",
+       [](Relaxed& t) {
+         auto* b = t.Find<Ctrl_JuegoBoxeo>();
+         b->moviendoAguja = true;
+         return b->goAguja.get();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    float steps[2];
+    for (int relaxed = 0; relaxed < 2; ++relaxed) {
+      Enter(c.scene, c.booth, relaxed == 1);
+      GameObject* o = c.target(*this);
+      ASSERT_NE(o, nullptr);
+      steps[relaxed] = Step(o);
+    }
+    EXPECT_GT(steps[0], 0) << "the target moves";
+    EXPECT_NEAR(steps[1] / steps[0], 2.0f / 3.0f, 0.01f);
+  }
+}
+
+TEST_F(Relaxed, MolesStayUpLongerAndMoveSlowerWhileTicketsKeepTheirLadder) {
+  int tickets[2];
+  for (int relaxed = 0; relaxed < 2; ++relaxed) {
+    SCOPED_TRACE(relaxed ? "relaxed" : "normal");
+    Enter("WachAMole", "topos", relaxed == 1);
+    auto* booth = Find<Ctrl_JuegoTopos>();
+    ASSERT_NE(booth, nullptr);
+    booth->StopAllRoutines();
+    Ctrl_AgujeroTopo* hole = booth->lAgujeros[0].get();
+    hole->StopAllRoutines();
+    hole->activo = hole->escondiendose = false;
+    float shortest = 1e9f, longest = 0;
+    for (int i = 0; i < 40; ++i) {
+      hole->SetTipo(Ctrl_AgujeroTopo::topo);
+      shortest = std::min(shortest, hole->tEsconderse);
+      longest = std::max(longest, hole->tEsconderse);
+    }
+    const float k = relaxed ? 1.5f : 1.0f;
+    EXPECT_GE(shortest, 0.75f * k - 1e-4f);
+    EXPECT_LE(longest, 2.5f * k + 1e-4f);
+    EXPECT_GT(longest, 2.0f * k) << "the whole range is stretched, not shifted";
+    EXPECT_FLOAT_EQ(hole->GetComponent<Animator>()->speed, relaxed ? 2.0f / 3.0f : 1.0f);
+    booth->iPuntos = 40;
+    tickets[relaxed] = booth->ObtTickets();
+  }
+  EXPECT_EQ(tickets[0], tickets[1]);
+}
+
+TEST_F(Relaxed, TheCommandLineTurnsItOnWithoutSavingIt) {
+  RunOptions o;
+  o.relaxed = true;
+  SetOptions(o);
+  EXPECT_TRUE(Accessibility::Relaxed());
+  EXPECT_FLOAT_EQ(Accessibility::ClockFactor(), 1.5f);
+  EXPECT_FALSE(Prefs::HasKey(Accessibility::kRelaxedKey));
+  Enter("Portero", "portero", false);  // the saved choice is off; the run's choice wins
+  EXPECT_FLOAT_EQ(Find<Ctrl_JuegoPortero>()->tTotal, 45);
+}
+
+TEST_F(Relaxed, ReducedMotionStopsSparklesFlashesAndDecorativeLoopsButNotHitBursts) {
+  Prefs::SetInt(Accessibility::kReducedMotionKey, 1);
+  SecurePrefs::SetInt(GameManager::sNumTickets, 50);  // enough for the claw: its button glows
+  std::string err;
+  ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("Jollyport"), err)) << err;
+  Frames(2);
+  EXPECT_TRUE(Motion::Reduced()) << "the saved choice is applied when the game starts";
+
+  // The claw button's glow: a looping sparkle and a decorative pulse, both still.
+  GameObject* glow = nullptr;
+  for (auto& r : engine.roots())
+    for (auto* pb : r->GetComponentsInChildren<ParticleBurst>(true))
+      if (pb->loop && pb->gameObject()->GetComponent<Animator>()) glow = pb->gameObject();
+  ASSERT_NE(glow, nullptr);
+  engine.FindPath("Menu")->GetComponent<Animator>()->SetTrigger("insta-juegos");  // the list with the claw
+  Frames(20);
+  ASSERT_TRUE(glow->activeInHierarchy()) << glow->Path();
+  glm::vec3 p;
+  Color c;
+  float d;
+  auto* sparkle = glow->GetComponent<ParticleBurst>();
+  int drawn = 0;
+  for (int i = 0; i < sparkle->count; ++i) drawn += sparkle->Particle(i, p, c, d);
+  EXPECT_EQ(drawn, 0);
+  const glm::vec3 still = glow->transform().localScale();
+  Frames(20);
+  EXPECT_EQ(glow->transform().localScale(), still) << "the pulse holds its first pose";
+
+  // A one-shot burst (a hit) still shows; a flash does not.
+  ParticleBurst* hit = sparkle;
+  hit->loop = false;
+  hit->Play();
+  Frames(1);
+  drawn = 0;
+  for (int i = 0; i < hit->count; ++i) drawn += hit->Particle(i, p, c, d);
+  EXPECT_GT(drawn, 0);
+  hit->flash = true;
+  drawn = 0;
+  for (int i = 0; i < hit->count; ++i) drawn += hit->Particle(i, p, c, d);
+  EXPECT_EQ(drawn, 0);
+
+  Accessibility::SetReducedMotion(false);
+  Frames(20);
+  EXPECT_NE(glow->transform().localScale(), still) << "the pulse moves again";
+}

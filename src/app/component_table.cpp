@@ -26,6 +26,7 @@
 #include "platform/anim/register.h"
 #endif
 #ifdef JP_WITH_FRAME
+#include "frame/key_press.h"
 #include "frame/register.h"
 #endif
 #ifdef JP_WITH_SOUND
@@ -127,6 +128,9 @@ void InstallModules([[maybe_unused]] Engine& engine, [[maybe_unused]] const RunO
 #endif
 #ifdef JP_WITH_UI
   InstallUi(engine, options);
+#endif
+#ifdef JP_WITH_FRAME
+  engine.AddModule(std::make_unique<KeyPresses>(engine));  // after the window, which reads the keys
 #endif
 #ifdef JP_WITH_SOUND
   InstallSound(engine, options);

@@ -4,6 +4,7 @@
 #include "frame/end_screen.h"
 #include "frame/game_manager.h"
 #include "frame/home_menu.h"
+#include "frame/key_press.h"
 #include "frame/juego.h"
 #include "frame/out_of_lives_panel.h"
 #include "frame/pause_panel.h"
@@ -32,4 +33,5 @@ void RegisterFrameTypes(jp::ComponentRegistry& r) {
   r.Add<Ctrl_Menu>("Ctrl_Menu");
   r.Add<BalanceLabel>("BalanceLabel");
   r.Add<QuitQuestion>("QuitQuestion");
+  r.Add<KeyPress>("KeyPress");
 }

@@ -280,7 +280,8 @@ def fire():
     comps = [box_collider(center=(0, 1.6, 0), size=(4.4, 3.6, 3.4)),
              {"type": "PushButton", "cap": "#Booth/Fire/Cap", "travel": 0.25,
               "onPress": {"target": "#Booth:Ctrl_JuegoDardos", "handler": "DispararDown"},
-              "onRelease": {"target": "#Booth:Ctrl_JuegoDardos", "handler": "DispararUp"}}]
+              "onRelease": {"target": "#Booth:Ctrl_JuegoDardos", "handler": "DispararUp"}},
+             {"type": "KeyPress", "key": "Space"}]  # the desktop's keyboard presses it too
     return obj("Fire", pos=(x, y, z), comps=comps, children=kids)
 
 

@@ -1,0 +1,122 @@
+// Keyboard play on the desktop: Space presses a booth's one control, the arrows drag the aim, through the
+// same press path as a finger, in the real booth scenes.
+#include "frame/key_press.h"
+
+#include <gtest/gtest.h>
+
+#include "../common/headless_game.h"
+
+#include <functional>
+
+#include "booths/aiming/boxing.h"
+#include "booths/aiming/shooting_gallery.h"
+#include "booths/aiming/tin_can_alley.h"
+#include "booths/throwing/machine_button.h"
+#include "booths/throwing/push_button.h"
+#include "platform/core/input.h"
+#include "platform/render/camera.h"
+
+using namespace jp;
+
+namespace {
+
+class Keyboard : public ::testing::Test {
+public:  // the case tables reach the booth through it
+  void SetUp() override {
+    test::StartHeadlessServices();
+    std::string err;
+    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
+    test::InstallHeadlessBackends(engine, loader);
+  }
+  void TearDown() override {
+    Input::Reset();
+    test::StopHeadlessServices();
+  }
+  void Enter(const char* scene, const char* booth) {
+    SecurePrefs::SetInt(std::string("tuto_") + booth, 1);
+    std::string err;
+    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf(scene), err)) << err;
+    Frames(30);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60);
+  }
+  template <class T>
+  T* Find() {
+    for (auto& r : engine.roots())
+      if (T* t = r->GetComponentInChildren<T>()) return t;
+    return nullptr;
+  }
+  Engine engine;
+  SceneLoader loader{JP_SOURCE_ROOT};
+};
+
+float CapY(Component* button, const Ref<GameObject>& cap) {
+  return cap ? cap->transform().localPosition().y : button->transform().localPosition().y;
+}
+
+}  // namespace
+
+TEST_F(Keyboard, SpacePressesTheBoothsOneControlAndLetsGoWithTheKey) {
+  struct Case {
+    const char* scene;
+    const char* booth;
+    std::function<float(Keyboard&)> read;  // a reading that moves when the control is pressed
+    bool onRelease;                        // an interface button acts when let go, a machine's when pressed
+  } cases[] = {
+      {"Dardos", "dardos", [](Keyboard& t) { auto* b = t.Find<PushButton>(); return CapY(b, b->cap); }, false},
+      {"Skeeball", "skeeball", [](Keyboard& t) { auto* b = t.Find<MachineButton>(); return CapY(b, b->cap); }, false},
+      {"Boxing", "boxeo", [](Keyboard& t) { return float(t.Find<Ctrl_JuegoBoxeo>()->fase()); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    Enter(c.scene, c.booth);
+    const float before = c.read(*this);
+    Input::SetKey(Key::Space, true);
+    Frames(3);
+    if (!c.onRelease) EXPECT_NE(c.read(*this), before) << "the key pressed the control";
+    EXPECT_TRUE(Input::GetMouseButton()) << "held like a finger";
+    Input::SetKey(Key::Space, false);
+    Frames(2);
+    EXPECT_FALSE(Input::GetMouseButton()) << "let go with the key";
+    if (c.onRelease) EXPECT_NE(c.read(*this), before) << "the key clicked the control";
+  }
+}
+
+TEST_F(Keyboard, TheArrowsTurnTheAimAndATouchInProgressWins) {
+  struct Case {
+    const char* scene;
+    const char* booth;
+    std::function<Camera*(Keyboard&)> camera;
+  } cases[] = {
+      {"Disparos", "disparo", [](Keyboard& t) { return t.Find<Ctrl_JuegoDisparos>()->camara.get(); }},
+      {"Tarros", "tarros", [](Keyboard& t) { return t.Find<Ctrl_JuegoTarros>()->camara.get(); }},
+  };
+  auto yaw = [](Camera* c) {
+    float y = c->transform().localEulerAngles().y;
+    return y > 180 ? y - 360 : y;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    Enter(c.scene, c.booth);
+    Camera* cam = c.camera(*this);
+    ASSERT_NE(cam, nullptr);
+    for (auto [key, sign] : {std::pair{Key::Left, -1.0f}, std::pair{Key::Right, 1.0f}}) {
+      const float from = yaw(cam);
+      Input::SetKey(key, true);
+      Frames(20);
+      Input::SetKey(key, false);
+      Frames(90);  // the gallery fires on the release: its shot flies off before the next press
+      EXPECT_GT((yaw(cam) - from) * sign, 2.0f) << "turned the way of the arrow";
+    }
+    // A finger already down keeps the pointer: the arrow does nothing.
+    const float before = yaw(cam);
+    Input::PointerDown({5, 5});
+    Input::SetKey(Key::Left, true);
+    Frames(10);
+    Input::SetKey(Key::Left, false);
+    Input::PointerUp({5, 5});
+    Frames(2);
+    EXPECT_NEAR(yaw(cam), before, 0.01f);
+  }
+}

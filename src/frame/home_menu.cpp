@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "frame/captions.h"
 #include "frame/end_screen.h"
 #include "frame/game_manager.h"
 #include "platform/anim/animator.h"
@@ -90,6 +91,7 @@ Routine Ctrl_Menu::SaludoBarraquero() {
   }
   int i = Random::Range(0, int(lAudios_barraquero.size()));
   if (AudioManager::Instance) AudioManager::Instance->PlaySound(lAudios_barraquero[i], 1, true);
+  Captions::Say(Captions::Greeting(i));
 }
 
 void Ctrl_Menu::ActualizarVidas() { MostrarVidas(lGoCorazones, txtNumVidas.get()); }

@@ -1,6 +1,7 @@
 #include "frame/register.h"
 
 #include "frame/balance_label.h"
+#include "frame/captions.h"
 #include "frame/end_screen.h"
 #include "frame/game_manager.h"
 #include "frame/home_menu.h"
@@ -34,4 +35,5 @@ void RegisterFrameTypes(jp::ComponentRegistry& r) {
   r.Add<BalanceLabel>("BalanceLabel");
   r.Add<QuitQuestion>("QuitQuestion");
   r.Add<KeyPress>("KeyPress");
+  r.Add<Captions>("Captions");
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 
+#include "audio/audio_manager.h"
 #include "booths/aiming/boxing.h"
 #include "booths/aiming/penalty.h"
 #include "booths/aiming/shooting_gallery.h"
@@ -18,6 +19,8 @@
 #include "platform/core/random.h"
 #include "platform/core/run_options.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/widgets.h"
+#include "text/set_text.h"
 
 using namespace jp;
 
@@ -210,4 +213,32 @@ TEST_F(Relaxed, ReducedMotionStopsSparklesFlashesAndDecorativeLoopsButNotHitBurs
   Accessibility::SetReducedMotion(false);
   Frames(20);
   EXPECT_NE(glow->transform().localScale(), still) << "the pulse moves again";
+}
+
+TEST_F(Relaxed, WithTheSoundOffTheBarkersCallsShowAsCaptions) {
+  struct Case {
+    const char* scene;
+    const char* booth;  // tutorial key, or null for the home scene
+    int frames;         // until the call: at once in a booth, two seconds after the home scene opens
+    const char* prefix;
+  } cases[] = {{"WachAMole", "topos", 3, "caption_barker_"}, {"Jollyport", nullptr, 130, "caption_greeting_"}};
+  for (const Case& c : cases)
+    for (bool soundOn : {false, true}) {
+      SCOPED_TRACE(std::string(c.scene) + (soundOn ? ", sound on" : ", sound off"));
+      Prefs::SetInt(GameManager::PP_audioOnOff, soundOn ? 1 : 0);
+      if (c.booth) SecurePrefs::SetInt(std::string("tuto_") + c.booth, 1);
+      std::string err;
+      ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf(c.scene), err)) << err;
+      if (AudioManager::Instance) AudioManager::Instance->SetVolume(soundOn);
+      Frames(c.frames);
+      GameObject* strip = engine.FindPath("Services/Captions/Strip");
+      ASSERT_NE(strip, nullptr);
+      EXPECT_EQ(strip->activeInHierarchy(), !soundOn);
+      if (soundOn) continue;
+      auto* text = strip->GetComponentInChildren<SetText>();
+      EXPECT_TRUE(text->textCode.starts_with(c.prefix)) << text->textCode;
+      EXPECT_TRUE(strip->GetComponentInChildren<Label>()->text.starts_with("Barker: ")) << "the words, in English";
+      Frames(int(3.6 * 60));
+      EXPECT_FALSE(strip->activeInHierarchy()) << "gone after a few seconds";
+    }
 }

@@ -9,8 +9,10 @@
 #include <functional>
 
 #include "booths/aiming/boxing.h"
+#include "booths/aiming/penalty.h"
 #include "booths/aiming/shooting_gallery.h"
 #include "booths/aiming/tin_can_alley.h"
+#include "booths/throwing/camel_race.h"
 #include "booths/throwing/machine_button.h"
 #include "booths/throwing/push_button.h"
 #include "platform/core/input.h"
@@ -40,6 +42,13 @@ public:  // the case tables reach the booth through it
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60);
+  }
+  template <class T>
+  std::vector<T*> All() {
+    std::vector<T*> out;
+    for (auto& r : engine.roots())
+      for (T* t : r->GetComponentsInChildren<T>()) out.push_back(t);
+    return out;
   }
   template <class T>
   T* Find() {
@@ -74,12 +83,16 @@ TEST_F(Keyboard, SpacePressesTheBoothsOneControlAndLetsGoWithTheKey) {
     const float before = c.read(*this);
     Input::SetKey(Key::Space, true);
     Frames(3);
-    if (!c.onRelease) EXPECT_NE(c.read(*this), before) << "the key pressed the control";
+    if (!c.onRelease) {
+      EXPECT_NE(c.read(*this), before) << "the key pressed the control";
+    }
     EXPECT_TRUE(Input::GetMouseButton()) << "held like a finger";
     Input::SetKey(Key::Space, false);
     Frames(2);
     EXPECT_FALSE(Input::GetMouseButton()) << "let go with the key";
-    if (c.onRelease) EXPECT_NE(c.read(*this), before) << "the key clicked the control";
+    if (c.onRelease) {
+      EXPECT_NE(c.read(*this), before) << "the key clicked the control";
+    }
   }
 }
 
@@ -118,5 +131,29 @@ TEST_F(Keyboard, TheArrowsTurnTheAimAndATouchInProgressWins) {
     Input::PointerUp({5, 5});
     Frames(2);
     EXPECT_NEAR(yaw(cam), before, 0.01f);
+  }
+}
+
+TEST_F(Keyboard, HoldingSpaceWindsUpAKickOrAThrowThatLeavesWithTheKey) {
+  struct Case {
+    const char* scene;
+    const char* booth;
+    const char* ball;  // the ball the key flicks
+  } cases[] = {{"Portero", "portero", "Ball"}, {"camelRace01", "camellos", "Booth/Ball"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    Enter(c.scene, c.booth);
+    GameObject* ball = engine.FindPath(c.ball);
+    ASSERT_NE(ball, nullptr);
+    ASSERT_TRUE(ball->activeInHierarchy());
+    const float rest = ball->transform().position().z;
+    Input::SetKey(Key::Space, true);
+    Frames(15);
+    Input::SetKey(Key::Space, false);
+    Frames(40);
+    bool kicked = !ball->activeSelf();  // the penalty spot's ball hides while a clone flies
+    for (auto* b : All<Ctrl_BolaPortero>()) kicked = kicked || b->gameObject()->transform().position().z > rest + 1;
+    kicked = kicked || std::abs(ball->transform().position().z - rest) > 0.5f;
+    EXPECT_TRUE(kicked) << "the ball left the player";
   }
 }

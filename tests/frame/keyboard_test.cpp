@@ -9,9 +9,11 @@
 #include <functional>
 
 #include "booths/aiming/boxing.h"
+#include "booths/aiming/hole_cursor.h"
 #include "booths/aiming/penalty.h"
 #include "booths/aiming/shooting_gallery.h"
 #include "booths/aiming/tin_can_alley.h"
+#include "booths/aiming/whack_a_mole.h"
 #include "booths/throwing/camel_race.h"
 #include "booths/throwing/machine_button.h"
 #include "booths/throwing/push_button.h"
@@ -156,4 +158,40 @@ TEST_F(Keyboard, HoldingSpaceWindsUpAKickOrAThrowThatLeavesWithTheKey) {
     kicked = kicked || std::abs(ball->transform().position().z - rest) > 0.5f;
     EXPECT_TRUE(kicked) << "the ball left the player";
   }
+}
+
+TEST_F(Keyboard, TheArrowsRingAHoleAndSpaceHitsTheMoleInIt) {
+  Enter("WachAMole", "topos");
+  auto* booth = Ctrl_JuegoTopos::Instance.get();
+  auto* cursor = Find<HoleCursor>();
+  ASSERT_NE(cursor, nullptr);
+  booth->StopAllRoutines();  // no waves: the test brings the mole up itself
+  for (auto& h : booth->lAgujeros) {
+    h->StopAllRoutines();
+    h->activo = h->escondiendose = false;
+    h->gameObject()->SetActive(false);
+  }
+  EXPECT_FALSE(cursor->goMarker->activeSelf()) << "no ring for a touch player";
+  auto tap = [&](Key k) {
+    Input::SetKey(k, true);
+    Frames(2);
+    Input::SetKey(k, false);
+    Frames(2);
+  };
+  struct Step {
+    Key key;
+    int marked;  // 0..8, row by row from the front
+  } steps[] = {{Key::Left, 3}, {Key::Left, 3}, {Key::Up, 6}, {Key::Up, 6}, {Key::Right, 7}, {Key::Down, 4}, {Key::Down, 1}};
+  for (const Step& s : steps) {
+    tap(s.key);
+    EXPECT_EQ(cursor->Marked(), s.marked);
+  }
+  EXPECT_TRUE(cursor->goMarker->activeSelf());
+  Ctrl_AgujeroTopo* hole = booth->lAgujeros[1].get();
+  hole->SetTipo(Ctrl_AgujeroTopo::topo);
+  hole->tEsconderse = 100;
+  Frames(30);  // up
+  const int points = booth->iPuntos;
+  tap(Key::Space);
+  EXPECT_EQ(booth->iPuntos, points + 1) << "the ringed mole was hit";
 }

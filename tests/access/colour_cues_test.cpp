@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "booths/aiming/boxing.h"
 #include "booths/aiming/penalty.h"
 #include "booths/aiming/tin_can_alley.h"
 #include "booths/aiming/whack_a_mole.h"
@@ -22,6 +23,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/install.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/rect_transform.h"
 
 using namespace jp;
 
@@ -97,10 +99,23 @@ double Difference(const Patch& a, const Patch& b) { return glm::length(a.mean - 
 // What a case shows: the marked pieces and the unmarked ones, with the patch radius in pixels.
 struct Pieces {
   std::vector<GameObject*> marked, unmarked;
+  std::vector<glm::vec2> markedAt, unmarkedAt;  // screen points of pieces that are no objects (bar zones)
   int radius = 10;
 };
 
+// The zones of a needle bar, as screen points across its rectangle: the best zone (its centre) is the
+// marked one, a point inside each other zone the unmarked ones. Fractions of the bar's width.
+void BarZones(GameObject* bar, std::initializer_list<float> others, Pieces& p) {
+  bar->SetActive(true);
+  UIRect r = bar->GetComponent<RectTransform>()->screenRect();
+  auto at = [&](float f) { return glm::vec2(r.min.x + f * r.size.x, r.min.y + 0.5f * r.size.y); };
+  p.markedAt.push_back(at(0.5f));
+  for (float f : others) p.unmarkedAt.push_back(at(f));
+  p.radius = std::max(2, int(r.size.y * 0.25f));
+}
+
 struct Case {
+  const char* name;  // of the test
   const char* scene;
   const char* booth;  // tutorial key
   // Called once the booth runs: arranges the picture and names the pieces (seconds later it is taken).
@@ -121,14 +136,14 @@ glm::vec2 OnScreen(GameObject* o) {
 }
 
 const Case kCases[] = {
-    {"Dardos", "dardos",
+    {"GoldBalloons", "Dardos", "dardos",
      [](Engine& e) {
        Pieces p;
        p.radius = 16;
        for (auto* g : All<Ctrl_Globo>(e)) (g->deOro ? p.marked : p.unmarked).push_back(g->gameObject());
        return p;
      }},
-    {"Skeeball", "skeeball",
+    {"SpecialHole", "Skeeball", "skeeball",
      [](Engine& e) {
        Pieces p;
        p.radius = 12;
@@ -136,7 +151,7 @@ const Case kCases[] = {
          if (d->mrObjeto) (d->especial ? p.marked : p.unmarked).push_back(d->mrObjeto->gameObject());
        return p;
      }},
-    {"WachAMole", "topos",
+    {"CatAmongMoles", "WachAMole", "topos",
      [](Engine&) {
        auto* booth = Ctrl_JuegoTopos::Instance.get();
        booth->StopAllRoutines();
@@ -156,7 +171,7 @@ const Case kCases[] = {
        }
        return p;
      }},
-    {"Tarros", "tarros",
+    {"GoldCans", "Tarros", "tarros",
      [](Engine& e) {
        // Turn the camera onto the tower (its place along the shelf is drawn at random).
        auto* booth = Ctrl_JuegoTarros::Instance.get();
@@ -174,7 +189,7 @@ const Case kCases[] = {
        cam.SetLocalEulerAngles({0, bestYaw, 0});
        return p;
      }},
-    {"Portero", "portero",
+    {"BonusTarget", "Portero", "portero",
      [](Engine&) {
        // A bonus target up: it must stand apart from the net around it.
        auto* booth = Ctrl_JuegoPortero::Instance.get();
@@ -183,6 +198,20 @@ const Case kCases[] = {
        GameObject* t = booth->lGOPuntosExtra[0].get();
        t->SetActive(true);
        p.marked.push_back(t);
+       return p;
+     }},
+    {"PunchScale", "Boxing", "boxeo",
+     [](Engine& e) {
+       Pieces p;
+       BarZones(All<Ctrl_JuegoBoxeo>(e)[0]->marcadorHorizontal.get(), {70 / 800.0f, 190 / 800.0f, 290 / 800.0f}, p);
+       return p;
+     }},
+    {"ShotBar", "Tarros", "tarros",
+     [](Engine&) {
+       Pieces p;
+       GameObject* panel = Ctrl_JuegoTarros::Instance->goBarraHorizontal.get();  // the needle's panel
+       panel->SetActive(true);
+       BarZones(panel->Find("Bar"), {60 / 512.0f, 140 / 512.0f, 200 / 512.0f}, p);
        return p;
      }},
 };
@@ -214,7 +243,7 @@ TEST_P(ColourCues, MarkedPiecesStandApartInEveryKindOfColourBlindness) {
   Pieces pieces = c.arrange(engine);
   for (int i = 0; i < 120 && !ScreenshotDone(); ++i) engine.Frame(1.0 / 60);
   ASSERT_TRUE(ScreenshotDone());
-  ASSERT_FALSE(pieces.marked.empty()) << "nothing marked to look at";
+  ASSERT_FALSE(pieces.marked.empty() && pieces.markedAt.empty()) << "nothing marked to look at";
 
   Picture pic;
   int n = 0;
@@ -224,8 +253,9 @@ TEST_P(ColourCues, MarkedPiecesStandApartInEveryKindOfColourBlindness) {
   stbi_image_free(data);
 
   // The unmarked neighbours of a lone marked piece (the bonus target) are the patches around it.
-  std::vector<glm::vec2> others;
+  std::vector<glm::vec2> others = pieces.unmarkedAt, marks = pieces.markedAt;
   for (GameObject* u : pieces.unmarked) others.push_back(OnScreen(u));
+  for (GameObject* m : pieces.marked) marks.push_back(OnScreen(m));
   if (pieces.unmarked.empty())
     for (GameObject* m : pieces.marked)
       for (glm::vec2 d : {glm::vec2(-3, 0), glm::vec2(3, 0), glm::vec2(0, 3), glm::vec2(0, -3)})
@@ -234,9 +264,8 @@ TEST_P(ColourCues, MarkedPiecesStandApartInEveryKindOfColourBlindness) {
   for (const Vision* v : {static_cast<const Vision*>(nullptr), &kVisions[0], &kVisions[1], &kVisions[2]}) {
     SCOPED_TRACE(v ? v->name : "as drawn");
     double least = 1e9;
-    for (GameObject* m : pieces.marked) {
-      glm::vec2 at = OnScreen(m);
-      ASSERT_TRUE(at.x >= 0 && at.y >= 0 && at.x < pic.w && at.y < pic.h) << m->Path() << " is off the screen";
+    for (glm::vec2 at : marks) {
+      ASSERT_TRUE(at.x >= 0 && at.y >= 0 && at.x < pic.w && at.y < pic.h) << "a marked piece is off the screen";
       Patch pm = Look(pic, at, pieces.radius, v);
       for (glm::vec2 u : others) least = std::min(least, Difference(pm, Look(pic, u, pieces.radius, v)));
     }
@@ -247,4 +276,4 @@ TEST_P(ColourCues, MarkedPiecesStandApartInEveryKindOfColourBlindness) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Booths, ColourCues, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.scene); });
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });

@@ -1,9 +1,10 @@
-// Relaxed play and reduced motion in the real booth scenes, headless: clocks, moving targets, tickets.
+// Relaxed play, reduced motion and captions in the real scenes, headless: clocks, moving targets, tickets,
+// sparkles and pulses, the barker's calls with the sound off.
 #include "frame/accessibility.h"
 
 #include <gtest/gtest.h>
 
-#include "../common/headless_game.h"
+#include "../common/booth_scene.h"
 
 #include <cmath>
 #include <functional>
@@ -25,37 +26,21 @@
 using namespace jp;
 
 namespace {
-constexpr double kFrame = 1.0 / 60;
 
-class Relaxed : public ::testing::Test {
-public:  // the case tables reach the booth through it
+class Access : public test::BoothScene {
+public:
   void SetUp() override {
-    test::StartHeadlessServices();
-    std::string err;
-    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
-    test::InstallHeadlessBackends(engine, loader);
+    BoothScene::SetUp();
     Random::InitState(11);
   }
   void TearDown() override {
     SetOptions(RunOptions{});
-    test::StopHeadlessServices();
+    BoothScene::TearDown();
   }
   // Enters a booth (tutorial seen) with relaxed play on or off, and lets it start.
   void Enter(const char* scene, const char* booth, bool relaxed) {
-    SecurePrefs::SetInt(std::string("tuto_") + booth, 1);
     Prefs::SetInt(Accessibility::kRelaxedKey, relaxed ? 1 : 0);
-    std::string err;
-    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf(scene), err)) << err;
-    Frames(2);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
-  }
-  template <class T>
-  T* Find() {
-    for (auto& r : engine.roots())
-      if (T* t = r->GetComponentInChildren<T>()) return t;
-    return nullptr;
+    BoothScene::Enter(scene, booth);
   }
   // How far an object moves along its local x in one frame (taken where it does not turn round).
   float Step(GameObject* o) {
@@ -67,22 +52,19 @@ public:  // the case tables reach the booth through it
     }
     return best;
   }
-
-  Engine engine;
-  SceneLoader loader{JP_SOURCE_ROOT};
 };
 
 }  // namespace
 
-TEST_F(Relaxed, BoothsWithAClockGetHalfAsMuchTimeAgain) {
+TEST_F(Access, BoothsWithAClockGetHalfAsMuchTimeAgain) {
   struct Case {
     const char* scene;
     const char* booth;
-    std::function<float(Relaxed&)> clock;  // the full clock, seconds
+    std::function<float(Access&)> clock;  // the full clock, seconds
   } cases[] = {
-      {"WachAMole", "topos", [](Relaxed& t) { return t.Find<Ctrl_JuegoTopos>()->fTiempoMax; }},
-      {"Portero", "portero", [](Relaxed& t) { return t.Find<Ctrl_JuegoPortero>()->tTotal; }},
-      {"Disparos", "disparo", [](Relaxed& t) { return float(t.Find<Ctrl_JuegoDisparos>()->tMax); }},
+      {"WachAMole", "topos", [](Access& t) { return t.Find<Ctrl_JuegoTopos>()->fTiempoMax; }},
+      {"Portero", "portero", [](Access& t) { return t.Find<Ctrl_JuegoPortero>()->tTotal; }},
+      {"Disparos", "disparo", [](Access& t) { return float(t.Find<Ctrl_JuegoDisparos>()->tMax); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
@@ -95,22 +77,22 @@ TEST_F(Relaxed, BoothsWithAClockGetHalfAsMuchTimeAgain) {
   }
 }
 
-TEST_F(Relaxed, MovingTargetsGoAThirdSlower) {
+TEST_F(Access, MovingTargetsGoAThirdSlower) {
   struct Case {
     const char* scene;
     const char* booth;
-    std::function<GameObject*(Relaxed&)> target;  // set moving, returned
+    std::function<GameObject*(Access&)> target;  // set moving, returned
   } cases[] = {
       {"Portero", "portero",
-       [](Relaxed& t) {
+       [](Access& t) {
          auto* k = t.Find<Ctrl_Portero>();
          k->mover = true;
          k->StopAllRoutines();  // no random turns while measuring
          return k->gameObject();
        }},
-      {"Disparos", "disparo", [](Relaxed& t) { return t.Find<Ctrl_DianaDisparos>()->gameObject(); }},
+      {"Disparos", "disparo", [](Access& t) { return t.Find<Ctrl_DianaDisparos>()->gameObject(); }},
       {"Boxing", "boxeo",
-       [](Relaxed& t) {
+       [](Access& t) {
          auto* b = t.Find<Ctrl_JuegoBoxeo>();
          b->moviendoAguja = true;
          return b->goAguja.get();
@@ -130,7 +112,7 @@ TEST_F(Relaxed, MovingTargetsGoAThirdSlower) {
   }
 }
 
-TEST_F(Relaxed, MolesStayUpLongerAndMoveSlowerWhileTicketsKeepTheirLadder) {
+TEST_F(Access, MolesStayUpLongerAndMoveSlowerWhileTicketsKeepTheirLadder) {
   int tickets[2];
   for (int relaxed = 0; relaxed < 2; ++relaxed) {
     SCOPED_TRACE(relaxed ? "relaxed" : "normal");
@@ -158,7 +140,7 @@ TEST_F(Relaxed, MolesStayUpLongerAndMoveSlowerWhileTicketsKeepTheirLadder) {
   EXPECT_EQ(tickets[0], tickets[1]);
 }
 
-TEST_F(Relaxed, TheCommandLineTurnsItOnWithoutSavingIt) {
+TEST_F(Access, TheCommandLineTurnsItOnWithoutSavingIt) {
   RunOptions o;
   o.relaxed = true;
   SetOptions(o);
@@ -169,7 +151,7 @@ TEST_F(Relaxed, TheCommandLineTurnsItOnWithoutSavingIt) {
   EXPECT_FLOAT_EQ(Find<Ctrl_JuegoPortero>()->tTotal, 45);
 }
 
-TEST_F(Relaxed, ReducedMotionStopsSparklesFlashesAndDecorativeLoopsButNotHitBursts) {
+TEST_F(Access, ReducedMotionStopsSparklesFlashesAndDecorativeLoopsButNotHitBursts) {
   Prefs::SetInt(Accessibility::kReducedMotionKey, 1);
   SecurePrefs::SetInt(GameManager::sNumTickets, 50);  // enough for the claw: its button glows
   std::string err;
@@ -215,7 +197,7 @@ TEST_F(Relaxed, ReducedMotionStopsSparklesFlashesAndDecorativeLoopsButNotHitBurs
   EXPECT_NE(glow->transform().localScale(), still) << "the pulse moves again";
 }
 
-TEST_F(Relaxed, WithTheSoundOffTheBarkersCallsShowAsCaptions) {
+TEST_F(Access, WithTheSoundOffTheBarkersCallsShowAsCaptions) {
   struct Case {
     const char* scene;
     const char* booth;  // tutorial key, or null for the home scene

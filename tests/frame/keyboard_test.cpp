@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../common/headless_game.h"
+#include "../common/booth_scene.h"
 
 #include <functional>
 
@@ -24,42 +24,13 @@ using namespace jp;
 
 namespace {
 
-class Keyboard : public ::testing::Test {
-public:  // the case tables reach the booth through it
-  void SetUp() override {
-    test::StartHeadlessServices();
-    std::string err;
-    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
-    test::InstallHeadlessBackends(engine, loader);
-  }
+class Keyboard : public test::BoothScene {
+public:
   void TearDown() override {
     Input::Reset();
-    test::StopHeadlessServices();
+    BoothScene::TearDown();
   }
-  void Enter(const char* scene, const char* booth) {
-    SecurePrefs::SetInt(std::string("tuto_") + booth, 1);
-    std::string err;
-    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf(scene), err)) << err;
-    Frames(30);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60);
-  }
-  template <class T>
-  std::vector<T*> All() {
-    std::vector<T*> out;
-    for (auto& r : engine.roots())
-      for (T* t : r->GetComponentsInChildren<T>()) out.push_back(t);
-    return out;
-  }
-  template <class T>
-  T* Find() {
-    for (auto& r : engine.roots())
-      if (T* t = r->GetComponentInChildren<T>()) return t;
-    return nullptr;
-  }
-  Engine engine;
-  SceneLoader loader{JP_SOURCE_ROOT};
+  void Enter(const char* scene, const char* booth) { BoothScene::Enter(scene, booth, 30); }
 };
 
 float CapY(Component* button, const Ref<GameObject>& cap) {

@@ -18,6 +18,7 @@
 #include "booths/throwing/machine_button.h"
 #include "booths/throwing/push_button.h"
 #include "platform/core/input.h"
+#include "platform/core/time.h"
 #include "platform/render/camera.h"
 
 using namespace jp;
@@ -165,4 +166,17 @@ TEST_F(Keyboard, TheArrowsRingAHoleAndSpaceHitsTheMoleInIt) {
   const int points = booth->iPuntos;
   tap(Key::Space);
   EXPECT_EQ(booth->iPuntos, points + 1) << "the ringed mole was hit";
+}
+
+TEST_F(Keyboard, ReturnClosesTheTutorial) {
+  BoothScene::Enter("Dardos", nullptr, 30);  // first time in the booth: the tutorial stops the game
+  GameObject* tutorial = engine.FindPath("Hud/Tutorial");
+  ASSERT_TRUE(tutorial->activeInHierarchy());
+  EXPECT_EQ(Time::timeScale(), 0);
+  Input::SetKey(Key::Return, true);
+  Frames(2);
+  Input::SetKey(Key::Return, false);
+  Frames(60);
+  EXPECT_FALSE(tutorial->activeInHierarchy());
+  EXPECT_EQ(Time::timeScale(), 1);
 }

@@ -42,6 +42,14 @@ public:
     Prefs::SetInt(Accessibility::kRelaxedKey, relaxed ? 1 : 0);
     BoothScene::Enter(scene, booth);
   }
+  // Seconds the punch machine gives to charge: its first press starts the clock, whose bar then empties.
+  float ChargeSeconds() {
+    auto* b = Find<Ctrl_JuegoBoxeo>();
+    b->Click();
+    int frames = 0;
+    while (b->fase() == 1 && frames < 60 * 30) Frames(1), ++frames;
+    return float(frames) / 60.0f - 1.6f;  // the needle comes 1.6 s after the bar is empty
+  }
   // How far an object moves along its local x in one frame (taken where it does not turn round).
   float Step(GameObject* o) {
     float best = 0;
@@ -65,6 +73,7 @@ TEST_F(Access, BoothsWithAClockGetHalfAsMuchTimeAgain) {
       {"WachAMole", "topos", [](Access& t) { return t.Find<Ctrl_JuegoTopos>()->fTiempoMax; }},
       {"Portero", "portero", [](Access& t) { return t.Find<Ctrl_JuegoPortero>()->tTotal; }},
       {"Disparos", "disparo", [](Access& t) { return float(t.Find<Ctrl_JuegoDisparos>()->tMax); }},
+      {"Boxing", "boxeo", [](Access& t) { return t.ChargeSeconds(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);

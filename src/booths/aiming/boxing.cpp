@@ -123,14 +123,15 @@ int Ctrl_JuegoBoxeo::NivelGolpe(float s) {
 }
 
 Routine Ctrl_JuegoBoxeo::EsperarTerminarRondaClicks() {
-  const int total = 8;
-  float restante = 8.0f;
+  // Relaxed play gives half as much time again to charge.
+  const float total = 8.0f * Accessibility::ClockFactor();
+  float restante = total;
   const float paso = 0.05f;
-  // Counted in steps rather than by the clock, so the bar always takes its 160 ticks.
+  // Counted in steps rather than by the clock, so the bar always takes its 160 ticks (240 relaxed).
   do {
     co_await WaitForSeconds{0.05f};
     restante -= paso;
-    if (imgTiempo) imgTiempo->fillAmount = std::max(restante / float(total), 0.0f);
+    if (imgTiempo) imgTiempo->fillAmount = std::max(restante / total, 0.0f);
   } while (restante > 0);
   clickandoFuerza = false;
   co_await WaitForSeconds{1.6f};

@@ -150,14 +150,16 @@ TEST_F(Access, MolesStayUpLongerAndMoveSlowerWhileTicketsKeepTheirLadder) {
 }
 
 TEST_F(Access, TheCommandLineTurnsItOnWithoutSavingIt) {
+  Enter("Portero", "portero", false);
+  const float normal = Find<Ctrl_JuegoPortero>()->tTotal;
   RunOptions o;
   o.relaxed = true;
   SetOptions(o);
   EXPECT_TRUE(Accessibility::Relaxed());
   EXPECT_FLOAT_EQ(Accessibility::ClockFactor(), 1.5f);
-  EXPECT_FALSE(Prefs::HasKey(Accessibility::kRelaxedKey));
   Enter("Portero", "portero", false);  // the saved choice is off; the run's choice wins
-  EXPECT_FLOAT_EQ(Find<Ctrl_JuegoPortero>()->tTotal, 45);
+  EXPECT_FLOAT_EQ(Find<Ctrl_JuegoPortero>()->tTotal, normal * 1.5f);
+  EXPECT_EQ(Prefs::GetInt(Accessibility::kRelaxedKey, -1), 0) << "the saved choice stays as it was";
 }
 
 TEST_F(Access, ReducedMotionStopsSparklesFlashesAndDecorativeLoopsButNotHitBursts) {

@@ -19,6 +19,7 @@
 #include "booths/throwing/balloon.h"
 #include "booths/throwing/darts.h"
 #include "booths/throwing/skee_ball.h"
+#include "platform/core/random.h"
 #include "platform/core/run_options.h"
 #include "platform/render/camera.h"
 #include "platform/render/install.h"
@@ -176,7 +177,6 @@ const Case kCases[] = {
        // Turn the camera onto the tower (its place along the shelf is drawn at random).
        auto* booth = Ctrl_JuegoTarros::Instance.get();
        Pieces p;
-       p.radius = 24;
        for (auto* t : All<Ctrl_Tarro>(e)) (t->gold ? p.marked : p.unmarked).push_back(t->gameObject());
        if (p.marked.empty()) return p;
        Transform& cam = booth->camara->transform();
@@ -187,6 +187,11 @@ const Case kCases[] = {
          if (dx < best) best = dx, bestYaw = yaw;
        }
        cam.SetLocalEulerAngles({0, bestYaw, 0});
+       // The patch: most of a can's face as the camera shows it (the view and the tower's place vary).
+       GameObject* can = p.marked[0];
+       glm::vec3 side = can->transform().right() * 0.28f * can->transform().lossyScale().x;
+       float half = std::abs(OnScreen(can).x - glm::vec2(Camera::main()->WorldToScreenPoint(can->transform().position() + side)).x);
+       p.radius = std::max(3, int(half * 0.6f));
        return p;
      }},
     {"BonusTarget", "Portero", "portero",
@@ -225,6 +230,7 @@ TEST_P(ColourCues, MarkedPiecesStandApartInEveryKindOfColourBlindness) {
   const std::string shot = ::testing::TempDir() + "jp_colour_" + c.scene + ".png";
   std::remove(shot.c_str());
   test::StartHeadlessServices();
+  Random::InitState(3);  // the same draws (towers, gold balloons, special hole) whatever ran before
   RunOptions o;
   o.headless = true;
   o.root = JP_SOURCE_ROOT;

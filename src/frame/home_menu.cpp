@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "frame/booth_table.h"
 #include "frame/captions.h"
 #include "frame/end_screen.h"
 #include "frame/game_manager.h"
@@ -39,9 +40,8 @@ void Ctrl_Menu::Reflect(Reflector& r) {
 }
 
 const char* Ctrl_Menu::EscenaJuego(int iJuego) {
-  static const char* escenas[] = {"Dardos", "Boxing", "Skeeball", "Disparos",
-                                  "Tarros", "Portero", "camelRace01", "WachAMole"};
-  return (iJuego >= GameManager::dardos && iJuego <= GameManager::topos) ? escenas[iJuego] : nullptr;
+  const Booth* booth = BoothOf(iJuego);
+  return booth ? booth->scene : nullptr;
 }
 
 void Ctrl_Menu::Start() {
@@ -134,7 +134,7 @@ void Ctrl_Menu::IniciarJuego(int iJuego) {
 void Ctrl_Menu::ClickGancho() {
   AudioClick();
   if (Instance && Instance->asCancion) Instance->asCancion->Stop();
-  SceneManager::LoadScene("Gancho");
+  SceneManager::LoadScene(kClawScene);
 }
 
 void Ctrl_Menu::AudioClick() {

@@ -94,7 +94,7 @@ public:
   void Reflect(jp::Reflector& r) override;
 
   // Plays one clip of a list drawn at random.
-  static void SonarUno(const std::vector<std::shared_ptr<jp::AudioClip>>& clips);
+  static void PlayOneOf(const std::vector<std::shared_ptr<jp::AudioClip>>& clips);
 
 private:
   float pace_ = 1;  // relaxed play: the waves and the figures a third slower

@@ -70,6 +70,7 @@ const char* kUsage =
     "  --fullscreen          open full screen (F11 toggles it while playing)\n"
     "  --msaa N              anti-aliasing samples, 0, 2 or 4 (default: 4, off under software drawing)\n"
     "  --verbose             print the game's debug log on standard error\n"
+    "  --relaxed             relaxed play for this run: 50 % more time, targets a third slower\n"
     "  --screenshot FILE.png write what the screen shows at --at SECONDS of the run\n"
     "  --at SECONDS          when to take the screenshot (default 1)\n"
     "  --check-scenes        check every shipped scene and prefab file, then exit\n"
@@ -348,6 +349,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Launch& L, std::stri
         return false;
       }
       L.options.msaa = int(n);
+    } else if (a == "--relaxed") {
+      L.options.relaxed = true;
     } else if (a == "--check-scenes") {
       L.checkScenes = true;
     } else if (a == "--frames") {

@@ -5,6 +5,7 @@
 #include "booths/throwing/register.h"
 #include "claw/register.h"
 #include "frame/booth_table.h"
+#include "frame/key_press.h"
 #include "frame/register.h"
 #include "platform/anim/register.h"
 #include "platform/core/registry.h"
@@ -77,6 +78,7 @@ void InstallModules(Engine& engine, const RunOptions& options) {
   InstallPicking(engine, options);
   InstallRender(engine, options);
   InstallUi(engine, options);
+  engine.AddModule(std::make_unique<KeyPresses>(engine));  // after the window, which reads the keys
   InstallSound(engine, options);
   SetAdvertCards(BoothAdvertCards());
   InstallOverlay(engine, options);

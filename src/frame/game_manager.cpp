@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cfenv>
 
+#include "frame/accessibility.h"
 #include "platform/anim/animator.h"
 #include "platform/core/debug.h"
 #include "platform/core/input.h"
@@ -82,6 +83,7 @@ void GameManager::Awake() {
     Texts::Attach(*this, textsContainer_);
     language_ = language;
     SceneManager::DontDestroyOnLoad(gameObject());
+    Accessibility::Apply();
     if (Services::IsSetUp() && !Services::Ads().IsInitialized()) Services::Ads().Initialize();
   } else {
     jp::Destroy(gameObject());

@@ -4,6 +4,7 @@
 
 #include "audio/audio_manager.h"
 #include "frame/booth_table.h"
+#include "frame/captions.h"
 #include "frame/end_screen.h"
 #include "frame/game_manager.h"
 #include "platform/anim/animator.h"
@@ -88,8 +89,9 @@ Routine Ctrl_Menu::SaludoBarraquero() {
     Debug::LogWarning("Ctrl_Menu: no barker greeting set");
     co_return;
   }
-  const auto& greeting = Random::Pick(lAudios_barraquero);
-  if (AudioManager::Instance) AudioManager::Instance->PlaySound(greeting, 1, true);
+  int i = Random::Range(0, int(lAudios_barraquero.size()));
+  if (AudioManager::Instance) AudioManager::Instance->PlaySound(lAudios_barraquero[i], 1, true);
+  Captions::Say(Captions::Greeting(i));
 }
 
 void Ctrl_Menu::ActualizarVidas() { MostrarVidas(lGoCorazones, txtNumVidas.get()); }

@@ -1,6 +1,7 @@
 #include "frame/juego.h"
 
 #include "audio/audio_manager.h"
+#include "frame/captions.h"
 #include "frame/end_screen.h"
 #include "frame/pause_panel.h"
 #include "frame/tutorial_panel.h"
@@ -33,8 +34,11 @@ void Juego::IniciarJuego() {
   if (hudPausa)
     if (auto* p = hudPausa->GetComponent<Ctrl_Pausa>()) p->juego = this;
   Services::Ads().ShowBanner();
-  if (AudioManager* am = AudioManager::Instance.get(); am && !am->lAudiosBarraquero.empty())
-    am->PlaySound(Random::Pick(am->lAudiosBarraquero), 1, true);
+  if (AudioManager* am = AudioManager::Instance.get(); am && !am->lAudiosBarraquero.empty()) {
+    const int i = Random::Range(0, int(am->lAudiosBarraquero.size()));
+    am->PlaySound(am->lAudiosBarraquero[size_t(i)], 1, true);
+    Captions::Say(Captions::BarkerCall(i));
+  }
   if (GameManager* gm = GameManager::Instance.get(); gm && gm->ObtValorGuardado(ClaveTutorial(), 0) == 0)
     MostrarTutorial();
 }

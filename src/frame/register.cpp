@@ -1,10 +1,12 @@
 #include "frame/register.h"
 
 #include "frame/balance_label.h"
+#include "frame/captions.h"
 #include "frame/end_screen.h"
 #include "frame/fall_limit.h"
 #include "frame/game_manager.h"
 #include "frame/home_menu.h"
+#include "frame/key_press.h"
 #include "frame/juego.h"
 #include "frame/out_of_lives_panel.h"
 #include "frame/pause_panel.h"
@@ -28,4 +30,6 @@ void RegisterFrameTypes(jp::ComponentRegistry& r) {
   r.Add<Ctrl_Menu>("Ctrl_Menu");
   r.Add<BalanceLabel>("BalanceLabel");
   r.Add<QuitQuestion>("QuitQuestion");
+  r.Add<KeyPress>("KeyPress");
+  r.Add<Captions>("Captions");
 }

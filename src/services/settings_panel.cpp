@@ -1,6 +1,7 @@
 #include "services/settings_panel.h"
 
 #include "audio/audio_manager.h"
+#include "frame/accessibility.h"
 #include "frame/game_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/debug.h"
@@ -19,8 +20,14 @@ void Ctrl_Settings::Reflect(Reflector& r) {
   r.Field("lIdiomas", lIdiomas);
   r.Field("goSonidoOn", goSonidoOn);
   r.Field("goSonidoOff", goSonidoOff);
+  r.Field("goRelaxedOn", goRelaxedOn);
+  r.Field("goRelaxedOff", goRelaxedOff);
+  r.Field("goReducedMotionOn", goReducedMotionOn);
+  r.Field("goReducedMotionOff", goReducedMotionOff);
   r.Handler("ClickSigIdioma", [this](int iDir) { ClickSigIdioma(iDir); });
   r.Handler("ClickSonido", [this] { ClickSonido(); });
+  r.Handler("ClickRelaxed", [this] { ClickRelaxed(); });
+  r.Handler("ClickReducedMotion", [this] { ClickReducedMotion(); });
   r.Handler("ClickTwitter", [this] { ClickTwitter(); });
   r.Handler("ClickInstagram", [this] { ClickInstagram(); });
   r.Handler("ClickFacebook", [this] { ClickFacebook(); });
@@ -42,6 +49,7 @@ void Ctrl_Settings::Start() {
     }
   }
   ActualizarVisionSonido();
+  ShowAccessibility();
 }
 
 void Ctrl_Settings::ClickSigIdioma(int iDir) {
@@ -65,6 +73,24 @@ void Ctrl_Settings::ActualizarVisionSonido() {
   const bool on = AudioManager::Instance && AudioManager::Instance->GetVolume();
   if (goSonidoOff) goSonidoOff->SetActive(!on);
   if (goSonidoOn) goSonidoOn->SetActive(on);
+}
+
+void Ctrl_Settings::ClickRelaxed() {
+  Accessibility::SetRelaxed(!Accessibility::Relaxed());
+  ShowAccessibility();
+}
+
+void Ctrl_Settings::ClickReducedMotion() {
+  Accessibility::SetReducedMotion(!Accessibility::ReducedMotion());
+  ShowAccessibility();
+}
+
+void Ctrl_Settings::ShowAccessibility() {
+  const bool relaxed = Accessibility::Relaxed(), reduced = Accessibility::ReducedMotion();
+  if (goRelaxedOn) goRelaxedOn->SetActive(relaxed);
+  if (goRelaxedOff) goRelaxedOff->SetActive(!relaxed);
+  if (goReducedMotionOn) goReducedMotionOn->SetActive(reduced);
+  if (goReducedMotionOff) goReducedMotionOff->SetActive(!reduced);
 }
 
 void Ctrl_Settings::ShowFlag(size_t i) {

@@ -1,7 +1,7 @@
 #pragma once
 // The settings panel over the home menu: the version, the language (cycled through the offered ones and
 // shown as a flag), the sound switch, the studio's pages and the rating action. The language and sound
-// choices take effect at once and are saved.
+// choices take effect at once and are saved, as do the relaxed-play and reduced-motion switches.
 #include <memory>
 #include <vector>
 
@@ -23,6 +23,9 @@ public:
   std::vector<Texts::LanguageCode> lIdiomas;              // the languages offered, in cycling order
   jp::Ref<jp::GameObject> goSonidoOn;
   jp::Ref<jp::GameObject> goSonidoOff;
+  // The two looks of each accessibility switch (exactly one of each pair is active).
+  jp::Ref<jp::GameObject> goRelaxedOn, goRelaxedOff;
+  jp::Ref<jp::GameObject> goReducedMotionOn, goReducedMotionOff;
 
   // Next language with +1, previous with -1, wrapping at both ends; applied at once and saved.
   void ClickSigIdioma(int iDir);
@@ -30,6 +33,12 @@ public:
   void ClickSonido();
   // Shows the sound-on icon while the switch is on, the sound-off icon otherwise.
   void ActualizarVisionSonido();
+  // Flips relaxed play (saved at once; booths started from now on follow it).
+  void ClickRelaxed();
+  // Flips reduced motion (saved at once, applied from the next frame).
+  void ClickReducedMotion();
+  // Shows each accessibility switch as on or off.
+  void ShowAccessibility();
   // The studio's pages and its developer page, opened in the browser.
   void ClickTwitter();
   void ClickInstagram();

@@ -13,6 +13,7 @@
 #include "platform/input/session_recorder.h"
 #include "frame/game_manager.h"
 #include "platform/core/debug.h"
+#include "platform/core/motion.h"
 #include "platform/core/time.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/services/services.h"
@@ -79,6 +80,7 @@ inline void InstallHeadlessBackends(Engine& engine, SceneLoader& loader) {
 inline void StopHeadlessServices() {
   GameManager::Instance = nullptr;
   Time::SetTimeScale(1);
+  Motion::SetReduced(false);
   Services::Shutdown();
   Storage::Close();
 }

@@ -1,7 +1,9 @@
 // The settings panel of the home menu, played through real taps on the home scene.
 #include "services/settings_panel.h"
 
+#include "frame/accessibility.h"
 #include "home_fixture.h"
+#include "platform/core/motion.h"
 #include "platform/render/sprite.h"
 #include "services/web_addresses.h"
 
@@ -99,6 +101,35 @@ TEST_F(Settings, TheSoundSwitchPressedTwiceReturnsToItsFirstStateShowingTheMatch
     Tap("Menu/Settings/Close");
     Frames(45);
   }
+}
+
+TEST_F(Settings, TheAccessibilitySwitchesFlipSaveAtOnceAndShowTheirState) {
+  Home();
+  Open();
+  struct Case {
+    const char* button;
+    const char* key;
+    bool (*read)();
+  } cases[] = {{"Menu/Settings/Relaxed", Accessibility::kRelaxedKey, Accessibility::Relaxed},
+               {"Menu/Settings/ReducedMotion", Accessibility::kReducedMotionKey, Accessibility::ReducedMotion}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    const std::string on = c.button + std::string("/On"), off = c.button + std::string("/Off");
+    EXPECT_FALSE(c.read()) << "off until the player asks";
+    EXPECT_FALSE(Active(on));
+    EXPECT_TRUE(Active(off));
+    for (bool expectOn : {true, false}) {
+      Tap(c.button);
+      EXPECT_EQ(c.read(), expectOn);
+      EXPECT_EQ(Prefs::GetInt(c.key, -1), expectOn ? 1 : 0) << "saved at once";
+      EXPECT_EQ(Active(on), expectOn);
+      EXPECT_EQ(Active(off), !expectOn);
+    }
+  }
+  Tap("Menu/Settings/ReducedMotion");
+  EXPECT_TRUE(Motion::Reduced()) << "the engine follows the switch";
+  Tap("Menu/Settings/ReducedMotion");
+  EXPECT_FALSE(Motion::Reduced());
 }
 
 TEST_F(Settings, TheLinksOpenTheAddressesOfTheBuildAndRatingFollowsThePromptSwitch) {

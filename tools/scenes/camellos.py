@@ -237,6 +237,11 @@ def ball():
         {"type": "Rigidbody", "mass": BALL_MASS, "drag": 0.05, "angularDrag": 0.3},
         {"type": "Ctrl_PelotaCamellos", "minX": -(TROUGH_W / 2 - BALL_R - 0.05), "maxX": TROUGH_W / 2 - BALL_R - 0.05,
          "minY": BALL_R, "maxY": BALL_R + LIFT},
+        # The desktop's keyboard flicks it: Space (or Up) straight ahead, Left and Right at an angle.
+        {"type": "KeyPress", "key": "Space", "slide": [0, 2600]},
+        {"type": "KeyPress", "key": "Up", "slide": [0, 2600]},
+        {"type": "KeyPress", "key": "Left", "slide": [-500, 2600]},
+        {"type": "KeyPress", "key": "Right", "slide": [500, 2600]},
     ])
 
 

@@ -39,8 +39,8 @@ def prefab():
             ui("Caption", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-70, -30]},
                            label(72, "#ffffff", bold=True)], 4),
         ]),
-        ui("Policy", [rect(800, 90), label(46, "#2f5fd0", raycastTarget=True), {"type": "SetText", "textCode": "consent_policy"},
-                      {"type": "Button", "onClick": {"target": "#:GDPR", "handler": "OpenPrivacyPolicy"}}], -760),
+        ui("Policy", [rect(800, 170), label(46, "#2f5fd0", raycastTarget=True), {"type": "SetText", "textCode": "consent_policy"},
+                      {"type": "Button", "onClick": {"target": "#:GDPR", "handler": "OpenPrivacyPolicy"}}], -772),
     ])
     curtain = ui("Curtain", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                              {"type": "Image", "color": "#0b0820e0", "enabled": False}])

@@ -238,7 +238,8 @@ def fire():
     comps = [box_collider(center=(0, 1.6, 0), size=(4.4, 3.6, 3.4)),
              {"type": "PushButton", "cap": "#Booth/Fire/Cap", "travel": 0.25,
               "onPress": {"target": "#Booth:Ctrl_JuegoDardos", "handler": "DispararDown"},
-              "onRelease": {"target": "#Booth:Ctrl_JuegoDardos", "handler": "DispararUp"}}]
+              "onRelease": {"target": "#Booth:Ctrl_JuegoDardos", "handler": "DispararUp"}},
+             {"type": "KeyPress", "key": "Space"}]  # the desktop's keyboard presses it too
     return obj("Fire", pos=(x, y, z), comps=comps, children=kids)
 
 
@@ -265,7 +266,7 @@ def balloons():
                                   "size": 0.9, "gravity": 40, "startColor": "#ffffffff",
                                   "endColor": "#ff5a3a00"}]),
             obj("Flash", comps=[{"type": "ParticleBurst", "count": 12, "duration": 0.25, "speed": 9, "spread": 180,
-                                 "size": 2.2, "gravity": 0, "startColor": "#fff6c0ff",
+                                 "size": 2.2, "gravity": 0, "flash": True, "startColor": "#fff6c0ff",
                                  "endColor": "#ffd23a00"}])]))
     return obj("Balloons", children=kids), obj("Bursts", children=bursts)
 

@@ -37,7 +37,11 @@ def camera():
         obj("AimSurface", pos=(0, 0, 2), comps=[
             {"type": "BoxCollider", "isTrigger": True, "size": [8, 8, 0.1]},
             {"type": "Ctrl_SuperficiePulsar",
-             "alPulsar": {"target": "#Booth:Ctrl_JuegoDisparos", "handler": "EmpezarDisparoArrastrar"}}]),
+             "alPulsar": {"target": "#Booth:Ctrl_JuegoDisparos", "handler": "EmpezarDisparoArrastrar"}},
+            # The desktop's keyboard: Space fires straight ahead, an arrow held aims (letting go fires).
+            {"type": "KeyPress", "key": "Space"}] + [
+            {"type": "KeyPress", "key": k, "target": "#Cam/AimSurface", "slide": v}
+            for k, v in (("Left", [-600, 0]), ("Right", [600, 0]), ("Up", [0, 600]), ("Down", [0, -600]))]),
     ])
 
 

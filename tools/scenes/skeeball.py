@@ -340,6 +340,7 @@ def booth(board, holes, lip):
         {"type": "MachineButton", "onPress": {"target": "#Booth:Ctrl_JuegoSkeeBall", "handler": "DispararDown"},
          "onRelease": {"target": "#Booth:Ctrl_JuegoSkeeBall", "handler": "DispararUp"},
          "cap": "#Booth/Fire/Cap", "travel": [0, -1.0, 0]},
+        {"type": "KeyPress", "key": "Space"},  # the desktop's keyboard presses it too
     ], [
         obj("Bezel", (0, 0, 0), None, (10, 1.2, 10), [mesh("cylinder", CHROME)]),
         obj("Cap", (0, 1.5, 0), None, (7.5, 1.4, 7.5), [mesh("cylinder", mat("#e8262e", 0.8, emission="#4a0000"))]),

@@ -167,6 +167,20 @@ def holes():
     return obj("Holes", children=placed + [spare])
 
 
+def key_cursor():
+    """Keyboard play on the desktop: the arrows move the ring and arrow from hole to hole (rows from the
+    front), Space hits the ringed hole; the marker shows once an arrow has been used."""
+    return obj("KeyCursor", comps=[
+        {"type": "HoleCursor", "lHoles": [f"#Holes/Hole{i}" for i in range(1, 10)],
+         "lTargets": [f"#Holes/Hole{i}/Popup" for i in range(1, 10)],
+         "goMarker": "#KeyCursor/Marker", "keyPress": "#KeyCursor:KeyPress", "offset": [0, 1.3, 0]},
+        {"type": "KeyPress", "key": "Space", "target": "#Holes/Hole5/Popup"},
+    ], children=[obj("Marker", active=False, children=[
+        obj("Arrow", rot=(180, 0, 0), scale=(0.42, 0.5, 0.42), comps=[mesh("cone", "#ffffff", emission="#ffb400")]),
+        obj("Ring", pos=(0, -1.25, 0), scale=(2.0, 0.1, 1.3), comps=[mesh("torus", "#ffffff", emission="#ffe14a")]),
+    ])])
+
+
 # ----------------------------------------------------------------------------------------------- booth
 def booth():
     holes_list = [f"#Holes/Hole{i}/Popup:Ctrl_AgujeroTopo" for i in range(1, 10)] + ["#Holes/Spare/Popup:Ctrl_AgujeroTopo"]
@@ -209,6 +223,7 @@ def scene():
         tent(),
         counter(),
         holes(),
+        key_cursor(),
         booth(),
         time_hud(),
         scene_lib.booth_hud("Ctrl_JuegoTopos"),
@@ -218,7 +233,7 @@ def scene():
 HEADER = """// The whack-a-mole booth, written by tools/scenes/whack_a_mole.py (edit that, then run it): a fairground
 // counter of three stepped tiers with nine holes, seen from the front. Figures rise out of the holes
 // (anim/topos_agujero.json); the hole list ends with a spare hole that is never drawn, so every visible
-// hole gets figures.
+// hole gets figures. On the desktop the arrows ring a hole and Space hits it (KeyCursor).
 """
 
 

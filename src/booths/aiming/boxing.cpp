@@ -6,6 +6,7 @@
 
 #include "audio/audio_manager.h"
 #include "booths/throwing/power_gauge.h"
+#include "frame/accessibility.h"
 #include "frame/ticket_ladder.h"
 #include "platform/anim/animator.h"
 #include "platform/core/time.h"
@@ -50,6 +51,7 @@ void Ctrl_JuegoBoxeo::Reflect(Reflector& r) {
 }
 
 void Ctrl_JuegoBoxeo::Start() {
+  motionFactor_ = Accessibility::MotionFactor();
   if (indicadorFuerza) indicadorFuerza->SetFuerza(0);
   CalcularFuerzaMin();
   IniciarJuego();
@@ -103,7 +105,7 @@ void Ctrl_JuegoBoxeo::ActualizarAguja() {
   if (!goAguja) return;
   Transform& t = goAguja->transform();
   glm::vec3 p = t.localPosition();
-  p.x += Time::deltaTime() * velXAguja * dirAguja;
+  p.x += Time::deltaTime() * velXAguja * motionFactor_ * dirAguja;
   t.SetLocalPosition(p);
   // No clamping: the needle turns from wherever it overshot.
   if ((p.x < -posXMaxAguja && dirAguja < 0) || (p.x > posXMaxAguja && dirAguja > 0)) dirAguja = -dirAguja;
@@ -122,14 +124,15 @@ int Ctrl_JuegoBoxeo::NivelGolpe(float s) {
 }
 
 Routine Ctrl_JuegoBoxeo::EsperarTerminarRondaClicks() {
-  const int total = 8;
-  float restante = 8.0f;
+  // Relaxed play gives half as much time again to charge.
+  const float total = 8.0f * Accessibility::ClockFactor();
+  float restante = total;
   const float paso = 0.05f;
-  // Counted in steps rather than by the clock, so the bar always takes its 160 ticks.
+  // Counted in steps rather than by the clock, so the bar always takes its 160 ticks (240 relaxed).
   do {
     co_await WaitForSeconds{0.05f};
     restante -= paso;
-    if (imgTiempo) imgTiempo->fillAmount = std::max(restante / float(total), 0.0f);
+    if (imgTiempo) imgTiempo->fillAmount = std::max(restante / total, 0.0f);
   } while (restante > 0);
   clickandoFuerza = false;
   co_await WaitForSeconds{1.6f};

@@ -69,6 +69,7 @@ public:
   int ronda() const { return iRonda; }
 
 private:
+  float motionFactor_ = 1;  // relaxed play slows the needle by a third
   void CalcularFuerzaMin();
   void ActualizarFuerza();
   void PasarRonda();

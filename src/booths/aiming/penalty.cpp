@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "frame/accessibility.h"
 #include "frame/score_popup.h"
 #include "frame/ticket_ladder.h"
 #include "platform/core/debug.h"
@@ -34,7 +35,12 @@ void Ctrl_Portero::Reflect(Reflector& r) {
   r.Field("tCambiosLocos", tCambiosLocos);
 }
 
-void Ctrl_Portero::Start() { StartRoutine(LoopCambiaDirRandom()); }
+void Ctrl_Portero::Start() {
+  const float k = Accessibility::MotionFactor();
+  velMov *= k;
+  tCambiosLocos /= k;
+  StartRoutine(LoopCambiaDirRandom());
+}
 
 void Ctrl_Portero::Update() {
   glm::vec3 p = transform().localPosition();
@@ -135,6 +141,7 @@ void Ctrl_JuegoPortero::Reflect(Reflector& r) {
 }
 
 void Ctrl_JuegoPortero::Start() {
+  tTotal *= Accessibility::ClockFactor();
   tAct = tTotal;
   Instance = this;
   IniciarJuego();

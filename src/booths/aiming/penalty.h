@@ -28,7 +28,7 @@ public:
   bool mover = false;        // slides only while set
   float tCambiosLocos = 1;   // mean seconds between random turns
 
-  // Starts the random turns for the whole game.
+  // Starts the random turns for the whole game; relaxed play slows the keeper by a third.
   void Start() override;
   // Slides one frame and turns at the ends of the range.
   void Update() override;

@@ -1,6 +1,7 @@
 #include "booths/aiming/register.h"
 
 #include "booths/aiming/boxing.h"
+#include "booths/aiming/hole_cursor.h"
 #include "booths/aiming/penalty.h"
 #include "booths/aiming/shooting_gallery.h"
 #include "booths/aiming/tin_can_alley.h"
@@ -9,6 +10,7 @@
 
 void RegisterAimingTypes(jp::ComponentRegistry& r) {
   r.Add<Ctrl_JuegoTopos>("Ctrl_JuegoTopos");
+  r.Add<HoleCursor>("HoleCursor");
   r.Add<Ctrl_JuegoBoxeo>("Ctrl_JuegoBoxeo");
   r.Add<Ctrl_JuegoPortero>("Ctrl_JuegoPortero");
   r.Add<Ctrl_Portero>("Ctrl_Portero");

@@ -1,9 +1,11 @@
 #include "booths/aiming/shooting_gallery.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "frame/accessibility.h"
 #include "frame/score_popup.h"
 #include "frame/ticket_ladder.h"
 #include "platform/anim/animator.h"
@@ -27,9 +29,11 @@ void Ctrl_DianaDisparos::Reflect(Reflector& r) {
   r.Field("activa", activa);
 }
 
+void Ctrl_DianaDisparos::Start() { motion_ = Accessibility::MotionFactor(); }
+
 void Ctrl_DianaDisparos::Update() {
   glm::vec3 p = transform().localPosition();
-  p.x += velX * fDir * Time::deltaTime();
+  p.x += velX * fDir * motion_ * Time::deltaTime();
   transform().SetLocalPosition(p);
   Ctrl_JuegoDisparos* booth = Ctrl_JuegoDisparos::Instance.get();
   if (!booth) return;
@@ -131,6 +135,8 @@ void Ctrl_JuegoDisparos::Reflect(Reflector& r) {
 
 void Ctrl_JuegoDisparos::Start() {
   IniciarJuego();
+  // Relaxed play: half as much time again, and the cap that time bonuses fill up to with it.
+  tMax = int(std::lround(float(tMax) * Accessibility::ClockFactor()));
   tRestante = float(tMax);
   Instance = this;
   CrearDiana();

@@ -29,11 +29,16 @@ public:
   float fDir = 1;     // +1 or -1; 0 once taken down
   bool activa = true;  // can still be scored
 
+  // Reads the pace of relaxed play.
+  void Start() override;
   // Slides and turns round at the booth's limits (scaled time).
   void Update() override;
   // Takes the target down: no more scoring, the fall animation, destroyed 1.5 s of scaled time later.
   void Desactivar();
   void Reflect(jp::Reflector& r) override;
+
+private:
+  float motion_ = 1;  // relaxed play slows the slide by a third
 };
 
 // One scoring piece of a target (its collider is tagged "diana").

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "frame/accessibility.h"
 #include "frame/score_popup.h"
 #include "frame/ticket_ladder.h"
 #include "platform/core/debug.h"
@@ -102,6 +103,7 @@ void Ctrl_JuegoTarros::Reflect(Reflector& r) {
 }
 
 void Ctrl_JuegoTarros::Start() {
+  motionFactor_ = Accessibility::MotionFactor();
   iPuntos = 0;
   Instance = this;
   ActualizarNumBolas();
@@ -137,7 +139,7 @@ void Ctrl_JuegoTarros::Update() {
 void Ctrl_JuegoTarros::ActualizarAguja() {
   if (!goAguja) return;
   glm::vec3 p = goAguja->transform().localPosition();
-  p.x += Time::deltaTime() * velXAguja * dirAguja;
+  p.x += Time::deltaTime() * velXAguja * motionFactor_ * dirAguja;
   goAguja->transform().SetLocalPosition(p);
   if ((p.x < -posXMaxAguja && dirAguja < 0) || (p.x > posXMaxAguja && dirAguja > 0)) dirAguja = -dirAguja;
 }

@@ -122,6 +122,7 @@ public:
   void Reflect(jp::Reflector& r) override;
 
 private:
+  float motionFactor_ = 1;  // relaxed play slows the needle by a third
   jp::Routine PostDisparar();
   jp::Routine EsperarDisparar();
   jp::Routine EsperarDerribadooro();

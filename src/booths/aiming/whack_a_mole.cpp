@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "frame/accessibility.h"
 #include "frame/score_popup.h"
 #include "frame/ticket_ladder.h"
 #include "platform/anim/animator.h"
@@ -43,7 +44,7 @@ void Ctrl_AgujeroTopo::SetTipo(tipoActivo pTipo) {
   SetActiveIfAlive(partTopoMareado, false);
   SetActiveIfAlive(partGatoMareado, false);
 
-  tEsconderse = Random::Range(0.75f, 2.5f);
+  tEsconderse = Random::Range(0.75f, 2.5f) / pace;
   SpriteRenderer* sr = nullptr;
   switch (tipo) {
     case gato:
@@ -52,7 +53,7 @@ void Ctrl_AgujeroTopo::SetTipo(tipoActivo pTipo) {
       break;
     case zanahoria:
       SetActiveIfAlive(goZanahoria, true);
-      tEsconderse += 1;
+      tEsconderse += 1 / pace;
       sr = srZanaoria.get();
       break;
     case topo:
@@ -67,6 +68,7 @@ void Ctrl_AgujeroTopo::SetTipo(tipoActivo pTipo) {
   // Activating first: enabling the animator resets its triggers, and "salir" must survive that.
   gameObject()->SetActive(true);
   activo = true;
+  if (auto* a = GetComponent<Animator>()) a->speed = pace;
   Trigger("salir");
 }
 
@@ -133,13 +135,13 @@ void Ctrl_AgujeroTopo::OnMouseDown() {
 }
 
 Routine Ctrl_AgujeroTopo::EsperarGolpeo() {
-  co_await WaitForSeconds{0.5f};
+  co_await WaitForSeconds{0.5f / pace};
   Trigger("esconderse");
   StartRoutine(EsperarDesactivar());
 }
 
 Routine Ctrl_AgujeroTopo::EsperarDesactivar() {
-  co_await WaitForSeconds{1.0f};
+  co_await WaitForSeconds{1.0f / pace};
   activo = false;
   escondiendose = false;
   gameObject()->SetActive(false);
@@ -168,7 +170,11 @@ void Ctrl_JuegoTopos::Reflect(Reflector& r) {
 void Ctrl_JuegoTopos::Start() {
   Instance = this;
   iniciado = true;
+  fTiempoMax *= Accessibility::ClockFactor();
   fTiempoAct = fTiempoMax;
+  pace_ = Accessibility::MotionFactor();
+  for (auto& h : lAgujeros)
+    if (h) h->pace = pace_;
   StartRoutine(LoopPrueba());
   IniciarJuego();
 }
@@ -189,11 +195,11 @@ void Ctrl_JuegoTopos::Update() {
 
 Routine Ctrl_JuegoTopos::LoopPrueba() {
   while (iniciado) {
-    co_await WaitForSeconds{Random::Range(0.8f, 2.5f) * float(std::pow(0.9, double(fDificultad)))};
+    co_await WaitForSeconds{Random::Range(0.8f, 2.5f) * float(std::pow(0.9, double(fDificultad))) / pace_};
     int cuantosActivar = std::clamp(fDificultad / 2 + 1, 1, 4);
     for (int i = 0; i < cuantosActivar; ++i) {
       ActivarAgujeroAleatorio();
-      co_await WaitForSeconds{Random::Range(0.01f, 0.15f)};
+      co_await WaitForSeconds{Random::Range(0.01f, 0.15f) / pace_};
     }
   }
 }

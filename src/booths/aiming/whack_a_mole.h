@@ -47,6 +47,8 @@ public:
   // Frees the hole 1 s of scaled time after it started going down.
   jp::Routine EsperarDesactivar();
 
+  float pace = 1;  // set by the booth: relaxed play brings figures up and down a third slower
+
 private:
   void Trigger(const char* name);
 };
@@ -93,4 +95,7 @@ public:
 
   // Plays one clip of a list drawn at random.
   static void PlayOneOf(const std::vector<std::shared_ptr<jp::AudioClip>>& clips);
+
+private:
+  float pace_ = 1;  // relaxed play: the waves and the figures a third slower
 };

@@ -6,6 +6,7 @@
 #include "platform/anim/tintable.h"
 #include "platform/core/debug.h"
 #include "platform/core/game_object.h"
+#include "platform/core/motion.h"
 #include "platform/core/time.h"
 
 namespace jp {
@@ -207,7 +208,10 @@ void Animator::Step(float dt) {
 
   double from = fresh_ ? -1.0 : time_;
   fresh_ = false;
-  time_ += double(dt) * controller->states[size_t(state_)].speed;
+  const AnimState& now = controller->states[size_t(state_)];
+  // A decorative loop holds its first pose while the player has motion reduced.
+  if (now.decorative && Motion::Reduced()) time_ = 0;
+  else time_ += double(dt) * now.speed;
   unsigned entry = entries_;
   Apply();
   if (entry == entries_ && isActiveAndEnabled()) FireEvents(from, time_);

@@ -377,7 +377,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, 
     AnimState st;
     st.name = stateNames[si];
     where = "state \"" + st.name + "\"";
-    if (!OnlyKeys(s, {"name", "length", "speed", "loop", "tracks", "events", "transitions"}, e)) return fail();
+    if (!OnlyKeys(s, {"name", "length", "speed", "loop", "decorative", "tracks", "events", "transitions"}, e))
+      return fail();
     if (!Number(s, "speed", st.speed, e)) return fail();
     if (s.contains("loop")) {
       if (!s["loop"].is_boolean()) {
@@ -385,6 +386,13 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, 
         return fail();
       }
       st.loop = s["loop"].get<bool>();
+    }
+    if (s.contains("decorative")) {
+      if (!s["decorative"].is_boolean()) {
+        e = "\"decorative\" must be true or false";
+        return fail();
+      }
+      st.decorative = s["decorative"].get<bool>();
     }
     float length = -1;
     if (!Number(s, "length", length, e)) return fail();

@@ -9,6 +9,7 @@
 //   "triggers": ["golpe"],                  // triggers no transition uses yet (optional; used ones are known)
 //   "states": [
 //     {"name": "Idle", "loop": true, "length": 1.0, "speed": 1,  // length: the last key or event if absent
+//      "decorative": true,                   // optional: held at its first pose while motion is reduced
 //      "tracks": [{"path": "Child/Sub", "property": "position.y", "curve": "smooth",
 //                  "keys": [[0, 0.0], [0.5, 0.2], [1.0, 0.0]]}],
 //      "events": [{"time": 0.5, "handler": "PlaySound", "arg": 1, "path": "", "component": "Type"}],
@@ -83,6 +84,7 @@ struct AnimState {
   float length = 0;  // seconds
   float speed = 1;
   bool loop = false;
+  bool decorative = false;  // pure ornament (a pulse, a sway): held at its first pose while motion is reduced
   std::vector<AnimTrack> tracks;
   std::vector<AnimEvent> events;  // by time
   std::vector<AnimTransition> transitions;

@@ -26,6 +26,7 @@ struct RunOptions {
     int x = 0, y = 0, w = 0, h = 0;
   } savedWindow;
   bool verbose = false;  // --verbose: the debug log also on standard error
+  bool relaxed = false;  // --relaxed: relaxed play for this run (more time, slower targets)
   std::string scriptFile;
   // Playing a recorded session: its input drives the game, and the player's own pointer, keys and the
   // window's focus do not reach it.

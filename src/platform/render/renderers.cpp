@@ -5,6 +5,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/motion.h"
 #include "platform/core/time.h"
 
 namespace jp {
@@ -92,6 +93,7 @@ void ParticleBurst::Reflect(Reflector& r) {
   r.Field("startColor", startColor);
   r.Field("endColor", endColor);
   r.Field("loop", loop);
+  r.Field("flash", flash);
   r.Handler("Play", [this] { Play(); });
 }
 
@@ -123,6 +125,7 @@ float Hash01(unsigned x) {
 }  // namespace
 
 bool ParticleBurst::Particle(int i, glm::vec3& position, Color& c, float& diameter) const {
+  if ((loop || flash) && Motion::Reduced()) return false;
   float t = age();
   if (t < 0 || duration <= 0 || i < 0 || i >= count) return false;
   unsigned cycle = loop ? unsigned((Time::timeAsDouble() - startTime_) / duration) : 0;

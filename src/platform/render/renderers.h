@@ -96,6 +96,7 @@ public:
   Color startColor{1, 0.9f, 0.3f, 1};
   Color endColor{1, 0.3f, 0.1f, 0};
   bool loop = false;       // start a new burst each duration
+  bool flash = false;      // a bright flash: not drawn while motion is reduced (looping bursts neither)
   // Set by the interface for a burst under a canvas: drawn there in canvas units (1 m = 100 units).
   bool interfaceSpace = false;
 

@@ -201,6 +201,33 @@ TEST_F(Gancho, TheVerdictCountsOnlyWhatReachesTheChuteAfterTheLetGo) {
   }
 }
 
+TEST_F(Gancho, BackFromTheLobbyLandsOnTheHomeMenu) {
+  for (int tickets : {0, 10}) {
+    Enter(tickets);
+    Tap("Hud/Lobby/Back");
+    Frames(30);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Jollyport") << tickets;
+    GameObject* play = engine.FindPath("Menu/Play");
+    ASSERT_NE(play, nullptr) << tickets;
+    EXPECT_TRUE(play->activeInHierarchy()) << tickets;
+    EXPECT_EQ(Tickets(), tickets);
+  }
+}
+
+TEST_F(Gancho, TheDropButtonSpringsBackToItsOwnScale) {
+  Enter(5);
+  GameObject* button = engine.FindPath("Maquina/BotonSoltar");
+  glm::vec3 rest = button->transform().localScale();
+  Tap("Hud/Lobby/Jugar");
+  Frames(30);
+  Tap("Maquina/BotonSoltar");
+  Frames(3);
+  EXPECT_LT(button->transform().localScale().y, rest.y) << "the button sinks";
+  EXPECT_LE(button->transform().localScale().x, rest.x * 1.1f);
+  Frames(60);
+  EXPECT_EQ(button->transform().localScale(), rest);
+}
+
 TEST_F(Gancho, TheShelfShowsOnlySavedOnesAsOwned) {
   SecurePrefs::SetInt("peluche_1", 1);
   SecurePrefs::SetInt("peluche_2", 2);

@@ -14,6 +14,7 @@
 #include "platform/core/input.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "platform/physics/physics.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/services/scripted_ads.h"
 #include "platform/services/services.h"
@@ -299,4 +300,21 @@ TEST_F(Gancho, ABotAimingAtAPlushWinsSomethingAndIsPaidByTheRule) {
     }
   }
   EXPECT_GE(wins, 1);
+}
+
+// Once the pile has settled, nothing in the case moves for 10 s while nobody touches the machine.
+TEST_F(Gancho, ASettledPileStaysStill) {
+  Enter(0);
+  Frames(600);
+  std::vector<GameObject*> prizes;
+  for (auto& o : engine.roots())
+    if (o->GetComponent<Ctrl_PremioGancho>() && o->activeSelf()) prizes.push_back(o.get());
+  ASSERT_EQ(prizes.size(), 26u);
+  std::vector<std::pair<glm::vec3, glm::quat>> rest;
+  for (auto* p : prizes) rest.push_back({p->transform().position(), p->transform().rotation()});
+  Frames(600);
+  for (size_t i = 0; i < prizes.size(); ++i) {
+    EXPECT_EQ(prizes[i]->transform().position(), rest[i].first) << prizes[i]->name();
+    EXPECT_EQ(prizes[i]->transform().rotation(), rest[i].second) << prizes[i]->name();
+  }
 }

@@ -128,6 +128,29 @@ struct Rec {
   }
 };
 
+// Our shapes are children of a compound, and Bullet drops a compound's child pair (with its contact
+// manifold) the moment the two child boxes only touch. A body resting on a floor touches exactly, and the
+// solver's jitter of a micrometre then loses the floor for one step: under strong gravity the body falls
+// |g| dt^2 (3.6 cm at 90 m/s^2 and 0.02 s) and climbs back. A child box with a little slack keeps the pair;
+// only a little, since contacts found before the touch already take their bounce.
+constexpr btScalar kChildAabbSlack = 0.002f;
+template <class Base>
+struct Slack : Base {
+  using Base::Base;
+  void getAabb(const btTransform& t, btVector3& lo, btVector3& hi) const override {
+    Base::getAabb(t, lo, hi);
+    lo -= btVector3(kChildAabbSlack, kChildAabbSlack, kChildAabbSlack);
+    hi += btVector3(kChildAabbSlack, kChildAabbSlack, kChildAabbSlack);
+  }
+};
+
+// A shape's box in a pose without the slack above.
+void ExactAabb(const btCollisionShape& shape, const btTransform& pose, btVector3& lo, btVector3& hi) {
+  shape.getAabb(pose, lo, hi);
+  lo += btVector3(kChildAabbSlack, kChildAabbSlack, kChildAabbSlack);
+  hi -= btVector3(kChildAabbSlack, kChildAabbSlack, kChildAabbSlack);
+}
+
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d, const glm::vec3& scale, btVector3& offset) {
   glm::vec3 s = glm::abs(scale);
   offset = B(d.center * scale);
@@ -135,21 +158,21 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d, const glm::vec3&
   switch (d.kind) {
     case ShapeDesc::Kind::Box: {
       glm::vec3 h = glm::abs(d.size) * s * 0.5f;
-      return std::make_unique<btBoxShape>(btVector3(atLeast(h.x), atLeast(h.y), atLeast(h.z)));
+      return std::make_unique<Slack<btBoxShape>>(btVector3(atLeast(h.x), atLeast(h.y), atLeast(h.z)));
     }
     case ShapeDesc::Kind::Sphere:
-      return std::make_unique<btSphereShape>(atLeast(std::fabs(d.radius) * std::max({s.x, s.y, s.z})));
+      return std::make_unique<Slack<btSphereShape>>(atLeast(std::fabs(d.radius) * std::max({s.x, s.y, s.z})));
     case ShapeDesc::Kind::Capsule: {
       int axis = std::clamp(d.direction, 0, 2);
       float radial = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
       float r = atLeast(std::fabs(d.radius) * radial);
       float straight = std::max(0.0f, std::fabs(d.height) * s[axis] - 2 * r);
-      if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, straight);
-      if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, straight);
-      return std::make_unique<btCapsuleShape>(r, straight);
+      if (axis == 0) return std::make_unique<Slack<btCapsuleShapeX>>(r, straight);
+      if (axis == 2) return std::make_unique<Slack<btCapsuleShapeZ>>(r, straight);
+      return std::make_unique<Slack<btCapsuleShape>>(r, straight);
     }
     case ShapeDesc::Kind::Hull: {
-      auto hull = std::make_unique<btConvexHullShape>();
+      auto hull = std::make_unique<Slack<btConvexHullShape>>();
       if (d.points)
         for (const glm::vec3& p : *d.points) hull->addPoint(B(p * scale), false);
       hull->recalcLocalAabb();
@@ -157,7 +180,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d, const glm::vec3&
       return hull;
     }
   }
-  return std::make_unique<btSphereShape>(0.5f);
+  return std::make_unique<Slack<btSphereShape>>(0.5f);
 }
 
 struct Pair {
@@ -302,10 +325,15 @@ struct PhysicsWorld::Impl {
     btVector3 inertia(0, 0, 0);
     if (!r->kinematic && !r->childShapes.empty()) {
       bool single = r->childShapes.size() == 1 && r->shape->getChildTransform(0).getOrigin().length2() < 1e-12f;
-      if (single)
+      if (single) {
         r->childShapes[0]->calculateLocalInertia(mass, inertia);
-      else
-        r->shape->calculateLocalInertia(mass, inertia);
+      } else {
+        // Bullet's compound inertia is that of its box; take the box without the slack.
+        btVector3 lo, hi;
+        ExactAabb(*r->shape, btTransform::getIdentity(), lo, hi);
+        btVector3 e = hi - lo;
+        inertia = btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(), e.x() * e.x() + e.y() * e.y()) * (mass / 12);
+      }
     }
     r->motion = std::make_unique<btDefaultMotionState>(PoseOf(go));
     btRigidBody::btRigidBodyConstructionInfo info(r->kinematic ? 0 : mass, r->motion.get(), r->shape.get(), inertia);
@@ -329,7 +357,7 @@ struct PhysicsWorld::Impl {
     } else if (!r->childShapes.empty()) {
       // Thrown balls and darts are fast and small: sweep them so they do not pass through thin walls.
       btVector3 lo, hi;
-      r->shape->getAabb(btTransform::getIdentity(), lo, hi);
+      ExactAabb(*r->shape, btTransform::getIdentity(), lo, hi);
       btVector3 ext = hi - lo;
       btScalar e = std::min({ext.x(), ext.y(), ext.z()});
       body->setCcdMotionThreshold(e * 0.5f);
@@ -574,7 +602,7 @@ struct PhysicsWorld::Impl {
     int i = int(std::find(r->colliders.begin(), r->colliders.end(), c) - r->colliders.begin());
     btTransform pose = (r->body() && !r->kinematic) ? r->body()->getWorldTransform() : PoseOf(r->go);
     btVector3 lo, hi;
-    r->childShapes[size_t(i)]->getAabb(pose * r->shape->getChildTransform(i), lo, hi);
+    ExactAabb(*r->childShapes[size_t(i)], pose * r->shape->getChildTransform(i), lo, hi);
     return Bounds{G((lo + hi) * 0.5f), G(hi - lo)};
   }
 };

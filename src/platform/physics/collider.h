@@ -36,6 +36,9 @@ public:
   bool isTrigger = false;
   float friction = 0.6f;   // combined with the other's by averaging
   float bounciness = 0;    // 0..1, combined by averaging
+  // Sweeps the body this collider belongs to along each step, so a fast ball or dart stops at what it
+  // meets instead of passing through (a sphere of 0.8 x the body's smallest half-extent). Solid only.
+  bool continuousCollision = false;
 
   void Reflect(Reflector& r) override;
   void OnEnable() override;

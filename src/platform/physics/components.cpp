@@ -96,6 +96,7 @@ void Collider::Reflect(Reflector& r) {
   r.Field("isTrigger", isTrigger);
   r.Field("friction", friction);
   r.Field("bounciness", bounciness);
+  r.Field("continuousCollision", continuousCollision);
 }
 
 void Collider::OnEnable() {

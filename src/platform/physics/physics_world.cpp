@@ -51,9 +51,12 @@ struct ColSnap {
   ShapeDesc desc;
   bool trigger;
   float friction, bounciness;
+  bool continuous;
   friend bool operator==(const ColSnap&, const ColSnap&) = default;
 };
-ColSnap SnapOf(const Collider* c) { return {c->Describe(), c->isTrigger, c->friction, c->bounciness}; }
+ColSnap SnapOf(const Collider* c) {
+  return {c->Describe(), c->isTrigger, c->friction, c->bounciness, c->continuousCollision};
+}
 
 struct RbSnap {
   float mass, drag, angularDrag;
@@ -117,6 +120,9 @@ struct Rec {
   bool held = false;
   unsigned version = ~0u;
   btVector3 preVelocity{0, 0, 0};
+  // Swept bodies (continuousCollision): the sphere swept along each step's motion, and where the step began.
+  btScalar sweepRadius = 0;
+  btVector3 stepStart{0, 0, 0};
   std::vector<std::unique_ptr<btCollisionShape>> childShapes;
   std::unique_ptr<btCompoundShape> shape;
   std::unique_ptr<btDefaultMotionState> motion;
@@ -354,14 +360,11 @@ struct PhysicsWorld::Impl {
     body->setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
     if (r->kinematic) {
       body->setActivationState(DISABLE_DEACTIVATION);
-    } else if (!r->childShapes.empty()) {
-      // Thrown balls and darts are fast and small: sweep them so they do not pass through thin walls.
+    } else if (std::any_of(solids.begin(), solids.end(), [](const Collider* c) { return c->continuousCollision; })) {
       btVector3 lo, hi;
       ExactAabb(*r->shape, btTransform::getIdentity(), lo, hi);
       btVector3 ext = hi - lo;
-      btScalar e = std::min({ext.x(), ext.y(), ext.z()});
-      body->setCcdMotionThreshold(e * 0.5f);
-      body->setCcdSweptSphereRadius(e * 0.4f);
+      r->sweepRadius = std::min({ext.x(), ext.y(), ext.z()}) * 0.5f * 0.8f;
     }
     r->obj = std::move(body);
     r->version = go->transform().version();
@@ -455,6 +458,50 @@ struct PhysicsWorld::Impl {
         world.updateSingleAabb(r.obj.get());
         r.version = v;
       }
+    }
+  }
+
+  // Bullet sweeps only bodies of one convex shape, and ours are compounds, so swept bodies are swept here:
+  // a body whose sphere met something solid on the way is put back where it touched, velocity kept, and
+  // the next step's contact does the rest.
+  void SweepFastBodies() {
+    struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
+      const btCollisionObject* self;
+      Rigidbody* rb;
+      Sweep(const btVector3& from, const btVector3& to, const btCollisionObject* me, Rigidbody* body)
+          : ClosestConvexResultCallback(from, to), self(me), rb(body) {
+        m_collisionFilterGroup = kDynamic;
+        m_collisionFilterMask = kStatic | kKinematic | kDynamic;
+      }
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == self || !ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        auto* other = static_cast<const Rec*>(o->getUserPointer());
+        return !(other && other->owner == rb);  // colliders riding on the body itself
+      }
+      btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(m_convexToWorld - m_convexFromWorld) >= 0) return 1;  // moving away: not a hit
+        return ClosestConvexResultCallback::addSingleResult(r, true);
+      }
+    };
+    for (auto& up : recs) {
+      Rec& r = *up;
+      btRigidBody* b = r.body();
+      if (!b || r.kinematic || r.sweepRadius <= 0) continue;
+      btTransform to = b->getWorldTransform();
+      btVector3 path = to.getOrigin() - r.stepStart;
+      if (path.length2() < r.sweepRadius * r.sweepRadius) continue;
+      btSphereShape sphere(r.sweepRadius);
+      btTransform from(to.getRotation(), r.stepStart);
+      Sweep hit(r.stepStart, to.getOrigin(), b, r.rb);
+      world.convexSweepTest(&sphere, from, to, hit);
+      if (!hit.hasHit() || hit.m_closestHitFraction >= 1) continue;
+      to.setOrigin(r.stepStart.lerp(to.getOrigin(), hit.m_closestHitFraction));
+      b->setWorldTransform(to);
+      b->setInterpolationWorldTransform(to);
+      r.motion->setWorldTransform(to);
     }
   }
 
@@ -622,6 +669,7 @@ void PhysicsWorld::FixedStep(float dt) {
     if (!b) continue;
     Rigidbody* rb = up->rb;
     up->preVelocity = b->getLinearVelocity();
+    up->stepStart = b->getWorldTransform().getOrigin();
     if (!up->kinematic && (rb->pendingForce_ != glm::vec3(0) || rb->pendingTorque_ != glm::vec3(0))) {
       b->activate(true);  // a sleeping body ignores forces
       b->applyCentralForce(B(rb->pendingForce_));
@@ -631,6 +679,7 @@ void PhysicsWorld::FixedStep(float dt) {
   }
   m.world.stepSimulation(dt, 1, dt);
   ++steps_;
+  m.SweepFastBodies();
   m.WriteBack();
   m.world.updateAabbs();
   m.FindCollisions();

@@ -232,6 +232,50 @@ TEST_F(PhysicsTest, CollisionBeginReachesBothSidesOnceWithTheOthersTag) {
   EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
 }
 
+// A 76 m/s ball moves 1.5 m a step: unswept it passes through a 0.5 m can and a thin wall; swept it meets
+// both, knocks the can and comes to rest in front of the wall.
+struct SweepCase {
+  const char* name;
+  bool swept;
+  bool dynamicTarget;
+  bool expectHit;
+};
+
+class SweepTest : public PhysicsTest, public ::testing::WithParamInterface<SweepCase> {};
+
+TEST_P(SweepTest, AFastBallMeetsWhatIsInItsWayOnlyWhenSwept) {
+  const SweepCase& c = GetParam();
+  GameObject* target = Make("Target", {0, 0, 5}, "Can");
+  AddCollider<BoxCollider>(target)->size = {0.5f, 0.5f, c.dynamicTarget ? 0.5f : 0.05f};
+  if (c.dynamicTarget) AddBody(target, 0.3f, false);
+  GameObject* ball = Make("Ball", {0, 0, 0}, "Ball");
+  auto* col = AddCollider<SphereCollider>(ball);
+  col->radius = 0.1f;
+  col->continuousCollision = c.swept;
+  Rigidbody* rb = AddBody(ball, 1, false);
+  Step();
+  rb->SetVelocity({0, 0, 76});
+  Step(10);
+  bool hit = !Rec(target)->log.empty();
+  EXPECT_EQ(hit, c.expectHit) << c.name;
+  if (c.expectHit && c.dynamicTarget) {
+    EXPECT_GT(target->transform().position().z, 5.2f) << "the can was knocked";
+  } else if (c.expectHit) {
+    EXPECT_LT(ball->transform().position().z, 5) << "the ball stayed in front";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SweepTest,
+                         ::testing::Values(SweepCase{"unswept can", false, true, false},
+                                           SweepCase{"swept can", true, true, true},
+                                           SweepCase{"unswept wall", false, false, false},
+                                           SweepCase{"swept wall", true, false, true}),
+                         [](const auto& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n) if (ch == ' ') ch = '_';
+                           return n;
+                         });
+
 TEST_F(PhysicsTest, BouncinessCombinesByAveraging) {
   GameObject* floor = Make("Floor", {0, -0.5f, 0});
   AddCollider<BoxCollider>(floor)->size = {20, 1, 20};

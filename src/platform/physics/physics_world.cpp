@@ -150,6 +150,14 @@ struct Slack : Base {
   }
 };
 
+// Bullet's sleeping thresholds (0.8 m/s, 1 rad/s) suit Earth's gravity. A resting body gains |g| dt each
+// step before the solver takes it away, and the pile's contacts leave a residue of that size, so under the
+// claw machine's 90 m/s^2 a settled pile keeps creeping and never sleeps: scale them with gravity.
+void SetSleepThresholds(btRigidBody& b, const glm::vec3& gravity) {
+  btScalar k = std::max(btScalar(1), btScalar(glm::length(gravity) / 9.81f));
+  b.setSleepingThresholds(btScalar(0.8) * k, btScalar(1.0) * k);
+}
+
 // A shape's box in a pose without the slack above.
 void ExactAabb(const btCollisionShape& shape, const btTransform& pose, btVector3& lo, btVector3& hi) {
   shape.getAabb(pose, lo, hi);
@@ -372,6 +380,7 @@ struct PhysicsWorld::Impl {
     int mask = r->kinematic ? kDynamic : (solids.empty() ? 0 : (kStatic | kKinematic | kDynamic));
     world.addRigidBody(r->body(), group, mask);
     r->body()->setGravity(rb->useGravity ? B(gravity) : btVector3(0, 0, 0));
+    SetSleepThresholds(*r->body(), gravity);
     byBody[rb] = r;
     if (!r->kinematic && keepVelocity) {
       r->body()->setLinearVelocity(v * r->body()->getLinearFactor());
@@ -693,6 +702,7 @@ void PhysicsWorld::SetGravity(const glm::vec3& g) {
   for (auto& r : impl_->recs)
     if (btRigidBody* b = r->body()) {
       b->setGravity(r->rb->useGravity ? B(g) : btVector3(0, 0, 0));
+      SetSleepThresholds(*b, g);
       if (!r->kinematic) b->activate(true);
     }
 }

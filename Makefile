@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 
-.PHONY: run test deps build-release build-test bench clean
+.PHONY: run test deps build-release build-test bench fuzz install clean
 
 deps:
 	@tools/deps.sh
@@ -31,10 +31,32 @@ test: build-test
 	@cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# make install PREFIX=DIR: the release build into DIR (bin/, share/jollyport/, the desktop entry and icons).
+PREFIX ?= /usr/local
+install: build-release
+	@cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
+
 bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DJP_TESTS=OFF -DJP_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+
+# make fuzz SECONDS=N: each fuzz target for N seconds (clang + libFuzzer). New inputs go to a scratch
+# corpus under build/fuzz; a crash stops the run and leaves its input there (add it to tests/fuzz/corpus).
+SECONDS ?= 30
+FUZZ_TARGETS := fuzz_texts fuzz_script fuzz_scene fuzz_import
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJP_TESTS=OFF -DJP_FUZZ=ON >/dev/null
+	@cmake --build build/fuzz -j $(JOBS)
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/work/$$t build/fuzz/crashes/$$t; \
+	  echo "fuzz: $$t for $(SECONDS) s"; \
+	  ASAN_OPTIONS=detect_leaks=0 build/fuzz/tests/fuzz/$$t -max_total_time=$(SECONDS) -rss_limit_mb=4096 \
+	    -print_final_stats=0 -artifact_prefix=build/fuzz/crashes/$$t/ \
+	    build/fuzz/work/$$t tests/fuzz/corpus/$$t 2>build/fuzz/$$t.log \
+	    || { tail -n 40 build/fuzz/$$t.log; echo "fuzz: $$t crashed; its input is in build/fuzz/crashes/$$t/"; exit 1; }; \
+	  grep -E '^Done' build/fuzz/$$t.log || true; \
+	done
 
 clean:
 	rm -rf build

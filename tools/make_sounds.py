@@ -484,6 +484,27 @@ def clip_explota_globo(rng):
     return [reverb(x, 0.12, 0.55, tail=0.3)]
 
 
+def clip_lanzar_dardo(rng):
+    """A dart leaving the hand: a short airy swish that rises and falls off."""
+    d = 0.32
+    n = secs(d)
+    hiss = biquad(noise(n, rng), "bp", 2600, 0.9)
+    x = [0.0] * n
+    for i in range(n):
+        t = i / n
+        x[i] = hiss[i] * min(1.0, t * 14) * (1 - t) ** 2.2 * 2.0
+    x = biquad(x, "hp", 700)
+    return [reverb(x, 0.08, 0.4, tail=0.15)]
+
+
+def clip_clavar_dardo(rng):
+    """A dart sticking in the board: a dry knock with the twang of the shaft."""
+    x = woodblock(430, 0.9, 0.1)
+    mix_into(x, mul(biquad(noise(secs(0.03), rng), "bp", 3200, 1.5), decay_env(secs(0.03), 0.015)), 0, 0.5)
+    mix_into(x, tone(190, 0.22, ((1, 1.0), (2, 0.3)), env=decay_env(secs(0.22), 0.12)), secs(0.01), 0.35)
+    return [reverb(x, 0.08, 0.45, tail=0.2)]
+
+
 def clip_lanzar_bola(rng):
     """A ball rolled up the lane: low rumble that rises and fades, with the tick of the seams."""
     d = 0.85
@@ -879,6 +900,8 @@ CLIPS = [
      clip_voice(line)) for i, line in enumerate(GREETINGS)
 ] + [
     ("audio/dardos/explota_globo.wav", "Ctrl_JuegoDardos", "audio_explotaGlobo", False, -16, clip_explota_globo),
+    ("audio/dardos/lanzar_dardo.wav", "Ctrl_JuegoDardos", "throwSound", False, -19, clip_lanzar_dardo),
+    ("audio/dardos/clavar_dardo.wav", "Ctrl_Dardo", "stickSound", False, -18, clip_clavar_dardo),
     ("audio/skeeball/lanzar_bola.wav", "Ctrl_JuegoSkeeBall", "audio_lanzarBola", False, -18, clip_lanzar_bola),
     ("audio/skeeball/impacto.wav", "Ctrl_JuegoSkeeBall", "audio_impacto", False, -17, clip_impacto_madera),
     ("audio/camellos/loop_mov_camello.wav", "Ctrl_JuegoCamellos", "audio_loopMovCamello", True, -19, clip_loop_camello),

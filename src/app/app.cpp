@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <iostream>
 #include <thread>
 
 #include "app/component_table.h"
 #include "platform/anim/clip_check.h"
+#include "platform/core/application.h"
 #include "platform/core/debug.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
@@ -18,9 +20,17 @@
 #include "platform/scene_io/scene_loader.h"
 #include "platform/input/scripted_input.h"
 #include "platform/services/services.h"
+#include "platform/core/json_text.h"
+#include "platform/render/install.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/save_commands.h"
+#ifdef JP_WITH_RENDER
+#include "platform/render/install.h"
+#endif
 #include "text/game_texts_container.h"
+#ifdef JP_WITH_GAME_SERVICES
+#include "services/web_addresses.h"
+#endif
 
 #ifndef JP_STORE_URL
 #define JP_STORE_URL ""
@@ -42,7 +52,7 @@ const char* kUsage =
     "usage: jollyport [options]\n"
     "       jollyport save show | export FILE | import FILE | reset   [--data-dir DIR]\n"
     "\n"
-    "Plays Jollyport in a window (the mouse is the finger).\n"
+    "Plays Jollyport in a window (the mouse is the finger; Escape is a phone's back button).\n"
     "\n"
     "  --headless            run without window or sound, 60 frames per second of simulated time\n"
     "  --frames N            headless: stop after N frames (default 600)\n"
@@ -54,6 +64,9 @@ const char* kUsage =
     "  --lang CODE           system language to report (e.g. es, fr); default from the locale\n"
     "  --country CC          country code to report (e.g. ES); default from the locale\n"
     "  --wall-clock-offset S shift the UTC wall clock by S seconds (testing the life recharge)\n"
+    "  --window WxH          open the window at this size (default: the largest that fits the screen)\n"
+    "  --fullscreen          open full screen (F11 toggles it while playing)\n"
+    "  --verbose             print the game's debug log on standard error\n"
     "  --screenshot FILE.png write what the screen shows at --at SECONDS of the run\n"
     "  --at SECONDS          when to take the screenshot (default 1)\n"
     "  --check-scenes        check every shipped scene and prefab file, then exit\n"
@@ -88,6 +101,26 @@ void CollectObjects(GameObject* o, json& out) {
     }
   out[o->Path()] = entry;
   for (auto& ch : o->children()) CollectObjects(ch.get(), out);
+}
+
+// The addresses of the build that the game may open.
+std::vector<std::string> OpenableAddresses() {
+#ifdef JP_WITH_GAME_SERVICES
+  return web_addresses::Openable();
+#else
+  return {JP_STORE_URL};
+#endif
+}
+
+// Every analytics event the run logged, as the events file holds them: {"event", "parameters"}.
+json AnalyticsReport() {
+  json out = json::array();
+  for (const AnalyticsEvent& e : Services::Analytics().LoggedEvents()) {
+    json params = json::object();
+    for (const auto& [k, v] : e.parameters) params[k] = v;
+    out.push_back({{"event", e.name}, {"parameters", params}});
+  }
+  return out;
 }
 
 json MakeReport(Engine& e) {
@@ -130,12 +163,9 @@ bool LoadScript(Engine& engine, const std::string& file, std::string& error) {
     return false;
   }
   json script;
-  try {
-    script = json::parse(in, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    error = "--script " + file + ": syntax error: " + e.what();
-    return false;
-  }
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!ParseJsonText(text.str(), "--script " + file, script, error)) return false;
   if (!script.is_array()) {
     error = "--script " + file + ": a script is a JSON list of events";
     return false;
@@ -197,6 +227,13 @@ bool LoadFirstScene(Engine& engine, const Launch& L, std::string& error) {
 
 std::string DefaultRoot() {
   if (const char* r = std::getenv("JP_ROOT"); r && *r) return r;
+  // Installed: the data sits in share/jollyport beside the program's bin/.
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    fs::path installed = self.parent_path().parent_path() / "share" / "jollyport";
+    if (fs::exists(installed / "scenes" / "build.json", ec)) return installed.string();
+  }
 #ifdef JP_SOURCE_ROOT
   return JP_SOURCE_ROOT;
 #else
@@ -256,6 +293,22 @@ bool ParseCommandLine(const std::vector<std::string>& args, Launch& L, std::stri
       return true;
     } else if (a == "--headless") {
       L.options.headless = true;
+    } else if (a == "--fullscreen") {
+      L.options.fullscreen = true;
+    } else if (a == "--verbose") {
+      L.options.verbose = true;
+    } else if (a == "--window") {
+      if (!value(a, v)) return false;
+      long long ww = 0, wh = 0;
+      size_t x = v.find('x');
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), ww) || !ParseInt(v.substr(x + 1), wh) || ww < 180 ||
+          wh < 390 || ww > 16384 || wh > 16384) {
+        error = "--window needs a size WIDTHxHEIGHT in pixels, at least 180x390 (like 540x1170), not \"" + v + "\"";
+        return false;
+      }
+      L.options.windowWidth = int(ww);
+      L.options.windowHeight = int(wh);
+      L.options.windowSizeGiven = true;
     } else if (a == "--check-scenes") {
       L.checkScenes = true;
     } else if (a == "--frames") {
@@ -318,10 +371,40 @@ bool ParseCommandLine(const std::vector<std::string>& args, Launch& L, std::stri
   return true;
 }
 
-int Run(const Launch& L, json* reportOut) {
+namespace {
+const char* kWindowKeys[4] = {"window_x", "window_y", "window_width", "window_height"};
+
+// The window's last placement from the saved settings (none when any part is missing).
+RunOptions::Placement SavedWindow() {
+  RunOptions::Placement p;
+  for (const char* k : kWindowKeys)
+    if (!Prefs::HasKey(k)) return p;
+  p = {Prefs::GetInt(kWindowKeys[0]), Prefs::GetInt(kWindowKeys[1]), Prefs::GetInt(kWindowKeys[2]),
+       Prefs::GetInt(kWindowKeys[3])};
+  return p;
+}
+
+void SaveWindow(const RunOptions::Placement& p) {
+  if (p.w <= 0 || p.h <= 0) return;
+  const int values[4] = {p.x, p.y, p.w, p.h};
+  for (int i = 0; i < 4; ++i) Prefs::SetInt(kWindowKeys[i], values[i]);
+  Prefs::Save();
+}
+}  // namespace
+
+int Run(const Launch& launch, json* reportOut) {
+  Launch L = launch;
   SetOptions(L.options);
   RegisterAllComponentTypes();
   Debug::Clear();
+  Application::Reset();
+  ResetQuit();
+#ifdef NDEBUG
+  // A release build keeps the terminal for the player: the log goes to its file, errors still show.
+  Debug::SetEchoLevel(L.options.verbose ? Debug::Echo::All : Debug::Echo::ErrorsAndNotices);
+#else
+  Debug::SetEchoLevel(Debug::Echo::All);
+#endif
   Random::InitState(L.options.seed);
 
   Engine engine;
@@ -349,10 +432,22 @@ int Run(const Launch& L, json* reportOut) {
     return 2;
   }
 
-  if (L.options.headless && !L.dataDirGiven)
+  if (L.options.headless && !L.dataDirGiven) {
     Storage::OpenInMemory();
-  else
+  } else {
     Storage::Open(L.options.dataDir);
+    std::error_code ec;
+    fs::create_directories(L.options.dataDir, ec);
+    if (!Debug::SetLogFile(L.options.dataDir + "/jollyport.log"))
+      Debug::LogWarning("cannot write the log file in " + L.options.dataDir);
+  }
+  struct LogFile {
+    ~LogFile() { Debug::SetLogFile(""); }
+  } logFile;
+  if (!L.options.headless) {
+    L.options.savedWindow = SavedWindow();
+    SetOptions(L.options);
+  }
   // Headless runs take the scripted providers, so a run never waits on anything outside it.
   if (L.options.headless) {
     Services::UseScripted();
@@ -361,7 +456,10 @@ int Run(const Launch& L, json* reportOut) {
     if (!L.options.lang.empty()) app.SetSystemLanguageName(LanguageEnglishName(L.options.lang).value_or(L.options.lang));
     if (!L.options.country.empty()) app.SetCountryCode(L.options.country);
     app.SetWallClockOffset(std::chrono::seconds(L.options.wallClockOffset));
-    app.SetAllowedAddresses({JP_STORE_URL});
+    app.SetAllowedAddresses(OpenableAddresses());
+    // A headless run with its own data folder leaves its analytics events there, as the desktop does.
+    if (L.dataDirGiven)
+      static_cast<ScriptedAnalytics&>(Services::Analytics()).SetEventsFile(fs::path(L.options.dataDir) / "analytics.jsonl");
   } else {
     DesktopServicesOptions so;
     so.dataDir = L.options.dataDir;
@@ -369,22 +467,25 @@ int Run(const Launch& L, json* reportOut) {
     if (!L.options.lang.empty()) so.language = L.options.lang;
     if (!L.options.country.empty()) so.country = L.options.country;
     so.wallClockOffset = std::chrono::seconds(L.options.wallClockOffset);
-    so.webAddresses = {JP_STORE_URL};
+    so.webAddresses = OpenableAddresses();
     Services::UseDesktop(so);
   }
   struct Teardown {
     ~Teardown() {
+      GameTextsContainer::Forget();
       Services::Shutdown();
       Storage::Close();
     }
   } teardown;
   {
-    // A broken text file would show codes instead of words everywhere: refuse to start.
+    // A broken text file would show codes instead of words everywhere: refuse to start. The table read
+    // here is the one the game uses.
     Texts::Texts check;
     if (!GameTextsContainer::LoadShipped(check, error)) {
       std::fprintf(stderr, "jollyport: %s\n", error.c_str());
       return 2;
     }
+    GameTextsContainer::UseLoaded(std::move(check));
   }
   InstallModules(engine, L.options);
   if (!L.options.scriptFile.empty() && !LoadScript(engine, L.options.scriptFile, error)) {
@@ -413,7 +514,20 @@ int Run(const Launch& L, json* reportOut) {
   }
 
   json report = MakeReport(engine);
+#ifdef JP_WITH_RENDER
+  if (!L.options.headless) {
+    RunOptions::Placement p = LastWindowPlacement();
+    SaveWindow(p);
+    if (p.w > 0) report["window"] = {{"x", p.x}, {"y", p.y}, {"width", p.w}, {"height", p.h}};
+  }
+#endif
   report["saved"] = SavedSnapshot();
+  report["analytics"] = AnalyticsReport();
+  if (!L.options.screenshot.empty() && !ScreenshotDone()) {
+    std::fprintf(stderr, "jollyport: --screenshot: the run ended at %.2f s, before --at %.2f s; %s was not written\n",
+                 engine.unscaledTime, L.options.screenshotAt, L.options.screenshot.c_str());
+    return 2;
+  }
   if (reportOut) *reportOut = report;
   if (!L.reportFile.empty()) {
     std::ofstream out(L.reportFile, std::ios::binary);

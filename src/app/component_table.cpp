@@ -31,6 +31,7 @@
 #ifdef JP_WITH_SOUND
 #include "platform/sound/install.h"
 #include "platform/sound/register.h"
+#include "platform/sound/sound_device.h"
 #endif
 #ifdef JP_WITH_OVERLAY
 #include "platform/overlay/install.h"
@@ -44,16 +45,36 @@
 #ifdef JP_WITH_CLAW
 #include "claw/register.h"
 #endif
+#ifdef JP_WITH_GAME_SERVICES
+#include "services/register.h"
+#endif
 
 namespace jp {
 namespace {
 // Hands the outside services their share of each frame, right after input, so that their notices
-// arrive on the main thread before any Update.
+// arrive on the main thread before any Update. While a full-screen advert covers the game, as on a
+// phone, the game's time and sound stand still and no press reaches it.
 class ServicesPump : public Module {
 public:
+  ~ServicesPump() override { Cover(false); }
   void PollInput() override {
-    if (Services::IsSetUp()) Services::Pump(Time::unscaledDeltaTime());
+    if (!Services::IsSetUp()) return;
+    Services::Pump(Time::unscaledDeltaTime());
+    Cover(Services::Ads().IsShowing());
   }
+  // After the house overlay (same priority, installed before), which answers its own buttons.
+  int pressPriority() const override { return 0; }
+  bool HandlePress(glm::vec2) override { return covered_; }
+
+private:
+  void Cover(bool covered) {
+    covered_ = covered;
+    if (Engine::Exists()) Engine::Get().timeHeld = covered;
+#ifdef JP_WITH_SOUND
+    HoldSound(covered);
+#endif
+  }
+  bool covered_ = false;
 };
 }  // namespace
 
@@ -86,6 +107,9 @@ void RegisterAllComponentTypes() {
 #endif
 #ifdef JP_WITH_CLAW
   RegisterClawTypes(r);
+#endif
+#ifdef JP_WITH_GAME_SERVICES
+  RegisterGameServiceTypes(r);
 #endif
 }
 

@@ -264,6 +264,15 @@ void Ctrl_JuegoGancho::ClickHome() {
   SceneManager::LoadScene("Jollyport");
 }
 
+bool Ctrl_JuegoGancho::OnBackButton() {
+  if (!moviendo) return true;
+  moviendo = false;
+  if (GameManager* gm = GameManager::Instance.get()) gm->AddTickets(gm->ticketsParaGancho);
+  if (AudioManager* am = AudioManager::Instance.get()) am->PlayClick(1);
+  SceneManager::LoadScene("Gancho");
+  return true;
+}
+
 void Ctrl_JuegoGancho::ClickReplay() {
   if (AudioManager* am = AudioManager::Instance.get()) am->PlayClick(1);
   if (GameManager* gm = GameManager::Instance.get()) gm->MostrarIntersticial();

@@ -102,6 +102,9 @@ public:
   void Start() override;
   // Keyboard steering, drop (Space) and let-go (Left Control).
   void Update() override;
+  // Back while steering: the try is given back and the lobby comes again; while the claw is on its way,
+  // back waits for the verdict. The lobby and the result panels answer for themselves.
+  bool OnBackButton() override;
   void OnDestroy() override;
   void Reflect(jp::Reflector& r) override;
 

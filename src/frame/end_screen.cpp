@@ -69,7 +69,10 @@ void MostrarVidas(const std::vector<Ref<GameObject>>& corazones, Label* txtNumVi
   GameManager* gm = GameManager::Instance.get();
   if (!gm) return;
   Debug::Log(">>ActualizarVidas " + std::to_string(gm->ObtNumVidas()));
-  int n = gm->ObtNumVidas();
+  MostrarCorazones(corazones, txtNumVidas, gm->ObtNumVidas());
+}
+
+void MostrarCorazones(const std::vector<Ref<GameObject>>& corazones, Label* txtNumVidas, int n) {
   GameObject* vacio = corazones.size() > 0 ? corazones[0].get() : nullptr;
   GameObject* lleno = corazones.size() > 1 ? corazones[1].get() : nullptr;
   if (n > 0) {
@@ -82,7 +85,17 @@ void MostrarVidas(const std::vector<Ref<GameObject>>& corazones, Label* txtNumVi
   }
 }
 
-void Ctrl_FinalPartida::ActualizarVidas() { MostrarVidas(lGoCorazones, txtNumVidas.get()); }
+void Ctrl_FinalPartida::ActualizarVidas() {
+  MostrarVidas(lGoCorazones, txtNumVidas.get());
+  if (GameManager* gm = GameManager::Instance.get()) seenBalance_ = gm->BalanceVersion();
+}
+
+void Ctrl_FinalPartida::Update() {
+  GameManager* gm = GameManager::Instance.get();
+  if (!gm || gm->BalanceVersion() == seenBalance_) return;
+  seenBalance_ = gm->BalanceVersion();
+  MostrarCorazones(lGoCorazones, txtNumVidas.get(), gm->numVidas);
+}
 
 void Ctrl_FinalPartida::ClickHome() {
   if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
@@ -114,7 +127,8 @@ void Ctrl_FinalPartida::ClickGancho() {
 void Ctrl_FinalPartida::ClickRate(bool rate) {
   if (goRate)
     if (auto* a = goRate->GetComponent<Animator>()) a->SetTrigger("out");
-  if (rate) Services::Rating().ShowPrompt();
+  // Through the manager's rating action, which opens the store page where no prompt exists.
+  if (rate && GameManager::Instance) GameManager::Instance->ClickRate();
   StartRoutine(EsconderRate());
 }
 

@@ -31,12 +31,18 @@ public:
   void ClickRate(bool rate);
 
   void Start() override;
+  // Redraws the hearts within a frame of a change of the saved lives.
+  void Update() override;
   void Reflect(jp::Reflector& r) override;
 
 private:
   jp::Routine LoopActualizarCorazones();
   jp::Routine EsconderRate();
+  int seenBalance_ = -1;
 };
 
-// The lives display shared by the end-of-game screen and the home menu.
+// The lives display shared by the end-of-game screen and the home menu: reads the lives (applying the
+// recharge), logs them and shows them.
 void MostrarVidas(const std::vector<jp::Ref<jp::GameObject>>& corazones, jp::Label* txtNumVidas);
+// Shows n lives: the full heart with its count, or the empty heart at 0 (the count keeps its text).
+void MostrarCorazones(const std::vector<jp::Ref<jp::GameObject>>& corazones, jp::Label* txtNumVidas, int n);

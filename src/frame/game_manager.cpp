@@ -62,6 +62,7 @@ void GameManager::Reflect(Reflector& r) {
   r.Field("esperarRewardedIntersticial", esperarRewardedIntersticial);
   r.Field("txtTiempoInters", txtTiempoInters);
   r.Field("goNoTickets", goNoTickets);
+  r.Field("rewardAmount", rewardAmount);
   r.Handler("ClickNoIntersticialRewarded", [this] { ClickNoIntersticialRewarded(); });
   r.Handler("ClickOkIntersRewarded", [this] { ClickOkIntersRewarded(); });
   r.Handler("MostrarSinTickets", [this](bool m) { MostrarSinTickets(m); });
@@ -114,8 +115,20 @@ void GameManager::OnDestroy() {
 int GameManager::ObtValorGuardado(const std::string& key, int def) { return SecurePrefs::GetInt(key, def); }
 
 void GameManager::SetValorGuardado(const std::string& key, int v) {
-  SecurePrefs::SetInt(key, v);
+  if (key == sNumVidas || key == sNumTickets)
+    SaveBalanceValue(key, v);
+  else
+    SecurePrefs::SetInt(key, v);
   SecurePrefs::Save();
+}
+
+void GameManager::SaveBalanceValue(const std::string& key, int value) {
+  constexpr long long kAbsent = LLONG_MIN;
+  if (key == sNumVidas) numVidas = value;
+  if (key == sNumTickets) numTickets = value;
+  if (SecurePrefs::GetInt64(key, kAbsent) == value) return;
+  SecurePrefs::SetInt(key, value);
+  ++balanceVersion_;
 }
 
 int GameManager::ObtNumTickets() {
@@ -127,7 +140,7 @@ void GameManager::AddTickets(int n) {
   // Saturates: a wrapped sum would turn a fortune into a debt.
   long long sum = (long long)ObtNumTickets() + n;
   sum = std::clamp(sum, (long long)INT_MIN, (long long)INT_MAX);
-  SecurePrefs::SetInt(sNumTickets, int(sum));
+  SaveBalanceValue(sNumTickets, int(sum));
   SecurePrefs::Save();
   numTickets = int(sum);
 }
@@ -138,10 +151,28 @@ long long GameManager::AhoraSegundos() {
 }
 
 int GameManager::ObtNumVidas() {
-  numVidas = SecurePrefs::GetInt(sNumVidas, 10);
-  int last = SecurePrefs::GetInt(sUltimaRecarga, 0);
+  // A value the save once held but can no longer give (damaged, or its row gone while its partner stays)
+  // must not pay: such lives count as none, with the recharge clock restarting now. Lives and clock are
+  // first written together, when the first life is taken; a save with neither is a new player's.
+  const bool livesWritten = SecurePrefs::HasKey(sNumVidas), clockWritten = SecurePrefs::HasKey(sUltimaRecarga);
+  constexpr int kUnread = INT_MIN;
+  constexpr long long kClockUnread = LLONG_MIN;
+  const int savedLives = SecurePrefs::GetInt(sNumVidas, kUnread);
+  const long long savedClock = SecurePrefs::GetInt64(sUltimaRecarga, kClockUnread);
+  if ((livesWritten && savedLives == kUnread) || (clockWritten && savedClock == kClockUnread) ||
+      livesWritten != clockWritten) {
+    DebugPrint("Lives could not be read from the save; they count as none and come back with time");
+    numVidas = 0;
+    GuardarUltimaRecargaVidas(0);
+    SaveBalanceValue(sNumVidas, numVidas);
+    return numVidas;
+  }
+  numVidas = livesWritten ? savedLives : 10;
+  long long last = clockWritten ? savedClock : 0;
   if (numVidas >= numMaxVidas) return numVidas;
-  long long diff = AhoraSegundos() - (long long)last;
+  // A 32-bit clock saved past 2038-01-19 wrapped negative: it still names that moment.
+  if (last < 0 && last >= INT_MIN) last += 1LL << 32;
+  long long diff = AhoraSegundos() - last;
   int elapsed = int(std::clamp(diff, (long long)INT_MIN, (long long)INT_MAX));
   float extra = float(elapsed) / float(segundo1Vida);
   if (extra > 0) {
@@ -150,18 +181,18 @@ int GameManager::ObtNumVidas() {
     GuardarUltimaRecargaVidas(RoundHalfEven((extra - float(whole)) * float(segundo1Vida)));
   }
   numVidas = std::min(numVidas, numMaxVidas);
-  SecurePrefs::SetInt(sNumVidas, numVidas);
+  SaveBalanceValue(sNumVidas, numVidas);
   return numVidas;
 }
 
 void GameManager::QuitarVida() {
   if (numVidas == numMaxVidas) GuardarUltimaRecargaVidas(0);
   numVidas -= 1;
-  SecurePrefs::SetInt(sNumVidas, numVidas);
+  SaveBalanceValue(sNumVidas, numVidas);
 }
 
 void GameManager::GuardarUltimaRecargaVidas(int segundosMenos) {
-  SecurePrefs::SetInt(sUltimaRecarga, int(AhoraSegundos() - segundosMenos));
+  SecurePrefs::SetInt64(sUltimaRecarga, AhoraSegundos() - segundosMenos);
 }
 
 void GameManager::MostrarIntersticial() {
@@ -186,8 +217,10 @@ Routine GameManager::MostrarPopupIntersticialRewarded() {
   esperarRewardedIntersticial = true;
   float fEspera = 4.0f;
   float pasosEspera = 0.1f;
+  // The countdown is a curtain over whatever scene comes next, so it counts real seconds: a tutorial
+  // that stops the game's time under it must not stop it too.
   while (esperarRewardedIntersticial && fEspera > 0) {
-    co_await WaitForSeconds{pasosEspera};
+    co_await WaitForSecondsRealtime{pasosEspera};
     fEspera -= pasosEspera;
     if (txtTiempoInters) {
       std::string base = textsContainer_ ? textsContainer_->texts_.GetText(language_, "interrewarded_videostarting")
@@ -197,7 +230,7 @@ Routine GameManager::MostrarPopupIntersticialRewarded() {
   }
   Trigger(goPopupIntersRewarded.get(), "out");
   if (esperarRewardedIntersticial) Services::Ads().Show(AdKind::RewardedInterstitial);
-  co_await WaitForSeconds{0.5f};
+  co_await WaitForSecondsRealtime{0.5f};
   if (goPopupIntersRewarded) goPopupIntersRewarded->SetActive(false);
 }
 
@@ -206,6 +239,12 @@ void GameManager::ClickNoIntersticialRewarded() { esperarRewardedIntersticial = 
 void GameManager::RewardedInterstitialAdCompletedHandler(const std::string&, const std::string&) {
   Debug::Log("Rewarded ad has completed. The user should be rewarded now.");
   AddTickets(5);
+  MostrarPremio(5);
+}
+
+void GameManager::MostrarPremio(int tickets) {
+  if (rewardAmount) rewardAmount->SetText("+" + std::to_string(tickets));
+  if (goPopupIntersRewardedPremio) goPopupIntersRewardedPremio->SetActive(true);
 }
 
 void GameManager::RewardedInterstitialAdSkippedHandler(const std::string&, const std::string&) {
@@ -218,7 +257,7 @@ void GameManager::ClickOkIntersRewarded() {
 }
 
 Routine GameManager::EsperarCerrarOkIntersRewarded() {
-  co_await WaitForSeconds{0.5f};
+  co_await WaitForSecondsRealtime{0.5f};
   if (goPopupIntersRewardedPremio) goPopupIntersRewardedPremio->SetActive(false);
 }
 

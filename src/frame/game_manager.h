@@ -36,6 +36,7 @@ public:
   bool esperarRewardedIntersticial = false;
   jp::Ref<jp::Label> txtTiempoInters;
   jp::Ref<jp::GameObject> goNoTickets;
+  jp::Ref<jp::Label> rewardAmount;  // inside the reward notice: the tickets just paid ("+5")
 
   static const std::string sNumVidas, sNumTickets, sUltimaRecarga, PP_language, PP_audioOnOff;
 
@@ -50,8 +51,11 @@ public:
   int ObtNumVidas();
   // Takes one life; at the maximum the recharge clock starts now.
   void QuitarVida();
-  // Sets the recharge clock to now minus segundosMenos (whole seconds since 1970 UTC).
+  // Sets the recharge clock to now minus segundosMenos (whole seconds since 1970 UTC, 64-bit).
   void GuardarUltimaRecargaVidas(int segundosMenos);
+  // Rises by one whenever the saved life count or ticket balance changes: every counter on screen
+  // compares it once a frame and redraws when it moved.
+  int BalanceVersion() const { return balanceVersion_; }
   // Asks for an advert break: rewarded interstitial and interstitial in turn, spaced in scaled time.
   void MostrarIntersticial();
   void ClickNoIntersticialRewarded();
@@ -75,8 +79,12 @@ private:
   jp::Routine MostrarPopupIntersticialRewarded();
   jp::Routine EsperarCerrarOkIntersRewarded();
   static long long AhoraSegundos();
+  // Writes the life count or the balance; a changed value moves BalanceVersion.
+  void SaveBalanceValue(const std::string& key, int value);
+  void MostrarPremio(int tickets);
 
   int segundo1Vida = 300;
   bool tocaIntersReward = true;
   int subCompleted_ = 0, subSkipped_ = 0;
+  int balanceVersion_ = 0;
 };

@@ -34,6 +34,7 @@ void Ctrl_Menu::Reflect(Reflector& r) {
   r.Handler("ActualizarVidas", [this] { ActualizarVidas(); });
   r.Handler("AudioClick", [this] { AudioClick(); });
   r.Handler("ClickRate", [this](bool rate) { ClickRate(rate); });
+  r.Handler("ClickSettings", [this] { ClickSettings(); });
 }
 
 const char* Ctrl_Menu::EscenaJuego(int iJuego) {
@@ -49,6 +50,7 @@ void Ctrl_Menu::Start() {
   GameManager* gm = GameManager::Instance.get();
   int tickets = gm ? gm->ObtNumTickets() : 0;
   if (txtNumTickets) txtNumTickets->SetText(std::to_string(tickets));
+  if (gm) seenBalance_ = gm->BalanceVersion();
 
   if (AudioManager* am = AudioManager::Instance.get()) {
     asCancion = am->PlayManualSound(audio_cancion, nullptr, 1);
@@ -92,6 +94,20 @@ Routine Ctrl_Menu::SaludoBarraquero() {
 
 void Ctrl_Menu::ActualizarVidas() { MostrarVidas(lGoCorazones, txtNumVidas.get()); }
 
+void Ctrl_Menu::Update() {
+  GameManager* gm = GameManager::Instance.get();
+  if (!gm || gm->BalanceVersion() == seenBalance_) return;
+  seenBalance_ = gm->BalanceVersion();
+  MostrarCorazones(lGoCorazones, txtNumVidas.get(), gm->numVidas);
+  MostrarTickets(gm->ObtNumTickets());
+}
+
+void Ctrl_Menu::MostrarTickets(int tickets) {
+  GameManager* gm = GameManager::Instance.get();
+  if (txtNumTickets) txtNumTickets->SetText(std::to_string(tickets));
+  if (goBrilloBotGancho && gm) goBrilloBotGancho->SetActive(tickets >= gm->ticketsParaGancho);
+}
+
 void Ctrl_Menu::IniciarJuego(int iJuego) {
   AudioClick();
   GameManager* gm = GameManager::Instance.get();
@@ -123,9 +139,15 @@ void Ctrl_Menu::AudioClick() {
   if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
 }
 
+void Ctrl_Menu::ClickSettings() {
+  AudioClick();
+  if (goSettings) goSettings->SetActive(true);
+}
+
 void Ctrl_Menu::ClickRate(bool rate) {
   Prefs::SetInt("rate", 1);
   Prefs::Save();
   if (goRate) goRate->SetActive(false);
-  if (rate && Services::IsSetUp()) Services::Rating().ShowPrompt();
+  // Through the manager's rating action, which opens the store page where no prompt exists.
+  if (rate && GameManager::Instance) GameManager::Instance->ClickRate();
 }

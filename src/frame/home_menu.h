@@ -39,6 +39,8 @@ public:
   void ActualizarVidas();
   // The click sound, for buttons that do nothing else.
   void AudioClick();
+  // The settings control: opens the settings panel (goSettings) with a click.
+  void ClickSettings();
   // Answers the rating invitation: saves "rate" = 1, hides it, and shows the prompt when rate is true.
   void ClickRate(bool rate);
 
@@ -46,9 +48,13 @@ public:
   static const char* EscenaJuego(int iJuego);
 
   void Start() override;
+  // Redraws lives, tickets and the claw glow within a frame of a change of the saved balance.
+  void Update() override;
   void Reflect(jp::Reflector& r) override;
 
 private:
   jp::Routine LoopActualizarCorazones();
   jp::Routine SaludoBarraquero();
+  void MostrarTickets(int tickets);
+  int seenBalance_ = -1;
 };

@@ -80,3 +80,19 @@ void Juego::Terminar() {
   }
   if (asFondo) asFondo->Stop();
 }
+
+bool Juego::OnBackButton() {
+  if (terminando) return false;
+  // The tutorial and the pause panel close through their own buttons; should a scene leave that out,
+  // the tutorial still keeps the booth from pausing under it and the pause panel still closes.
+  if (hudTutorial && hudTutorial->activeSelf()) return true;
+  Pausar(!(hudPausa && hudPausa->activeSelf()));
+  return true;
+}
+
+void Juego::OnApplicationPause(bool paused) {
+  // Time already stands still under the pause panel and the tutorial; the end screen has no clock.
+  if (!paused || terminando) return;
+  if ((hudPausa && hudPausa->activeSelf()) || (hudTutorial && hudTutorial->activeSelf())) return;
+  Pausar(true);
+}

@@ -43,6 +43,11 @@ public:
   // The background loop, while the booth runs (a manual source of the audio manager).
   jp::AudioSource* fondo() const { return asFondo.get(); }
 
+  // Back during play opens the pause panel, as the pause control does (the open panels answer first).
+  bool OnBackButton() override;
+  // Going to the background during play pauses, as the pause control does.
+  void OnApplicationPause(bool paused) override;
+
   void Reflect(jp::Reflector& r) override;
 
 private:

@@ -1,11 +1,13 @@
 #include "frame/register.h"
 
+#include "frame/balance_label.h"
 #include "frame/end_screen.h"
 #include "frame/game_manager.h"
 #include "frame/home_menu.h"
 #include "frame/juego.h"
 #include "frame/out_of_lives_panel.h"
 #include "frame/pause_panel.h"
+#include "frame/quit_question.h"
 #include "frame/score_popup.h"
 #include "frame/shipped_scene_gate.h"
 #include "frame/splash.h"
@@ -28,4 +30,6 @@ void RegisterFrameTypes(jp::ComponentRegistry& r) {
   r.Add<ShippedSceneGate>("ShippedSceneGate");
   r.Add<SplashAnimFunctions>("SplashAnimFunctions");
   r.Add<Ctrl_Menu>("Ctrl_Menu");
+  r.Add<BalanceLabel>("BalanceLabel");
+  r.Add<QuitQuestion>("QuitQuestion");
 }

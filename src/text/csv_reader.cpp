@@ -109,6 +109,9 @@ CSVValue CSVReader::ParseField(const std::string& field) {
 std::vector<CSVRow> CSVReader::Read(std::string_view text, std::vector<int>* lineNumbers,
                                     std::vector<std::string>* headerOut) {
   std::vector<CSVRow> rows;
+  // Spreadsheets save "CSV UTF-8" with a byte-order mark, which is no part of the first header field.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
   auto lines = SplitLines(text);
   if (lines.size() < 2) return rows;
   auto header = SplitFields(lines[0]);

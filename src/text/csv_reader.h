@@ -12,7 +12,8 @@ using CSVRow = std::map<std::string, CSVValue>;
 
 class CSVReader {
 public:
-  // Rows in file order (header-only files and blank lines give none). lines, when given, receives the
+  // Rows in file order (header-only files and blank lines give none); a leading UTF-8 byte-order mark
+  // is skipped. lines, when given, receives the
   // 1-based line number of each row, for messages.
   static std::vector<CSVRow> Read(std::string_view text, std::vector<int>* lines = nullptr,
                                   std::vector<std::string>* header = nullptr);

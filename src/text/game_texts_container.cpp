@@ -1,5 +1,7 @@
 #include "text/game_texts_container.h"
 
+#include <optional>
+
 #include "frame/game_manager.h"
 #include "platform/core/debug.h"
 #include "platform/services/services.h"
@@ -14,12 +16,39 @@ bool GameTextsContainer::LoadShipped(Texts::Texts& into, std::string& error) {
     error = "assets/Textos.csv: the text resource \"Textos\" is missing";
     return false;
   }
-  return into.Load(*text, "assets/Textos.csv", error);
+  if (!into.Load(*text, "assets/Textos.csv", error)) return false;
+  // Any language can be chosen in the settings; one without a column would show codes everywhere.
+  for (int i = 0; i < Texts::kLanguageCount; ++i) {
+    const auto language = Texts::LanguageCode(i);
+    if (into.HasLanguage(language)) continue;
+    error = std::string("assets/Textos.csv:1: the header has no column for the language ") +
+            Texts::LanguageName(language) + " (every language the player can choose needs one)";
+    into = Texts::Texts();
+    return false;
+  }
+  return true;
 }
 
+namespace {
+std::optional<Texts::Texts>& Handed() {
+  static std::optional<Texts::Texts> table;
+  return table;
+}
+}  // namespace
+
+void GameTextsContainer::UseLoaded(Texts::Texts table) { Handed() = std::move(table); }
+void GameTextsContainer::Forget() { Handed().reset(); }
+
 void GameTextsContainer::Awake() {
+  GameManager* gm = GameManager::Instance.get();
+  if (gm) language_ = gm->language_;
+  if (gm && gm->gameObject() != gameObject()) return;  // a second copy, destroyed at the end of this frame
+  if (auto& handed = Handed()) {
+    texts_ = std::move(*handed);
+    handed.reset();
+    return;
+  }
   std::string error;
   // The program checked the file before the first scene; a fault here means it changed since.
   if (!LoadShipped(texts_, error)) jp::Debug::LogError(error);
-  if (GameManager::Instance) language_ = GameManager::Instance->language_;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -51,8 +53,8 @@ Launch FixtureLaunch(uint32_t seed) {
   return L;
 }
 
-int RunBinary(const std::string& args, std::string& output) {
-  std::string cmd = std::string(JP_BINARY) + " " + args + " 2>&1";
+int RunBinary(const std::string& args, std::string& output, const std::string& env = "") {
+  std::string cmd = (env.empty() ? "" : "env " + env + " ") + std::string(JP_BINARY) + " " + args + " 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
   std::array<char, 256> buf;
   output.clear();
@@ -206,4 +208,33 @@ TEST_F(App, TheProgramExitsWithStatusTwoOnBadArgumentsAndBadScenes) {
   // The program's own table does not know the test's Walker, so the first fault is the unknown type.
   EXPECT_NE(out.find("scenes/broken.scene.json"), std::string::npos) << out;
   EXPECT_EQ(RunBinary("--headless --scene Nowhere", out), 2);
+}
+
+TEST_F(App, AScriptThatCannotBeFollowedIsAnErrorNamingWhereItFails) {
+  std::string dir = ::testing::TempDir();
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir + name) << text;
+    return dir + name;
+  };
+  std::string out;
+  // A number too large for a double: exit 2 with the file, the line and the field.
+  std::string huge = write("huge.script.json", "[\n  {\"at\": 1e999, \"tap\": [1, 2]}\n]\n");
+  EXPECT_EQ(RunBinary("--headless --frames 3 --script " + huge, out), 2);
+  EXPECT_NE(out.find("huge.script.json: line 2"), std::string::npos) << out;
+  EXPECT_NE(out.find("field \"at\""), std::string::npos) << out;
+  // A screenshot the run never reaches is not a success.
+  // (Mesa leaks a little at unload, as in every drawing test.)
+  EXPECT_EQ(RunBinary("--headless --frames 30 --screenshot " + dir + "never.png --at 5", out, "ASAN_OPTIONS=detect_leaks=0"),
+            2);
+  EXPECT_NE(out.find("before --at 5"), std::string::npos) << out;
+  // A tap on a hidden object presses nothing, and says so.
+  std::string hidden = write("hidden.script.json", "[{\"at\": 0.5, \"tap\": \"#Hud/EndScreen/Replay\"}]");
+  std::string report = dir + "hidden.report.json";
+  ASSERT_EQ(RunBinary("--headless --frames 60 --scene WachAMole --script " + hidden + " --report " + report, out), 0)
+      << out;
+  std::ifstream in(report);
+  nlohmann::json r = nlohmann::json::parse(in);
+  bool said = false;
+  for (auto& line : r["log"]) said |= line.get<std::string>().find("#Hud/EndScreen/Replay is hidden") != std::string::npos;
+  EXPECT_TRUE(said) << r["log"].dump(1);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/headless_game.h"
+#include "../common/fingers.h"
 
 #include "app/component_table.h"
 #include "frame/end_screen.h"
@@ -15,6 +16,9 @@
 #include "platform/scene_io/scene_loader.h"
 #include "platform/services/scripted_ads.h"
 #include "platform/services/services.h"
+#include "platform/services/scripted_ads.h"
+#include "platform/sound/audio_source.h"
+#include "platform/ui/install.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets.h"
@@ -264,4 +268,71 @@ TEST_F(Frame, AScriptedGameEndsAndReplayStartsAFreshOneForOneLife) {
   EXPECT_EQ(SecurePrefs::GetInt("numVidas", -1), 9);
   auto& log = Debug::Lines();
   EXPECT_NE(std::find(log.begin(), log.end(), "Inicio puntos: 0  tickets: 0"), log.end());
+}
+
+TEST_F(Frame, EndScreenButtonsTakeOnlyPressesThatBeginFourTenthsAfterItOpened) {
+  SecurePrefs::SetInt("tuto_topos", 1);
+  Prefs::SetInt("mostrar_rate", 1);  // no rating invitation over the buttons
+  auto* finger = engine.AddModule(std::make_unique<jp::test::TapFinger>());
+  Enter();
+  Frames(30);
+  booth()->Terminar();
+  Ctrl_JuegoPrueba* ended = booth();
+  auto replay = InterfaceScreenPointOf(Find("Hud/EndScreen/Replay"));
+  ASSERT_TRUE(replay.has_value());
+  Frames(2);
+  finger->next = *replay;  // pressed on the third frame: 0.05 s after the end
+  Frames(3);
+  EXPECT_EQ(GameManager::Instance->ObtNumVidas(), 10);
+  EXPECT_EQ(booth(), ended);
+  EXPECT_TRUE(Active("Hud/EndScreen"));
+  Frames(25);
+  finger->next = *replay;  // 0.5 s after the end
+  Frames(3);
+  EXPECT_EQ(SecurePrefs::GetInt("numVidas", -1), 9);
+  EXPECT_FALSE(booth()->terminando);  // a fresh game
+}
+
+TEST_F(Frame, AnAdvertOverARoundTakesNoScaledTimeHoldsItsSoundAndTakesItsPresses) {
+  SecurePrefs::SetInt("tuto_topos", 1);
+  auto* finger = engine.AddModule(std::make_unique<jp::test::TapFinger>());
+  Enter();
+  booth()->tFin = 100;
+  Frames(30);
+  ASSERT_NE(booth()->fondo(), nullptr);
+  ads().SetShowFrames(600);
+  ASSERT_TRUE(Services::Ads().Show(AdKind::Interstitial));
+  Frames(1);
+  const double t0 = Time::timeAsDouble();
+  const float played = booth()->t;
+  const float sound = booth()->fondo()->time();
+  finger->next = *InterfaceScreenPointOf(Find("Hud/PauseButton"));
+  Frames(500);
+  EXPECT_TRUE(Services::Ads().IsShowing());
+  EXPECT_EQ(Time::timeAsDouble(), t0);
+  EXPECT_EQ(booth()->t, played);
+  EXPECT_EQ(booth()->fondo()->time(), sound);
+  EXPECT_EQ(Time::timeScale(), 1.0f);  // the game's own setting is left alone
+  EXPECT_FALSE(Active("Hud/Pause"));   // the press went to the advert
+  Frames(200);
+  EXPECT_FALSE(Services::Ads().IsShowing());
+  EXPECT_GT(Time::timeAsDouble(), t0 + 1);  // play goes on from where it stood
+  EXPECT_GT(booth()->fondo()->time(), sound);
+  EXPECT_NEAR(booth()->t - played, Time::timeAsDouble() - t0, 0.02);
+}
+
+TEST_F(Frame, TheRatingYesOpensTheStorePageWhereNoPromptExists) {
+  static_cast<ScriptedAppInfo&>(Services::App()).SetAllowedAddresses({JP_STORE_URL});
+  auto& rating = static_cast<ScriptedRating&>(Services::Rating());
+  rating.SetSwitchedOff(true);
+  SecurePrefs::SetInt("tuto_topos", 1);
+  Enter();
+  booth()->Terminar();
+  Frames(1);
+  ASSERT_TRUE(Active("Hud/EndScreen/Rate"));
+  Press("Hud/EndScreen/Rate/Yes");
+  const auto& opened = static_cast<ScriptedAppInfo&>(Services::App()).Opened();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], JP_STORE_URL);
+  EXPECT_EQ(rating.PromptCount(), 0);
 }

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "../common/headless_game.h"
+#include "../common/scratch_dir.h"
+
+#include <sqlite3.h>
 
 #include <chrono>
+#include <cstdint>
+#include <ctime>
 
 #include "app/component_table.h"
 #include "platform/core/debug.h"
@@ -13,6 +18,7 @@
 #include "platform/services/scripted_ads.h"
 #include "platform/services/services.h"
 #include "platform/storage/prefs.h"
+#include "platform/storage/protection.h"
 #include "platform/ui/widgets.h"
 #include "text/game_texts_container.h"
 #include "text/set_text.h"
@@ -241,4 +247,143 @@ TEST_F(Manager, LabelsFollowTheSavedLanguageAndTheFallbacks) {
       if (!r->hidden()) r->SetActive(false), Destroy(r.get());
     Frames(1);
   }
+}
+
+TEST_F(Manager, TheRechargeClockIsRightPast2038AndA32BitClockOfTodayReadsBack) {
+  Load();
+  // Today: a clock saved as a 32-bit value, as earlier versions did.
+  SecurePrefs::SetInt("numVidas", 5);
+  SecurePrefs::SetInt("tUltimaRecarga", int(Now() - 100));
+  EXPECT_EQ(gm->ObtNumVidas(), 5);
+  SecurePrefs::SetInt("tUltimaRecarga", int(Now() - 650));
+  EXPECT_EQ(gm->ObtNumVidas(), 7);
+  EXPECT_EQ(Now() - SecurePrefs::GetInt64("tUltimaRecarga", 0), 50);
+
+  // 2038-01-20, past the last second a 32-bit count can hold.
+  auto later = std::make_unique<ScriptedAppInfo>(std::chrono::system_clock::from_time_t(std::time_t(2147483648LL + 86400)));
+  later->SetAssetsDir(std::string(JP_SOURCE_ROOT) + "/assets");
+  Services::Install(nullptr, nullptr, nullptr, nullptr, std::move(later));
+  ASSERT_GT(Now(), INT32_MAX);
+  SecurePrefs::SetInt("numVidas", 10);
+  EXPECT_EQ(gm->ObtNumVidas(), 10);
+  gm->QuitarVida();
+  EXPECT_EQ(SecurePrefs::GetInt64("tUltimaRecarga", 0), Now());
+  app().SetWallClockOffset(std::chrono::seconds(299));
+  EXPECT_EQ(gm->ObtNumVidas(), 9);
+  app().SetWallClockOffset(std::chrono::seconds(300));
+  EXPECT_EQ(gm->ObtNumVidas(), 10);
+  // A clock an earlier version saved past 2038 wrapped negative; it still names its moment.
+  SecurePrefs::SetInt("numVidas", 4);
+  SecurePrefs::SetInt("tUltimaRecarga", int(std::uint32_t(Now() - 100)));
+  ASSERT_LT(SecurePrefs::GetInt("tUltimaRecarga", 0), 0);
+  EXPECT_EQ(gm->ObtNumVidas(), 4);
+}
+
+TEST_F(Manager, OneRunReadsTheTextFileOnce) {
+  Load();
+  EXPECT_EQ(app().ReadCount("Textos"), 1);
+  SceneManager::SetBuildTable({{"again", kScene}});
+  for (int i = 0; i < 3; ++i) {
+    SceneManager::LoadScene(0);  // every scene holds a copy of the services
+    Frames(2);
+  }
+  EXPECT_EQ(app().ReadCount("Textos"), 1);
+  EXPECT_EQ(engine.FindPath("Hud/Ok")->GetComponent<Label>()->text, "OK");
+
+  // A table the program has read and checked at start is the one the game uses.
+  for (auto& r : engine.roots())
+    if (!r->hidden()) r->SetActive(false), Destroy(r.get());
+  Frames(1);
+  GameManager::Instance = nullptr;
+  Texts::Texts checked;
+  std::string err;
+  ASSERT_TRUE(GameTextsContainer::LoadShipped(checked, err)) << err;
+  GameTextsContainer::UseLoaded(std::move(checked));
+  Load();
+  EXPECT_EQ(app().ReadCount("Textos"), 2);  // the check only
+  EXPECT_EQ(gm->textsContainer_->texts_.GetText(Texts::EN, "ok"), "OK");
+}
+
+TEST_F(Manager, TheShippedTextFileIsCheckedForByteOrderMarkAndEveryLanguage) {
+  std::string shipped;
+  ASSERT_TRUE(Services::App().ReadTextResource("Textos").has_value());
+  shipped = *Services::App().ReadTextResource("Textos");
+  struct Case {
+    std::string text;
+    const char* error;  // null: loads
+  } cases[] = {
+      {"\xEF\xBB\xBF" + shipped, nullptr},  // "CSV UTF-8" from a spreadsheet
+      {"Code,EN,ES,FR,PT,RU,IT,ID\nok,OK,OK,OK,OK,OK,OK,OK\n", "assets/Textos.csv:1: the header has no column for the language DE"},
+      {"Code,EN\nok,OK\n", "assets/Textos.csv:1: the header has no column for the language ES"},
+  };
+  for (auto& c : cases) {
+    app().SetTextResource("Textos", c.text);
+    Texts::Texts t;
+    std::string err;
+    EXPECT_EQ(GameTextsContainer::LoadShipped(t, err), c.error == nullptr) << err;
+    if (c.error) {
+      EXPECT_NE(err.find(c.error), std::string::npos) << err;
+      EXPECT_FALSE(t.HasLanguage(Texts::EN));
+    } else {
+      EXPECT_EQ(t.GetText(Texts::RU, "ok"), "ОК");
+      EXPECT_EQ(t.GetText(Texts::EN, "interrewarded_title"), "Bonus video!");
+    }
+  }
+}
+
+namespace {
+// Damage done to the lives or the recharge clock behind the store's back.
+struct BrokenValue {
+  const char* name;
+  const char* key;
+  bool remove;  // the row goes; otherwise its sealed value gets a flipped byte
+};
+
+void Break(const std::filesystem::path& db, const BrokenValue& b) {
+  const std::string id = storage_detail::Protection(Storage::BuildPassPhrase(), Storage::BuildSalt()).IdOf(b.key);
+  sqlite3* conn = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &conn), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  const char* sql = b.remove ? "DELETE FROM protected WHERE id = ?1"
+                             : "UPDATE protected SET value = CAST(value AS BLOB) || x'00' WHERE id = ?1";
+  ASSERT_EQ(sqlite3_prepare_v2(conn, sql, -1, &s, nullptr), SQLITE_OK);
+  sqlite3_bind_blob(s, 1, id.data(), int(id.size()), SQLITE_STATIC);
+  EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+  EXPECT_EQ(sqlite3_changes(conn), 1) << b.name;
+  sqlite3_finalize(s);
+  sqlite3_close(conn);
+}
+}  // namespace
+
+TEST_F(Manager, ABrokenLivesOrClockValueGivesNoLivesAndTheClockRestarts) {
+  Load();
+  jp::test::ScratchDir dir;
+  const BrokenValue cases[] = {{"lives damaged", "numVidas", false},
+                               {"clock damaged", "tUltimaRecarga", false},
+                               {"lives row gone", "numVidas", true},
+                               {"clock row gone", "tUltimaRecarga", true}};
+  for (const BrokenValue& c : cases) {
+    const std::string data = (dir.path() / c.key / (c.remove ? "gone" : "flipped")).string();
+    Storage::Close();
+    Storage::Open(data);
+    SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
+    SecurePrefs::SetInt("numVidas", 6);
+    SecurePrefs::SetInt64("tUltimaRecarga", Now() - 100);
+    SecurePrefs::SetInt("numTickets", 12);
+    Storage::Close();
+    Break(std::filesystem::path(data) / "settings.db", c);
+    Storage::Open(data);
+    SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
+    EXPECT_EQ(gm->ObtNumVidas(), 0) << c.name;
+    EXPECT_EQ(SecurePrefs::GetInt64("tUltimaRecarga", 0), Now()) << c.name;
+    EXPECT_EQ(SecurePrefs::GetInt("numTickets", 0), 12) << c.name << ": the rest of the save is kept";
+    app().SetWallClockOffset(std::chrono::seconds(300));
+    EXPECT_EQ(gm->ObtNumVidas(), 1) << c.name << ": lives come back with time";
+    app().SetWallClockOffset(std::chrono::seconds(0));
+  }
+  // A new player's save holds neither value: full lives.
+  Storage::Close();
+  Storage::Open((dir.path() / "new").string());
+  SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
+  EXPECT_EQ(gm->ObtNumVidas(), 10);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../common/headless_game.h"
+#include "../common/fingers.h"
+#include "../common/scratch_dir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +21,8 @@
 #include "platform/services/services.h"
 #include "platform/sound/audio_source.h"
 #include "platform/storage/prefs.h"
+#include "platform/storage/settings_store.h"
+#include "platform/ui/install.h"
 #include "platform/ui/widgets.h"
 
 using namespace jp;
@@ -209,6 +213,92 @@ TEST_F(Menu, TheClawGlowNeedsThePriceAndTheClawButtonGoesAnywayForNoLife) {
   Frames(1);
   EXPECT_EQ(SceneManager::GetActiveScene().name, "Gancho");
   EXPECT_EQ(GameManager::Instance->ObtNumVidas(), 10);
+}
+
+TEST_F(Menu, UnderTheAdvertCountdownABoothPressReachesNothing) {
+  auto* finger = engine.AddModule(std::make_unique<jp::test::TapFinger>());
+  Enter("Jollyport");
+  GameManager::Instance->InstaJuegos = true;  // open on the booth list
+  Frames(60);
+  auto topos = InterfaceScreenPointOf(Find("Menu/Booths/topos"));
+  ASSERT_TRUE(topos.has_value());
+  engine.scaledTime = 50;
+  GameManager::Instance->MostrarIntersticial();
+  ASSERT_TRUE(Active("Services/Popups/IntersRewarded"));
+  for (int i = 0; i < 3; ++i) {
+    finger->next = *topos;
+    Frames(60);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Jollyport");
+    EXPECT_EQ(GameManager::Instance->ObtNumVidas(), 10);
+  }
+  Frames(120);  // the countdown ends, the advert plays, the curtain goes
+  EXPECT_FALSE(Active("Services/Popups/IntersRewarded"));
+  EXPECT_EQ(ads().Shown().size(), 1u);
+  // The reward notice stands on its own curtain until its OK.
+  ASSERT_TRUE(Active("Services/Popups/IntersRewardedPremio"));
+  finger->next = *topos;
+  Frames(3);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "Jollyport");
+  button("Services/Popups/IntersRewardedPremio/Panel/Ok")->Click();
+  Frames(32);
+  finger->next = *topos;
+  Frames(3);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "WachAMole");
+  EXPECT_EQ(Lives(), 9);
+}
+
+TEST_F(Menu, TheCountdownRunsOnWhileTheGameTimeIsStopped) {
+  Home();
+  engine.scaledTime = 50;
+  Time::SetTimeScale(0);  // a tutorial under it
+  GameManager::Instance->MostrarIntersticial();
+  Frames(300);
+  EXPECT_FALSE(Active("Services/Popups/IntersRewarded"));
+  EXPECT_EQ(ads().Shown().size(), 1u);
+  Time::SetTimeScale(1);
+}
+
+TEST_F(Menu, CountersFollowARewardWithinAFrameAndTheNoticeSaysPlusFive) {
+  SecurePrefs::SetInt("numTickets", 2);
+  Home();
+  EXPECT_EQ(Text("Menu/Tickets/Count"), "2");
+  EXPECT_FALSE(Find("Menu/Claw/Glow")->activeSelf());
+  ASSERT_TRUE(Services::Ads().Show(AdKind::RewardedInterstitial));
+  Frames(1);  // the notice arrives at the start of the frame
+  EXPECT_EQ(SecurePrefs::GetInt("numTickets", -1), 7);
+  EXPECT_EQ(Text("Menu/Tickets/Count"), "7");
+  EXPECT_TRUE(Find("Menu/Claw/Glow")->activeSelf());
+  EXPECT_TRUE(Active("Services/Popups/IntersRewardedPremio"));
+  EXPECT_EQ(Text("Services/Popups/IntersRewardedPremio/Panel/Amount"), "+5");
+  button("Services/Popups/IntersRewardedPremio/Panel/Ok")->Click();
+  Frames(32);
+  EXPECT_FALSE(Active("Services/Popups/IntersRewardedPremio"));
+
+  // Lives: a refill by the out-of-lives panel shows at once, not at the next 3-second refresh.
+  SecurePrefs::SetInt("numVidas", 0);
+  SecurePrefs::SetInt("tUltimaRecarga", int(Now()));
+  Frames(200);
+  ASSERT_TRUE(Active("Menu/Lives/Empty"));
+  button("Menu/Booths/topos")->Click();
+  ASSERT_TRUE(Active("Menu/NoLives"));
+  button("Menu/NoLives/Watch")->Click();
+  Frames(1);
+  EXPECT_TRUE(Active("Menu/Lives/Full"));
+  EXPECT_EQ(Text("Menu/Lives/Full/Count"), "10");
+}
+
+TEST_F(Menu, AnIdleMinuteBelowFullLivesWritesNoUnchangedValue) {
+  jp::test::ScratchDir dir;
+  Storage::Open(dir.path().string());
+  SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
+  SecurePrefs::SetInt("numVidas", 5);
+  SecurePrefs::SetInt64("tUltimaRecarga", Now());
+  Home();
+  Frames(60);
+  const long long commits = Storage::Current().CommitCount();
+  Frames(60 * 60);
+  EXPECT_EQ(Text("Menu/Lives/Full/Count"), "5");
+  EXPECT_EQ(Storage::Current().CommitCount(), commits);
 }
 
 TEST(MenuRun, AHeadlessRunPassesTheSplashAndThePlayControlOpensTheBoothList) {

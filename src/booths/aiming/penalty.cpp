@@ -131,8 +131,24 @@ void Ctrl_JuegoPortero::Update() {
   tAct = std::max(tAct - Time::deltaTime(), 0.0f);
   if (tAct <= 0 && iniciado) {
     iniciado = false;
+    waitingForBalls_ = true;
+  }
+  // A ball in flight at the end may still score, and what the sign shows is what the end-of-game screen
+  // pays: the end waits for it (a kicked ball lives 3 s at most).
+  if (waitingForBalls_ && !BallInFlight()) {
+    waitingForBalls_ = false;
     Terminar();
   }
+}
+
+bool Ctrl_JuegoPortero::BallInFlight() const {
+  for (const Ref<GameObject>& b : kickedBalls_) {
+    GameObject* o = b.get();
+    if (!o) continue;
+    auto* ball = o->GetComponent<Ctrl_BolaPortero>();
+    if (ball && !ball->ObtGol()) return true;
+  }
+  return false;
 }
 
 void Ctrl_JuegoPortero::DispararBola(glm::vec3 vPosDif) {
@@ -153,6 +169,8 @@ void Ctrl_JuegoPortero::DispararBola(glm::vec3 vPosDif) {
   pfBola->SetActive(false);
   StartRoutine(PostDisparar());
   Destroy(bola, 3);
+  std::erase_if(kickedBalls_, [](const Ref<GameObject>& b) { return !b; });
+  kickedBalls_.push_back(Ref<GameObject>(bola));
 }
 
 Routine Ctrl_JuegoPortero::PostDisparar() {

@@ -113,7 +113,7 @@ public:
 
   // Booth start: the clock, then the frame.
   void Start() override;
-  // Runs the clock down and ends the booth when it is empty.
+  // Runs the clock down; once it is empty and no kicked ball is still in flight, ends the booth.
   void Update() override;
   void OnDestroy() override;
   void Reflect(jp::Reflector& r) override;
@@ -123,8 +123,12 @@ private:
   void MostrarPuntos(jp::GameObject* go, int puntos);
   // Shows the waiting ball again 1 s of scaled time after a kick.
   jp::Routine PostDisparar();
+  // A kicked ball that has neither scored nor gone yet (it may still score).
+  bool BallInFlight() const;
 
   bool iniciado = true;
+  bool waitingForBalls_ = false;  // the clock is out; the end waits for the balls in flight
+  std::vector<jp::Ref<jp::GameObject>> kickedBalls_;
   int numGoles = 0;
   int contGoles = 0;
   int matPortero = 0;

@@ -1,5 +1,7 @@
 #include "platform/anim/animator_controller.h"
 
+#include "platform/core/json_text.h"
+
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -455,12 +457,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, 
 std::shared_ptr<AnimatorController> AnimatorController::FromText(const std::string& text, const std::string& name,
                                                                  std::string& error) {
   json j;
-  try {
-    j = json::parse(text, nullptr, true, true);
-  } catch (const json::exception& ex) {
-    error = name + ": " + ex.what();
-    return nullptr;
-  }
+  if (!ParseJsonText(text, name, j, error)) return nullptr;
   return FromJson(j, name, error);
 }
 

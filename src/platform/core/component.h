@@ -58,11 +58,19 @@ public:
   virtual void OnTriggerExit(Collider*) {}
   // A press that began on this object's collider (see Engine: interface elements take presses first).
   virtual void OnMouseDown() {}
+  // The program went to the background (window minimised, hidden or unfocused; a phone's app switched
+  // away) or came back; raised once per change, right after input.
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  // The back key (Escape on the desktop, a phone's back button). Offered to active components, the one
+  // enabled last first, until one returns true; the default passes it on.
+  virtual bool OnBackButton() { return false; }
 
   bool started() const { return started_; }
   bool awoken() const { return awoken_; }
   // Creation order of every component of the run; Update runs in this order.
   unsigned long long sequence() const { return sequence_; }
+  // Order of the last OnEnable over the whole run: higher was enabled later (is nearer the top).
+  unsigned long long enableOrder() const { return enableOrder_; }
   // Marked for destruction at the end of this frame.
   bool destroying() const { return destroying_; }
 
@@ -77,6 +85,7 @@ private:
   bool destroying_ = false;
   long long enableFrame_ = -1;  // frame of the last OnEnable; Start waits for a later frame
   unsigned long long sequence_ = 0;
+  unsigned long long enableOrder_ = 0;
 };
 
 }  // namespace jp

@@ -1,5 +1,6 @@
 #pragma once
-// The debug log: single lines to standard error and to the run's report.
+// The debug log: single lines kept for the run's report, echoed to standard error (all of them, or only
+// errors in a quiet run) and written to a log file when one is open.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,18 @@ public:
   static const std::vector<std::string>& Lines();
   // Forgets the lines kept so far (a new engine starts with an empty log).
   static void Clear();
-  // Whether lines also go to standard error (default true; tests may silence it).
+  // One line for the person at the terminal (a game that runs silent): on standard error even in a quiet
+  // run, and in the log like any other line.
+  static void Notice(std::string_view line);
+  // Whether lines also go to standard error (default true; tests may silence it). Same as SetEchoLevel
+  // with All or None.
   static void SetEcho(bool echo);
+  enum class Echo { All, ErrorsAndNotices, None };
+  // What goes to standard error: every line, errors and notices only (a quiet release run), or nothing.
+  static void SetEchoLevel(Echo level);
+  // Writes every later line to this file as well (replacing its content); false when it cannot be
+  // opened. An empty path closes the file.
+  static bool SetLogFile(const std::string& path);
 };
 
 // Programmer errors: stops the program with the message when cond is false, in every build type.

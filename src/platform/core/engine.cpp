@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/core/application.h"
 #include "platform/core/debug.h"
 #include "platform/core/input.h"
 #include "platform/core/reflect.h"
@@ -83,15 +84,17 @@ void Engine::Frame(double realSeconds) {
   ++frameCount_;
   Input::BeginFrame();
   for (auto& m : modules_) m->PollInput();
+  RaiseApplicationPause();
 
   double real = std::clamp(realSeconds, 0.0, kMaxFrame);
   unscaledDeltaTime = float(real);
   unscaledTime += real;
-  deltaTime = float(real * timeScale);
-  scaledTime += real * timeScale;
+  const double scale = timeHeld ? 0.0 : double(timeScale);
+  deltaTime = float(real * scale);
+  scaledTime += real * scale;
 
-  if (timeScale > 0) {
-    accumulator_ += real * timeScale;
+  if (scale > 0) {
+    accumulator_ += real * scale;
     int steps = 0;
     while (accumulator_ >= kFixedStep - kTimeSlack && steps < kMaxStepsPerFrame) {
       for (auto& m : modules_) m->FixedStep(float(kFixedStep));
@@ -112,6 +115,7 @@ void Engine::Frame(double realSeconds) {
     for (Module* m : order)
       if (m->HandlePress(Input::mousePosition())) break;
   }
+  if (Input::GetBackDown()) RaiseBack();
 
   RunUpdate(false);
   RunRoutines();
@@ -286,6 +290,7 @@ void Engine::AttachComponent(GameObject* o, std::unique_ptr<Component> c) {
   if (raw->enabled_ && o->activeInHierarchy_ && !raw->enabledCalled_ && !raw->destroying_) {
     raw->enabledCalled_ = true;
     raw->enableFrame_ = frameCount_;
+    raw->enableOrder_ = ++enableCounter_;
     Guard("OnEnable", raw, [raw] { raw->OnEnable(); });
   }
 }
@@ -302,6 +307,7 @@ void Engine::Awaken(GameObject* o) {
     if (c->enabled_ && !c->enabledCalled_ && o->activeInHierarchy_) {
       c->enabledCalled_ = true;
       c->enableFrame_ = frameCount_;
+      c->enableOrder_ = ++enableCounter_;
       Guard("OnEnable", c, [c] { c->OnEnable(); });
     }
   }
@@ -318,6 +324,40 @@ void Engine::Disable(GameObject* o) {
     StopRoutines(c);
   }
   for (size_t i = 0; i < o->children_.size(); ++i) Disable(o->children_[i].get());
+}
+
+void Engine::RaiseApplicationPause() {
+  bool paused = false;
+  if (!Application::TakeChange(paused)) return;
+  for (auto& m : modules_) m->OnApplicationPause(paused);
+  // By index: a listener may add objects; those get the notice when the next change comes.
+  for (size_t i = 0, n = components_.size(); i < n; ++i) {
+    Component* c = components_[i];
+    if (c && !c->destroying_ && c->isActiveAndEnabled())
+      Guard("OnApplicationPause", c, [c, paused] { c->OnApplicationPause(paused); });
+  }
+}
+
+void Engine::RaiseBack() {
+  std::vector<Module*> order;
+  for (auto& m : modules_) order.push_back(m.get());
+  std::stable_sort(order.begin(), order.end(),
+                   [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
+  for (Module* m : order)
+    if (m->HandleBack()) return;
+  // The panel opened last is the one on top: it answers first.
+  std::vector<Ref<Component>> listeners;
+  for (Component* c : components_)
+    if (c && !c->destroying_ && c->isActiveAndEnabled()) listeners.push_back(c);
+  std::stable_sort(listeners.begin(), listeners.end(),
+                   [](const Ref<Component>& a, const Ref<Component>& b) { return a->enableOrder_ > b->enableOrder_; });
+  for (auto& ref : listeners) {
+    Component* c = ref.get();
+    if (!c || c->destroying_ || !c->isActiveAndEnabled()) continue;
+    bool taken = false;
+    Guard("OnBackButton", c, [c, &taken] { taken = c->OnBackButton(); });
+    if (taken) return;
+  }
 }
 
 void Engine::WakeTree(GameObject* o) {
@@ -341,6 +381,7 @@ void Engine::EnabledChanged(Component* c) {
     }
     c->enabledCalled_ = true;
     c->enableFrame_ = frameCount_;
+    c->enableOrder_ = ++enableCounter_;
     Guard("OnEnable", c, [c] { c->OnEnable(); });
   } else if (!c->enabled_ && c->enabledCalled_) {
     c->enabledCalled_ = false;

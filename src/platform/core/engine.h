@@ -2,11 +2,14 @@
 // The engine: owns every object, runs the frame in a fixed order, and hosts the backends (modules).
 //
 // Each frame:
-//  1. modules' PollInput (pointer, keys)
-//  2. time: deltaTime = min(real frame time, 1/3 s) * timeScale
+//  1. modules' PollInput (pointer, keys); then, when the program went to the background or came back
+//     (Application::SetPaused), OnApplicationPause to the modules and to every active component
+//  2. time: deltaTime = min(real frame time, 1/3 s) * timeScale (0 while timeHeld)
 //  3. modules' FixedStep(0.02) while the accumulator holds a step (at most 8; none at time scale 0)
 //  4. Start of every enabled component of an active object that has not started
-//  5. a pointer pressed this frame goes to the first module whose HandlePress takes it (interface, then scene)
+//  5. a pointer pressed this frame goes to the first module whose HandlePress takes it (interface, then scene);
+//     a back press (Input::GetBackDown) to the first module whose HandleBack takes it, else to the active
+//     components, the one enabled last first (the topmost panel), until one's OnBackButton takes it
 //  6. Update, in creation order
 //  7. routines whose wait is over
 //  8. LateUpdate
@@ -46,6 +49,10 @@ public:
   virtual void Render() {}
   // Called just before an object with components is deleted (after OnDestroy).
   virtual void OnObjectDeleted(GameObject*) {}
+  // The program went to the background (true) or came back (false); before any component hears it.
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  // Takes a back press before the scene's components (a full-screen overlay); true when it was taken.
+  virtual bool HandleBack() { return false; }
 };
 
 // Builds the objects of a scene file into the engine; false with a message when the file is refused.
@@ -127,11 +134,16 @@ public:
 
   double scaledTime = 0, unscaledTime = 0;
   float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
+  // While set (a full-screen advert covers the game), scaled time stands still whatever timeScale says,
+  // and timeScale itself is left as the game set it, so play resumes exactly where it stopped.
+  bool timeHeld = false;
 
 private:
   friend class GameObject;
   friend struct RoutineState;
   void RunStart();
+  void RaiseApplicationPause();
+  void RaiseBack();
   void RunUpdate(bool late);
   void RunRoutines();
   void RunDestroys();
@@ -157,6 +169,7 @@ private:
   int pendingLoad_ = -1;
   long long frameCount_ = 0;
   unsigned long long nextSequence_ = 1;
+  unsigned long long enableCounter_ = 0;
   double accumulator_ = 0;
   bool suspendCallbacks_ = false;
   bool inFrame_ = false;

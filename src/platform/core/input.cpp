@@ -7,6 +7,7 @@ namespace {
 struct State {
   glm::vec2 pos{0, 0};
   bool down = false, up = false, held = false;
+  bool back = false;
   std::array<bool, size_t(Key::Count)> keys{};
   int width = 540, height = 1170;
 } g;
@@ -26,7 +27,9 @@ bool Input::GetMouseButtonDown() { return g.down; }
 bool Input::GetMouseButtonUp() { return g.up; }
 bool Input::GetMouseButton() { return g.held; }
 bool Input::GetKey(Key k) { return k < Key::Count && g.keys[size_t(k)]; }
-void Input::BeginFrame() { g.down = g.up = false; }
+bool Input::GetBackDown() { return g.back; }
+void Input::BeginFrame() { g.down = g.up = g.back = false; }
+void Input::PressBack() { g.back = true; }
 void Input::SetPointer(glm::vec2 p) { g.pos = p; }
 void Input::PointerDown(glm::vec2 p) {
   g.pos = p;
@@ -39,7 +42,9 @@ void Input::PointerUp(glm::vec2 p) {
   g.held = false;
 }
 void Input::SetKey(Key k, bool held) {
-  if (k < Key::Count) g.keys[size_t(k)] = held;
+  if (k >= Key::Count) return;
+  if (k == Key::Escape && held && !g.keys[size_t(k)]) g.back = true;
+  g.keys[size_t(k)] = held;
 }
 void Input::Reset() {
   int w = g.width, h = g.height;

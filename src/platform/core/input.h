@@ -21,6 +21,9 @@ public:
   static bool GetMouseButtonUp();
   static bool GetMouseButton();
   static bool GetKey(Key k);
+  // The back action was pressed this frame: Escape going down, or a phone's back button. The engine
+  // offers it to the topmost panel (engine.h, step 5).
+  static bool GetBackDown();
   // Multi-touch is always off: a second finger is ignored. Kept for callers that switch it.
   static void SetMultiTouchEnabled(bool) {}
 
@@ -29,7 +32,10 @@ public:
   static void SetPointer(glm::vec2 pixels);
   static void PointerDown(glm::vec2 pixels);
   static void PointerUp(glm::vec2 pixels);
+  // Holds or lets go a key; Escape going down also presses back.
   static void SetKey(Key k, bool held);
+  // A back press this frame (a phone's back button, a session script).
+  static void PressBack();
   static void Reset();
 };
 

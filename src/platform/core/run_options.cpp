@@ -14,4 +14,5 @@ bool g_quit = false;
 }
 void RequestQuit() { g_quit = true; }
 bool QuitRequested() { return g_quit; }
+void ResetQuit() { g_quit = false; }
 }  // namespace jp

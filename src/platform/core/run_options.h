@@ -15,7 +15,14 @@ struct RunOptions {
   long long wallClockOffset = 0;  // seconds added to the UTC wall clock
   std::string screenshot;  // PNG path, empty for none
   double screenshotAt = 0;  // seconds of real time since start
-  int windowWidth = 540, windowHeight = 1170;
+  int windowWidth = 540, windowHeight = 1170;  // headless screen; a window's size when windowSizeGiven
+  bool windowSizeGiven = false;  // --window WxH: else a window fits the display
+  bool fullscreen = false;       // --fullscreen
+  // The window's last placement (saved settings), restored when it still fits a display; w 0: none.
+  struct Placement {
+    int x = 0, y = 0, w = 0, h = 0;
+  } savedWindow;
+  bool verbose = false;  // --verbose: the debug log also on standard error
   std::string scriptFile;
 };
 
@@ -29,4 +36,6 @@ namespace jp {
 // Asks the main loop to end after the current frame (window closed, Escape on desktop).
 void RequestQuit();
 bool QuitRequested();
+// Forgets a quit request (a new run or test).
+void ResetQuit();
 }  // namespace jp

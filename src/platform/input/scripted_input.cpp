@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/application.h"
 #include "platform/core/debug.h"
 #include "platform/input/install.h"
 
@@ -38,7 +39,7 @@ bool ParseOne(const json& j, ScriptEvent& ev, std::string& e) {
     return false;
   }
   ev.at = j["at"].get<double>();
-  static const char* kinds[] = {"tap", "press", "release", "drag", "key"};
+  static const char* kinds[] = {"tap", "press", "release", "drag", "key", "back", "paused"};
   std::string kind;
   for (const char* k : kinds)
     if (j.contains(k)) {
@@ -49,7 +50,7 @@ bool ParseOne(const json& j, ScriptEvent& ev, std::string& e) {
       kind = k;
     }
   if (kind.empty()) {
-    e = "no action: expected one of \"tap\", \"press\", \"release\", \"drag\", \"key\"";
+    e = "no action: expected one of \"tap\", \"press\", \"release\", \"drag\", \"key\", \"back\", \"paused\"";
     return false;
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -72,6 +73,19 @@ bool ParseOne(const json& j, ScriptEvent& ev, std::string& e) {
       e = "\"release\" must be true";
       return false;
     }
+  } else if (kind == "back") {
+    ev.kind = ScriptEvent::Kind::Back;
+    if (v != json(true)) {
+      e = "\"back\" must be true";
+      return false;
+    }
+  } else if (kind == "paused") {
+    ev.kind = ScriptEvent::Kind::Paused;
+    if (!v.is_boolean()) {
+      e = "\"paused\" must be true (the program goes to the background) or false (it comes back)";
+      return false;
+    }
+    ev.paused = v.get<bool>();
   } else if (kind == "drag") {
     ev.kind = ScriptEvent::Kind::Drag;
     if (!v.is_object() || !v.contains("from") || !v.contains("to")) {
@@ -152,6 +166,11 @@ std::optional<glm::vec2> ScriptedInput::Resolve(const ScriptEvent& e, size_t ind
     Debug::LogWarning("script event " + std::to_string(index) + ": no object at " + e.path);
     return std::nullopt;
   }
+  if (!o->activeInHierarchy()) {
+    // Its last place on screen may now show something else: pressing there would press that instead.
+    Debug::LogWarning("script event " + std::to_string(index) + ": " + e.path + " is hidden; nothing pressed");
+    return std::nullopt;
+  }
   std::vector<Module*> order;
   for (auto& m : engine.modules()) order.push_back(m.get());
   std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
@@ -211,6 +230,12 @@ void ScriptedInput::PollInput() {
         drag_ = Drag{*p, ScriptToScreen(e.to), now, e.seconds};  // a late start still lasts its seconds
         break;
       }
+      case ScriptEvent::Kind::Back:
+        Input::PressBack();
+        break;
+      case ScriptEvent::Kind::Paused:
+        Application::SetPaused(e.paused);
+        break;
       case ScriptEvent::Kind::Key:
         Input::SetKey(e.key, true);
         holds_.push_back({e.key, now + e.seconds});

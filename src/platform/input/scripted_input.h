@@ -11,6 +11,8 @@
 //   {"at": 3, "drag": {"from": [x, y] | "#Path", "to": [x, y], "seconds": 0.25}}
 //                                               press at from, move linearly, release at to
 //   {"at": 4, "key": "Space", "hold": 1.0}      hold a key (W, A, S, D, Space, LeftControl, ...)
+//   {"at": 5, "back": true}                     the back button (as Escape or a phone's back key)
+//   {"at": 6, "paused": true}                   the program goes to the background (false: comes back)
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +29,7 @@ namespace jp {
 inline constexpr glm::vec2 kScriptReference{1125, 2436};
 
 struct ScriptEvent {
-  enum class Kind { Tap, Press, Release, Drag, Key };
+  enum class Kind { Tap, Press, Release, Drag, Key, Back, Paused };
   Kind kind = Kind::Tap;
   double at = 0;           // real seconds since start
   glm::vec2 point{0.0f};   // reference units, when path is empty
@@ -35,6 +37,7 @@ struct ScriptEvent {
   glm::vec2 to{0.0f};      // drag end, reference units
   double seconds = 0;      // drag duration or key hold
   Key key = Key::Count;
+  bool paused = false;     // Paused: to the background (true) or back (false)
 };
 
 // Reads a script; false with a message naming the event index and the problem. Events come out in time

@@ -93,6 +93,11 @@ bool HandleInputEvent(const void* raw) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      // A phone's back button is the same action as Escape.
+      if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat) Input::PressBack();
+        return true;
+      }
       Key k = KeyOf(e.key.keysym.scancode);
       if (k != Key::Count) Input::SetKey(k, e.type == SDL_KEYDOWN);
       return true;

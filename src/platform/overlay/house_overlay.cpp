@@ -83,6 +83,11 @@ std::map<std::string, std::string, std::less<>>& Words() {
         {"banner", "Jollyport \u2014 more booths inside!"},
         {"notice_title", "Sorry!"},
         {"notice_text", "Your saved game could not be read and was set aside as {file}. A fresh one was started."},
+        {"notice_restored",
+         "Your saved game was damaged and set aside as {file}. Your last good save was brought back."},
+        {"notice_readonly",
+         "Your progress cannot be saved right now ({file} cannot be written). You can keep playing; the game keeps "
+         "trying to save."},
     };
     for (int i = 0; i < kBoothCardCount; ++i) {
       m["name_" + std::to_string(i)] = BoothCardOf(i).name;
@@ -185,6 +190,16 @@ bool HouseOverlay::HandlePress(glm::vec2 screen) {
   return BannerShowing() && OverlayLayout::ForScreen().banner.Contains(screen);
 }
 
+bool HouseOverlay::HandleBack() {
+  if (noticeShowing()) {
+    noticeName_.clear();
+    return true;
+  }
+  if (!AdvertShowing()) return false;
+  if (DesktopAds* ads = Services::HouseAds()) ads->PressClose();
+  return true;
+}
+
 void HouseOverlay::CheckRelease() {
   if (armed_ == Target::None) return;
   const bool advertTarget = armed_ == Target::Close || armed_ == Target::Play;
@@ -228,8 +243,10 @@ void HouseOverlay::CollectOverlay(std::vector<OverlayItem>& out) {
   const OverlayLayout l = OverlayLayout::ForScreen();
   const bool advert = AdvertShowing();
   // The notice counts as seen only once it is on screen, not hidden under an advert.
-  if (!advert && !noticeShowing() && Storage::IsOpen() && Storage::HasSetAsideNotice())
+  if (!advert && !noticeShowing() && Storage::IsOpen() && Storage::HasSetAsideNotice()) {
+    noticeKind_ = Storage::SetAsideNoticeKind();
     noticeName_ = Storage::TakeSetAsideNotice();
+  }
   if (BannerShowing() && !advert) AddBanner(out, l);
   if (noticeShowing() && !advert) AddNotice(out, l);
   if (advert) AddAdvert(out, l);
@@ -289,7 +306,7 @@ void HouseOverlay::AddNotice(std::vector<OverlayItem>& out, const OverlayLayout&
   out.push_back(Picture(l.noticeCard, Art("notice.svg"), kWhite));
   out.push_back(Text(l.noticeTitle, OverlayText("notice_title"), 72, s, kWhite, true));
   // The file's name has no spaces to wrap at: it gets a line of its own.
-  std::string body = OverlayText("notice_text");
+  std::string body = OverlayText(noticeKind_.empty() ? "notice_text" : "notice_" + noticeKind_);
   if (size_t at = body.find("{file}"); at != std::string::npos)
     body.replace(at, 6, "<br><b><size=72%>" + noticeName_ + "</size></b><br>");
   out.push_back(Text(l.noticeText, body, 48, s, kInk, false));

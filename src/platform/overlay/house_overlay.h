@@ -39,8 +39,9 @@ struct BoothCard {
   Color bright;     // sunburst and countdown ring
 };
 // The overlay's words, by key, English until the game gives them in the player's language: "play_now",
-// "badge", "caption", "caption_reward", "caption_earned", "banner", "notice_title", "notice_text" (with
-// "{file}" where the set-aside file's name goes), "name_0".."name_7" and "tag_0".."tag_7" for the booths.
+// "badge", "caption", "caption_reward", "caption_earned", "banner", "notice_title", "notice_text",
+// "notice_restored", "notice_readonly" (with "{file}" where the file's name goes), "name_0".."name_7" and
+// "tag_0".."tag_7" for the booths.
 void SetOverlayText(std::string_view key, std::string text);
 // The current word for a key (the key itself when unknown).
 const std::string& OverlayText(std::string_view key);
@@ -60,6 +61,9 @@ public:
   // Before the interface (100) and the scene: while an advert or the notice shows, no press gets past.
   int pressPriority() const override { return 0; }
   bool HandlePress(glm::vec2 screen) override;
+  // Back over a full-screen advert is its close button, over the notice its OK; nothing reaches the
+  // game under them.
+  bool HandleBack() override;
   void PollInput() override { CheckRelease(); }
   void EndFrame() override;
   // Appends this frame's pictures and text; takes the set-aside notice from Storage the first time it
@@ -88,6 +92,7 @@ private:
   std::vector<Cached> sprites_;
   Target armed_ = Target::None;  // the button a press began on; it acts when released over it
   std::string noticeName_;       // the set-aside file's name while the notice shows
+  std::string noticeKind_;       // "" set aside and started afresh, "restored", "readonly"
   // The countdown's full length, remembered on the first frame each advert shows.
   bool advertWasShowing_ = false;
   double countdownTotal_ = 0;

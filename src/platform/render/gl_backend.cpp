@@ -21,6 +21,7 @@
 #include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
+#include "platform/render/desktop_window.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/overlay.h"
 #include "platform/render/renderers.h"
@@ -295,9 +296,14 @@ bool GLDrawing::Open(std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a[0]);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a[1]);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a[2]);
-    if (!window_) window_ = SDL_CreateWindow("Jollyport", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
-      error = std::string("window: ") + SDL_GetError();
+      if (offscreen_)
+        window_ = SDL_CreateWindow("Jollyport", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+      else
+        window_ = static_cast<SDL_Window*>(DesktopWindow::Create(options_, flags, error));
+    }
+    if (!window_) {
+      if (offscreen_) error = std::string("window: ") + SDL_GetError();
       return false;
     }
     context_ = SDL_GL_CreateContext(window_);
@@ -321,6 +327,7 @@ bool GLDrawing::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 180, 390);
+  if (!offscreen_) DesktopWindow::Settle(window_, options_);
 
   meshProg_ = Compile(kMeshVS, kMeshFS, error);
   if (meshProg_) flatProg_ = Compile(kFlatVS, kFlatFS, error);
@@ -461,6 +468,7 @@ void GLDrawing::PollInput() {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     if (ev.type == SDL_QUIT) RequestQuit();
+    if (!offscreen_ && DesktopWindow::HandleEvent(window_, &ev)) continue;
     if (ev.type == SDL_WINDOWEVENT &&
         (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED))
       UpdateSize();

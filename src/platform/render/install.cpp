@@ -6,12 +6,14 @@
 
 #include "platform/core/debug.h"
 #include "platform/core/input.h"
+#include "platform/render/desktop_window.h"
 #include "platform/render/gl_backend.h"
 
 namespace jp {
 namespace {
 
 bool g_screenshotDone = false;
+bool g_windowOpened = false;  // a desktop window was opened in this run
 
 // Headless without a picture: nothing is drawn, but the screen has its size so layout and presses work.
 class NullDrawing : public Module {
@@ -31,6 +33,8 @@ DisplayState& Display() {
   static DisplayState d;
   return d;
 }
+
+RunOptions::Placement LastWindowPlacement() { return g_windowOpened ? DesktopWindow::LastPlacement() : RunOptions::Placement{}; }
 
 void MarkScreenshotDone() { g_screenshotDone = true; }
 bool ScreenshotDone() { return g_screenshotDone; }
@@ -59,12 +63,14 @@ glm::vec2 WindowToScreenPoint(glm::vec2 p) {
 
 void InstallRender(Engine& engine, const RunOptions& options) {
   g_screenshotDone = false;
+  g_windowOpened = false;
   bool wantsGL = !options.headless || !options.screenshot.empty();
   if (wantsGL) {
     std::string error;
     if (auto m = CreateGLDrawing(options, options.headless, error)) {
       engine.AddModule(std::move(m));
       if (!options.headless) SetWindowToScreen(WindowToScreenPoint);
+      g_windowOpened = !options.headless;
       return;
     }
     if (options.headless) {

@@ -15,6 +15,10 @@ void InstallRender(Engine& engine, const RunOptions& options);
 // True once the screenshot of this run (--screenshot) has been written (or has failed, which is logged).
 bool ScreenshotDone();
 
+// The game window's last windowed placement (drawable area, desktop points), for the saved settings;
+// w 0 when no window was opened or it was never shown windowed.
+RunOptions::Placement LastWindowPlacement();
+
 // A point in the window's own coordinates (SDL window points, origin top-left) as screen pixels of the
 // game area (origin bottom-left, letterbox bars and high-DPI scale taken out). For the input backend.
 glm::vec2 WindowToScreenPoint(glm::vec2 windowPoint);

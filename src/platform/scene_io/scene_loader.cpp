@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/debug.h"
+#include "platform/core/json_text.h"
 #include "platform/core/reflect.h"
 #include "platform/core/registry.h"
 
@@ -34,14 +35,7 @@ bool ReadJsonFile(const std::string& path, const std::string& shown, json& out, 
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  try {
-    out = json::parse(ss.str(), nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    // what() carries "at line L, column C".
-    error = shown + ": syntax error: " + e.what();
-    return false;
-  }
-  return true;
+  return ParseJsonText(ss.str(), shown, out, error);
 }
 
 // Builds the objects of one file. Errors throw Failure inside and come out as one message.

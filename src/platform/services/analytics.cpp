@@ -8,6 +8,20 @@
 #include "platform/core/debug.h"
 
 namespace jp {
+namespace {
+
+// One event as one JSON line: {"event": name, "parameters": {name: value, ...}}; false when not written.
+bool AppendJsonLine(const std::filesystem::path& file, const AnalyticsEvent& event) {
+  nlohmann::ordered_json params = nlohmann::ordered_json::object();
+  for (const auto& [k, v] : event.parameters) params[k] = v;
+  const nlohmann::ordered_json line = {{"event", event.name}, {"parameters", params}};
+  std::ofstream out(file, std::ios::app);
+  out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+  out.flush();
+  return bool(out);
+}
+
+}  // namespace
 
 std::string_view DependencyStatusName(DependencyStatus status) {
   switch (status) {
@@ -93,7 +107,13 @@ void AnalyticsService::LogEvent(std::string_view name, std::string_view paramete
 void AnalyticsService::LogEvent(std::string_view name, EventParameters parameters) {
   JP_ASSERT(!name.empty(), "an analytics event needs a name");
   std::lock_guard lock(eventMutex_);
-  Record(AnalyticsEvent{std::string(name), std::move(parameters)});
+  logged_.push_back(AnalyticsEvent{std::string(name), std::move(parameters)});
+  Record(logged_.back());
+}
+
+std::vector<AnalyticsEvent> AnalyticsService::LoggedEvents() const {
+  std::lock_guard lock(eventMutex_);
+  return logged_;
 }
 
 // --- desktop ---
@@ -112,13 +132,7 @@ DependencyStatus DesktopAnalytics::RunCheck() {
 }
 
 void DesktopAnalytics::Record(const AnalyticsEvent& event) {
-  nlohmann::ordered_json params = nlohmann::ordered_json::object();
-  for (const auto& [k, v] : event.parameters) params[k] = v;
-  const nlohmann::ordered_json line = {{"event", event.name}, {"parameters", params}};
-  std::ofstream out(file_, std::ios::app);
-  out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-  out.flush();
-  if (!out && !warned_) {
+  if (!AppendJsonLine(file_, event) && !warned_) {
     warned_ = true;
     Debug::LogWarning("Analytics events cannot be written to " + file_.string());
   }
@@ -136,9 +150,12 @@ DependencyStatus ScriptedAnalytics::RunCheck() {
   return status_;
 }
 
-std::vector<AnalyticsEvent> ScriptedAnalytics::Events() {
-  std::lock_guard lock(EventMutex());
-  return events_;
+void ScriptedAnalytics::Record(const AnalyticsEvent& event) {
+  if (file_.empty()) return;
+  if (!AppendJsonLine(file_, event) && !warned_) {
+    warned_ = true;
+    Debug::LogWarning("Analytics events cannot be written to " + file_.string());
+  }
 }
 
 std::thread::id ScriptedAnalytics::CheckThread() const {

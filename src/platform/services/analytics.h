@@ -59,6 +59,8 @@ public:
   void LogEvent(std::string_view name, EventParameters parameters);
   // The predefined name of the select-content event.
   static constexpr std::string_view SelectContentEventName() { return "select_content"; }
+  // Every event logged through this service so far, in order (a copy: the worker may be adding to it).
+  std::vector<AnalyticsEvent> LoggedEvents() const;
 
 protected:
   // Runs on the worker thread: the status the check reports.
@@ -73,6 +75,7 @@ protected:
 
 private:
   mutable std::mutex eventMutex_;
+  std::vector<AnalyticsEvent> logged_;
   std::mutex checkMutex_;
   std::condition_variable released_;
   bool release_ = false;
@@ -103,7 +106,8 @@ private:
 };
 
 // Analytics driven by a test or script: the check reports the status set from outside, delivered
-// after a number of frames (default 1), and events are kept in memory.
+// after a number of frames (default 1), and events are kept in memory (and, when a file is given,
+// appended to it as the desktop does).
 class ScriptedAnalytics final : public AnalyticsService {
 public:
   ScriptedAnalytics();
@@ -111,17 +115,20 @@ public:
   // The status the next check reports (default Available).
   void SetDependencyStatus(DependencyStatus status) { status_ = status; }
   // Every event logged so far, in order (a copy: the worker may be adding to it).
-  std::vector<AnalyticsEvent> Events();
+  std::vector<AnalyticsEvent> Events() const { return LoggedEvents(); }
+  // Also appends every later event to file as a JSON line (empty: memory only). Set before any event.
+  void SetEventsFile(std::filesystem::path file) { file_ = std::move(file); }
   // The thread that ran the last check and its completion (to tell the worker from the main thread).
   std::thread::id CheckThread() const;
 
 protected:
   DependencyStatus RunCheck() override;
-  void Record(const AnalyticsEvent& event) override { events_.push_back(event); }
+  void Record(const AnalyticsEvent& event) override;
 
 private:
   std::atomic<DependencyStatus> status_{DependencyStatus::Available};
-  std::vector<AnalyticsEvent> events_;
+  std::filesystem::path file_;
+  bool warned_ = false;
   mutable std::mutex threadMutex_;
   std::thread::id checkThread_;
 };

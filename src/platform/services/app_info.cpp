@@ -140,11 +140,17 @@ ScriptedAppInfo::ScriptedAppInfo(std::chrono::system_clock::time_point start) : 
 std::string ScriptedAppInfo::Version() const { return JP_VERSION; }
 
 std::optional<std::string> ScriptedAppInfo::ReadTextResource(std::string_view name) const {
+  ++reads_[std::string(name)];
   if (auto it = resources_.find(name); it != resources_.end()) return it->second;
   return ReadResourceFile(assetsDir_, name);
 }
 
 void ScriptedAppInfo::Pump(double unscaledSeconds) { elapsed_ += unscaledSeconds; }
+
+int ScriptedAppInfo::ReadCount(std::string_view name) const {
+  auto it = reads_.find(name);
+  return it == reads_.end() ? 0 : it->second;
+}
 
 bool ScriptedAppInfo::Open(const std::string& url) {
   opened_.push_back(url);

@@ -95,6 +95,8 @@ public:
   void SetAssetsDir(std::filesystem::path dir) { assetsDir_ = std::move(dir); }
   // Every address opened, in order.
   const std::vector<std::string>& Opened() const { return opened_; }
+  // How many times a resource of that name was asked for.
+  int ReadCount(std::string_view name) const;
 
 protected:
   bool Open(const std::string& url) override;
@@ -106,6 +108,7 @@ private:
   std::map<std::string, std::string, std::less<>> resources_;
   std::filesystem::path assetsDir_;
   std::vector<std::string> opened_;
+  mutable std::map<std::string, int, std::less<>> reads_;
   std::chrono::system_clock::time_point start_;
   double elapsed_ = 0;
 };

@@ -12,7 +12,8 @@ void InstallSound(Engine& engine, const RunOptions& options) {
       engine.AddModule(std::move(dev));
       return;
     }
-    Debug::LogWarning("sound: no audio device (" + error + "); the game runs silent");
+    Debug::Log("sound: no audio device (" + error + ")");
+    Debug::Notice("jollyport: no sound device found; the game runs silent");
   }
   engine.AddModule(MakeNullSoundDevice());
 }

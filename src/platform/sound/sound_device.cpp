@@ -7,9 +7,16 @@
 
 namespace jp {
 
+void HoldSound(bool held) { VoiceTable::Get().SetHeld(held); }
+
 void SoundDevice::EndFrame() {
   VoiceTable::Get().SyncSources();
-  Advance(Time::unscaledDeltaTime());
+  if (!background_) Advance(Time::unscaledDeltaTime());
+}
+
+void SoundDevice::OnApplicationPause(bool paused) {
+  background_ = paused;
+  SetOutputPaused(paused);
 }
 
 namespace {

@@ -17,15 +17,27 @@ public:
   virtual std::string name() const = 0;
   // Pushes the public fields of every source; the null device then advances the sound by the frame.
   void EndFrame() override;
+  // In the background nothing is heard and nothing advances; the sources keep their places.
+  void OnApplicationPause(bool paused) override;
 
 protected:
-  // Real seconds of the frame that just ran.
+  // Real seconds of the frame that just ran (not called in the background).
   virtual void Advance(double /*seconds*/) {}
+  // Stops or restarts the output itself.
+  virtual void SetOutputPaused(bool /*paused*/) {}
+
+private:
+  bool background_ = false;
 };
+
+// While held, every sound keeps its place and nothing is heard (a full-screen advert covers the game);
+// released, each goes on from where it stopped.
+void HoldSound(bool held);
 
 // A device that hears nothing and advances the mixer by each frame's real (unscaled) time.
 std::unique_ptr<SoundDevice> MakeNullSoundDevice();
 // SDL's default audio device at 48 kHz float stereo; null with SDL's message when it cannot be opened.
+// What the sound library itself would print while trying goes nowhere unless the run is verbose.
 std::unique_ptr<SoundDevice> OpenSdlSoundDevice(std::string& error);
 
 }  // namespace jp

@@ -30,7 +30,16 @@ void VoiceTable::Release(int slot) {
 
 void VoiceTable::Render(float* out, int frames) {
   std::lock_guard lock(mutex_);
+  if (held_) {
+    if (out) std::fill(out, out + 2 * size_t(frames), 0.0f);
+    return;
+  }
   MixVoices(voices_, out, frames);
+}
+
+void VoiceTable::SetHeld(bool held) {
+  std::lock_guard lock(mutex_);
+  held_ = held;
 }
 
 void VoiceTable::RemoveSource(AudioSource* s) { std::erase(sources_, s); }

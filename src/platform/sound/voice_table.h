@@ -24,8 +24,10 @@ public:
     std::lock_guard lock(mutex_);
     return f(voices_[size_t(slot)]);
   }
-  // Device thread or null device: mixes (out may be null) and advances every voice.
+  // Device thread or null device: mixes (out may be null) and advances every voice; while held, writes
+  // silence and advances nothing.
   void Render(float* out, int frames);
+  void SetHeld(bool held);
 
   // Sources alive, for the once-a-frame push of their public fields (main thread only).
   void AddSource(AudioSource* s) { sources_.push_back(s); }
@@ -38,6 +40,7 @@ private:
   std::vector<Voice> voices_;
   std::vector<int> free_;
   std::vector<AudioSource*> sources_;
+  bool held_ = false;
 };
 
 }  // namespace jp

@@ -42,6 +42,7 @@ SettingsStore& Storage::Current() {
 
 bool Storage::HasSetAsideNotice() { return g_store && !g_store->PendingSetAsideNotice().empty(); }
 std::string Storage::TakeSetAsideNotice() { return g_store ? g_store->TakeSetAsideNotice() : std::string(); }
+std::string Storage::SetAsideNoticeKind() { return g_store ? g_store->PendingNoticeKind() : std::string(); }
 
 std::string Storage::DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/jollyport";
@@ -68,6 +69,11 @@ void SecurePrefs::Init(std::string_view passPhrase, std::string_view salt) {
 bool SecurePrefs::IsInitialized() { return g_store && g_store->ProtectedReady(); }
 int SecurePrefs::GetInt(std::string_view key, int def) { return Storage::Current().GetProtectedInt(key, def); }
 void SecurePrefs::SetInt(std::string_view key, int value) { Storage::Current().SetProtectedInt(key, value); }
+long long SecurePrefs::GetInt64(std::string_view key, long long def) {
+  return Storage::Current().GetProtectedInt64(key, def);
+}
+void SecurePrefs::SetInt64(std::string_view key, long long value) { Storage::Current().SetProtectedInt64(key, value); }
+bool SecurePrefs::HasKey(std::string_view key) { return Storage::Current().HasProtected(key); }
 bool SecurePrefs::Save() { return Storage::Current().Save(); }
 
 }  // namespace jp

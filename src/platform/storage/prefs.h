@@ -12,7 +12,8 @@ class SettingsStore;
 class Storage {
 public:
   // Opens the settings database in dataDir for the rest of the run (closing any store already open).
-  // A damaged database is set aside under a name dated with `now` (UTC) and a fresh one started.
+  // A damaged database, or one that went back behind its last good copy, is set aside under a name dated
+  // with `now` (UTC) and the last good copy restored (a fresh store when there is none).
   static void Open(const std::string& dataDir,
                    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
   // Starts a run whose settings live only in memory (tests, headless runs without a data directory).
@@ -27,6 +28,8 @@ public:
   static bool HasSetAsideNotice();
   // The name the unusable file was given, once (empty afterwards and when there is none).
   static std::string TakeSetAsideNotice();
+  // The kind of the pending notice (see SettingsStore::PendingNoticeKind); read it before taking it.
+  static std::string SetAsideNoticeKind();
   // "$XDG_DATA_HOME/jollyport", or "$HOME/.local/share/jollyport", or "./jollyport-data".
   static std::string DefaultDataDir();
   // The pass phrase of the protected store, fixed by the build (static storage).
@@ -42,7 +45,8 @@ public:
   static int GetInt(std::string_view key, int def = 0);
   // The string under key, or def when absent or holding an int.
   static std::string GetString(std::string_view key, std::string_view def = "");
-  // Sets key and writes it to disk before returning (a failure is logged; the run goes on).
+  // Sets key and writes it to disk before returning (a failure is logged; the run goes on); the value
+  // it already holds writes nothing.
   static void SetInt(std::string_view key, int value);
   static void SetString(std::string_view key, std::string_view value);
   // Whether key holds a value of either kind.
@@ -62,8 +66,14 @@ public:
   static bool IsInitialized();
   // The int under key, or def when absent or damaged (damage is logged once).
   static int GetInt(std::string_view key, int def = 0);
-  // Encrypts and writes value under key before returning.
+  // Encrypts and writes value under key before returning; the value it already holds writes nothing.
   static void SetInt(std::string_view key, int value);
+  // A value that may need more than 32 bits (a time in seconds since 1970); a 32-bit value saved
+  // under key reads back unchanged. def when absent or damaged.
+  static long long GetInt64(std::string_view key, long long def = 0);
+  static void SetInt64(std::string_view key, long long value);
+  // Whether key was ever written: it has a row, readable or damaged.
+  static bool HasKey(std::string_view key);
   // Same as Prefs::Save: both stores share one file.
   static bool Save();
 };

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <cstdint>
+
 #include "platform/core/debug.h"
 
 namespace jp::storage_detail {
@@ -68,19 +70,22 @@ std::string Protection::IdOf(std::string_view name) const {
   return id;
 }
 
-std::string Protection::SealValue(std::string_view name, int value) const {
-  const auto u = static_cast<std::uint32_t>(value);
-  const char plain[4] = {char(u & 0xff), char((u >> 8) & 0xff), char((u >> 16) & 0xff), char((u >> 24) & 0xff)};
-  return Seal(valueKey_, std::string_view(plain, 4), name);
+std::string Protection::SealValue(std::string_view name, std::int64_t value) const {
+  const bool narrow = value >= INT32_MIN && value <= INT32_MAX;
+  const auto u = static_cast<std::uint64_t>(value);
+  char plain[8];
+  for (int i = 0; i < 8; ++i) plain[i] = char((u >> (8 * i)) & 0xff);
+  return Seal(valueKey_, std::string_view(plain, narrow ? 4 : 8), name);
 }
 
-std::optional<int> Protection::OpenValue(std::string_view name, std::string_view sealed) const {
+std::optional<std::int64_t> Protection::OpenValue(std::string_view name, std::string_view sealed) const {
   auto plain = Unseal(valueKey_, sealed, name);
-  if (!plain || plain->size() != 4) return std::nullopt;
+  if (!plain || (plain->size() != 4 && plain->size() != 8)) return std::nullopt;
   const auto* b = Bytes(*plain);
-  const std::uint32_t u = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
-                          std::uint32_t(b[3]) << 24;
-  return static_cast<int>(u);
+  std::uint64_t u = 0;
+  for (size_t i = 0; i < plain->size(); ++i) u |= std::uint64_t(b[i]) << (8 * i);
+  if (plain->size() == 4) return std::int64_t(static_cast<std::int32_t>(static_cast<std::uint32_t>(u)));
+  return static_cast<std::int64_t>(u);
 }
 
 std::string Protection::SealName(std::string_view id, std::string_view name) const { return Seal(nameKey_, name, id); }

@@ -23,10 +23,12 @@ public:
 
   // The lookup id of a key name (32 bytes).
   std::string IdOf(std::string_view name) const;
-  // A sealed value for name, with a fresh random nonce.
-  std::string SealValue(std::string_view name, int value) const;
-  // The value, or nullopt when the bytes were altered, truncated, moved from another key or made under another pair.
-  std::optional<int> OpenValue(std::string_view name, std::string_view sealed) const;
+  // A sealed value for name, with a fresh random nonce: 4 bytes when it fits in 32 bits (the form every
+  // value had before wider ones were needed), else 8.
+  std::string SealValue(std::string_view name, std::int64_t value) const;
+  // The value (either width), or nullopt when the bytes were altered, truncated, moved from another key
+  // or made under another pair.
+  std::optional<std::int64_t> OpenValue(std::string_view name, std::string_view sealed) const;
   // The key name sealed with the id as associated data, fresh nonce.
   std::string SealName(std::string_view id, std::string_view name) const;
   // The name, or nullopt when it does not open or does not hash back to id.

@@ -109,16 +109,28 @@ int Import(const fs::path& db, const fs::path& source, std::chrono::system_clock
     err << "cannot import " << source.string() << ": " << why << "\n";
     return 1;
   }
+  // The current file stays in place until one rename replaces it, so a kill at any moment leaves either
+  // the old settings or the new ones, never none. It is copied aside first, with its log folded in.
   std::string asideName;
-  if (!KeepAside(db, "before-import", now, asideName, err)) {
-    fs::remove(temp, ec);
-    return 1;
+  if (fs::exists(db, ec)) {
+    storage_detail::Checkpoint(db, why);  // a damaged file cannot be folded; its log is copied with it
+    auto aside = storage_detail::CopyAside(db, "before-import", now, why);
+    if (!aside) {
+      err << "cannot keep " << db.string() << " aside: " << why << "\n";
+      fs::remove(temp, ec);
+      return 1;
+    }
+    asideName = aside->filename().string();
+    // The old log must not be replayed into the new file; folded or copied aside, it holds nothing needed.
+    fs::remove(db.string() + "-wal", ec);
+    fs::remove(db.string() + "-shm", ec);
   }
   fs::rename(temp, db, ec);
   if (ec) {
     err << "cannot put the imported settings in place: " << ec.message() << "\n";
     return 1;
   }
+  storage_detail::DropGoodCopies(db);  // copies of the replaced settings must not be restored over these
   out << "saved settings imported from " << source.string();
   if (!asideName.empty()) out << "; the previous ones were kept as " << asideName;
   out << "\n";
@@ -129,6 +141,7 @@ int Reset(const fs::path& dir, const fs::path& db, std::chrono::system_clock::ti
           std::ostream& err) {
   std::string asideName;
   if (!KeepAside(db, "reset", now, asideName, err)) return 1;
+  storage_detail::DropGoodCopies(db);
   auto fresh = SettingsStore::Open(dir, now);
   if (!fresh->Durable()) {
     err << "cannot start new settings in " << dir.string() << "\n";

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <system_error>
 
 #include "platform/storage/settings_store.h"
@@ -14,16 +15,40 @@ bool Taken(const fs::path& p) {
   std::error_code ec;
   return fs::exists(p, ec) || fs::exists(p.string() + "-wal", ec) || fs::exists(p.string() + "-shm", ec);
 }
+
+fs::path AsideName(const fs::path& file, const std::string& reason, std::chrono::system_clock::time_point now) {
+  const std::string base = file.string() + "." + reason + "-" + UtcStamp(now);
+  fs::path target = base;
+  for (int n = 2; Taken(target); ++n) target = base + "-" + std::to_string(n);
+  return target;
+}
 }  // namespace
+
+std::optional<fs::path> CopyAside(const fs::path& file, const std::string& reason,
+                                  std::chrono::system_clock::time_point now, std::string& why) {
+  why.clear();
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return std::nullopt;
+  const fs::path target = AsideName(file, reason, now);
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const fs::path from = file.string() + suffix;
+    if (*suffix && !fs::exists(from, ec)) continue;
+    fs::copy_file(from, target.string() + suffix, ec);
+    if (ec) {
+      why = "cannot copy " + from.filename().string() + " aside: " + ec.message();
+      for (const char* s : {"", "-wal", "-shm"}) fs::remove(target.string() + s, ec);
+      return std::nullopt;
+    }
+  }
+  return target;
+}
 
 std::optional<fs::path> MoveAside(const fs::path& file, const std::string& reason,
                                   std::chrono::system_clock::time_point now, std::string& why) {
   why.clear();
   std::error_code ec;
   if (!fs::exists(file, ec)) return std::nullopt;
-  const std::string base = file.string() + "." + reason + "-" + UtcStamp(now);
-  fs::path target = base;
-  for (int n = 2; Taken(target); ++n) target = base + "-" + std::to_string(n);
+  const fs::path target = AsideName(file, reason, now);
   fs::rename(file, target, ec);
   if (ec) {
     why = ec.message();
@@ -86,6 +111,58 @@ bool CopyDatabase(const fs::path& from, const fs::path& to, std::string& why) {
   sqlite3_close_v2(dst);
   if (!ok) fs::remove(to, ec);
   return ok;
+}
+
+namespace {
+fs::path GoodName(const fs::path& file, int n) { return file.string() + ".good-" + std::to_string(n); }
+
+std::optional<long long> VerifiedSeq(const fs::path& copy) {
+  std::error_code ec;
+  if (!fs::exists(copy, ec)) return std::nullopt;
+  sqlite3* db = nullptr;
+  std::optional<long long> seq;
+  if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    bool ok = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+      ok = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok";
+    sqlite3_finalize(s);
+    s = nullptr;
+    if (ok && sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'seq'", -1, &s, nullptr) == SQLITE_OK) {
+      const int rc = sqlite3_step(s);
+      if (rc == SQLITE_ROW) seq = std::atoll(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+      if (rc == SQLITE_DONE) seq = 0;
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close_v2(db);
+  return seq;
+}
+}  // namespace
+
+std::optional<GoodCopy> NewestGoodCopy(const fs::path& file) {
+  for (int n : {1, 2})
+    if (auto seq = VerifiedSeq(GoodName(file, n))) return GoodCopy{GoodName(file, n), *seq};
+  return std::nullopt;
+}
+
+bool KeepGoodCopy(const fs::path& file, std::string& why) {
+  std::error_code ec;
+  const fs::path temp = file.string() + ".good-new";
+  fs::remove(temp, ec);
+  if (!CopyDatabase(file, temp, why)) return false;
+  if (fs::exists(GoodName(file, 1), ec)) fs::rename(GoodName(file, 1), GoodName(file, 2), ec);
+  fs::rename(temp, GoodName(file, 1), ec);
+  if (ec) {
+    why = ec.message();
+    return false;
+  }
+  return true;
+}
+
+void DropGoodCopies(const fs::path& file) {
+  std::error_code ec;
+  for (int n : {1, 2}) fs::remove(GoodName(file, n), ec);
 }
 
 }  // namespace jp::storage_detail

@@ -13,11 +13,29 @@ namespace jp::storage_detail {
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, const std::string& reason,
                                                std::chrono::system_clock::time_point now, std::string& why);
 
+// Copies file (with its -wal and -shm companions) to the name MoveAside would give it, leaving the
+// original in place. Returns the copy's path, or nullopt with why filled; a missing file: nullopt, empty why.
+std::optional<std::filesystem::path> CopyAside(const std::filesystem::path& file, const std::string& reason,
+                                               std::chrono::system_clock::time_point now, std::string& why);
+
 // Folds the write-ahead log of a healthy database back into its main file, so the file alone
 // holds everything before it is moved or copied.
 bool Checkpoint(const std::filesystem::path& file, std::string& why);
 
 // Copies the database at from into a new database file at to (which must not exist), in WAL mode.
 bool CopyDatabase(const std::filesystem::path& from, const std::filesystem::path& to, std::string& why);
+
+// Last known good copies of a settings file, "<file>.good-1" (newest) and "<file>.good-2", written
+// with SQLite's backup when a verified file is opened and when it is closed.
+struct GoodCopy {
+  std::filesystem::path path;
+  long long seq = 0;  // commits of the file when it was copied
+};
+// The newest copy that opens and passes its integrity check; nullopt when there is none.
+std::optional<GoodCopy> NewestGoodCopy(const std::filesystem::path& file);
+// Rotates the copies and writes a new newest one from file; false with why when it cannot.
+bool KeepGoodCopy(const std::filesystem::path& file, std::string& why);
+// Removes the copies, after the file was replaced or reset on purpose.
+void DropGoodCopies(const std::filesystem::path& file);
 
 }  // namespace jp::storage_detail

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -20,6 +22,8 @@ namespace {
 
 constexpr const char* kFormat = "1";
 constexpr const char* kNoticeKey = "set_aside_notice";
+// Counts the commits of a file, so a file that went back (its log lost) shows against its good copy.
+constexpr const char* kSeqKey = "seq";
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
@@ -54,11 +58,28 @@ bool IsDamageCode(int rc) {
 bool LooksLikeDatabase(const fs::path& path) {
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
-  if (ec || size == 0) return true;
+  if (ec) return true;  // a new file
+  // An emptied file is damage, unless its log still holds a first commit that was never folded in.
+  if (size == 0) return fs::file_size(path.string() + "-wal", ec) > 0 && !ec;
   std::ifstream in(path, std::ios::binary);
   char header[16] = {};
   in.read(header, sizeof header);
   return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+// A URI for path with immutable=1; characters a URI gives meaning to are escaped.
+std::string ImmutableUri(const fs::path& path) {
+  std::string uri = "file:";
+  for (unsigned char c : path.string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      uri += buf;
+    } else {
+      uri += char(c);
+    }
+  }
+  return uri + "?immutable=1";
 }
 
 }  // namespace
@@ -77,6 +98,7 @@ struct SettingsStore::Impl {
   fs::path file;
   bool readOnly = false;
   bool degraded = false;   // meant to be on disk but could not be: values live in memory only
+  long long seq = 0;       // commits of the file so far
   bool failing = false;    // the last write failed (logged once per run of failures)
 
   std::map<std::string, PlainValue, std::less<>> plain;
@@ -92,8 +114,18 @@ struct SettingsStore::Impl {
   std::unique_ptr<Protection> protection;
   std::set<std::string> reportedDamage;
   std::string notice;
+  std::string noticeKind;  // what became of the player's settings: "" fresh, "restored", "readonly"
+  long long commits = 0;
 
-  ~Impl() { Close(); }
+  long long copiedSeq = -1;  // seq of the last good copy this run wrote
+
+  ~Impl() {
+    const bool copy = db && !readOnly && seq != copiedSeq;
+    Close();
+    std::string why;
+    if (copy && !storage_detail::KeepGoodCopy(file, why))
+      Debug::LogWarning("Saved settings: no good copy of " + file.string() + " could be kept (" + why + ")");
+  }
 
   void Close() {
     if (db) sqlite3_close_v2(db);
@@ -106,18 +138,21 @@ struct SettingsStore::Impl {
 
   // Opens file and reads it into memory. On failure leaves db closed and fills why; damaged tells
   // whether the file itself is bad (as opposed to out of reach).
-  bool OpenFile(const fs::path& path, bool readOnlyOpen, std::string& why, bool& damaged) {
+  // immutable reads the main file alone, without locks or the log's shared memory: for a file another
+  // process holds locked, or one in a folder where nothing can be created.
+  bool OpenFile(const fs::path& path, bool readOnlyOpen, std::string& why, bool& damaged, bool immutable = false) {
     damaged = false;
     file = path;
-    readOnly = readOnlyOpen;
+    readOnly = readOnlyOpen || immutable;
     if (!LooksLikeDatabase(path)) {
       // Checked before SQLite sees the file, so it never resets a log that belongs to it.
       why = "not a settings database";
       damaged = true;
       return false;
     }
-    const int flags = readOnlyOpen ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    int rc = immutable ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db, flags | SQLITE_OPEN_URI, nullptr)
+                       : sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     auto fail = [&](int code, std::string what) {
       why = what + ": " + Error();
       damaged = IsDamageCode(code);
@@ -127,9 +162,30 @@ struct SettingsStore::Impl {
     if (rc != SQLITE_OK) return fail(rc, "cannot open");
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
-    if (!readOnlyOpen) {
+    if (!readOnly) {
+      // Another program's database holds tables of its own and none of ours: never write into it (not
+      // even the log mode in its header).
+      bool foreign = false;
+      {
+        Stmt tables;
+        rc = sqlite3_prepare_v2(db,
+                                "SELECT total(name NOT IN ('meta', 'plain', 'protected')), total(name = 'meta') "
+                                "FROM sqlite_master WHERE type = 'table'",
+                                -1, &tables.s, nullptr);
+        if (rc != SQLITE_OK || (rc = sqlite3_step(tables.s)) != SQLITE_ROW) return fail(rc, "cannot read");
+        foreign = sqlite3_column_int(tables.s, 0) > 0 && sqlite3_column_int(tables.s, 1) == 0;
+      }
+      if (foreign) {
+        why = "a database of another program";
+        damaged = true;
+        Close();
+        return false;
+      }
       if ((rc = Exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc, "cannot read");
       if ((rc = Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, "cannot configure");
+      // Every commit is folded into the main file at once: a log damaged or lost after a kill costs at
+      // most the commit that was in flight.
+      if ((rc = Exec("PRAGMA wal_autocheckpoint=1")) != SQLITE_OK) return fail(rc, "cannot configure");
     }
     {
       Stmt check;
@@ -156,7 +212,15 @@ struct SettingsStore::Impl {
       while ((rc = sqlite3_step(meta.s)) == SQLITE_ROW) {
         const std::string key = Text(meta.s, 0);
         if (key == "format") format = Text(meta.s, 1);
-        if (key == kNoticeKey) notice = Text(meta.s, 1);
+        if (key == kNoticeKey) {
+          // Stored as "<file>" or "<file>\n<kind>".
+          notice = Text(meta.s, 1);
+          if (size_t nl = notice.find('\n'); nl != std::string::npos) {
+            noticeKind = notice.substr(nl + 1);
+            notice.resize(nl);
+          }
+        }
+        if (key == kSeqKey) seq = std::atoll(Text(meta.s, 1).c_str());
       }
       if (rc != SQLITE_DONE) return fail(rc, "cannot read");
     }
@@ -228,7 +292,7 @@ struct SettingsStore::Impl {
       failing = true;
       return false;
     };
-    if (readOnly) return failed("read-only");
+    if (readOnly && !TryWritable()) return failed("read-only");
     if (Exec("BEGIN IMMEDIATE") != SQLITE_OK) return failed("begin");
     {
       Stmt up, del, prt;
@@ -265,7 +329,19 @@ struct SettingsStore::Impl {
         if (sqlite3_step(prt.s) != SQLITE_DONE) return failed("write");
       }
     }
+    {
+      Stmt sq;
+      const std::string next = std::to_string(seq + 1);
+      if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)", -1, &sq.s, nullptr) !=
+          SQLITE_OK)
+        return failed("prepare");
+      sqlite3_bind_text(sq.s, 1, kSeqKey, -1, SQLITE_STATIC);
+      sqlite3_bind_text(sq.s, 2, next.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(sq.s) != SQLITE_DONE) return failed("write");
+    }
     if (Exec("COMMIT") != SQLITE_OK) return failed("commit");
+    ++seq;
+    ++commits;
     pendingPlain.clear();
     pendingProt.clear();
     if (failing) Debug::Log("Saved settings are being written again");
@@ -273,8 +349,40 @@ struct SettingsStore::Impl {
     return true;
   }
 
+  // A store opened read only tries, at most every few seconds, to become writable again (the disk was
+  // freed, the other process let go), so that progress is saved as soon as it can be.
+  bool TryWritable() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastWritableTry < std::chrono::seconds(3)) return false;
+    lastWritableTry = now;
+    sqlite3* rw = nullptr;
+    bool ok = sqlite3_open_v2(file.c_str(), &rw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) {
+      sqlite3_busy_timeout(rw, 200);
+      ok = sqlite3_exec(rw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_exec(rw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_exec(rw, "PRAGMA wal_autocheckpoint=1", nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_exec(rw, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    if (!ok) {
+      sqlite3_close_v2(rw);
+      return false;
+    }
+    Close();
+    db = rw;
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    readOnly = false;
+    Debug::Log("Saved settings in " + file.string() + " can be written again");
+    return true;
+  }
+  std::chrono::steady_clock::time_point lastWritableTry{};
+
   void SetPlain(std::string_view key, std::optional<PlainValue> value) {
     JP_ASSERT(!key.empty(), "a saved setting needs a key");
+    // An unchanged value costs no write (and no sync of the disk).
+    auto current = plain.find(key);
+    if (value ? (current != plain.end() && current->second == *value) : current == plain.end()) return;
     if (value) {
       plain.insert_or_assign(std::string(key), *value);
     } else if (auto it = plain.find(key); it != plain.end()) {
@@ -299,24 +407,52 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std:
   const fs::path path = dataDir / kFileName;
   std::string why;
   bool damaged = false;
-  if (impl->OpenFile(path, false, why, damaged)) return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+  const auto good = storage_detail::NewestGoodCopy(path);
+  if (impl->OpenFile(path, false, why, damaged)) {
+    if (!good || good->seq <= impl->seq) {
+      std::string copyWhy;
+      if (storage_detail::KeepGoodCopy(path, copyWhy))
+        impl->copiedSeq = impl->seq;
+      else
+        Debug::LogWarning("Saved settings: no good copy of " + path.string() + " could be kept (" + copyWhy + ")");
+      return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+    }
+    // Fewer commits than its own copy: the file lost its latest writes (a log deleted or damaged).
+    why = "it went back to " + std::to_string(impl->seq) + " saves while its good copy holds " +
+          std::to_string(good->seq);
+    damaged = true;
+    impl->Close();
+  }
 
   if (damaged) {
     impl = std::make_unique<Impl>();
     std::string moveError;
     if (auto aside = storage_detail::MoveAside(path, "damaged", now, moveError)) {
-      std::string why2;
-      if (impl->OpenFile(path, false, why2, damaged)) {
-        const std::string asideName = aside->filename().string();
-        Debug::LogError("Saved settings in " + path.string() + " could not be used (" + why +
-                        "); the file was kept as " + asideName + " and new settings were started");
+      const std::string asideName = aside->filename().string();
+      auto keepNotice = [&](const std::string& kind) {
         impl->notice = asideName;
+        impl->noticeKind = kind;
+        const std::string stored = kind.empty() ? asideName : asideName + "\n" + kind;
         const std::string sql = "INSERT OR REPLACE INTO meta(key, value) VALUES('" + std::string(kNoticeKey) + "', ?1)";
         Stmt s;
         if (sqlite3_prepare_v2(impl->db, sql.c_str(), -1, &s.s, nullptr) == SQLITE_OK) {
-          sqlite3_bind_text(s.s, 1, asideName.c_str(), -1, SQLITE_TRANSIENT);
+          sqlite3_bind_text(s.s, 1, stored.c_str(), -1, SQLITE_TRANSIENT);
           sqlite3_step(s.s);
         }
+      };
+      std::string why2, copyWhy;
+      if (good && storage_detail::CopyDatabase(good->path, path, copyWhy) && impl->OpenFile(path, false, why2, damaged)) {
+        Debug::LogError("Saved settings in " + path.string() + " could not be used (" + why + "); the file was kept as " +
+                        asideName + " and the last good copy (" + good->path.filename().string() + ") was restored");
+        keepNotice("restored");
+        return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+      }
+      impl = std::make_unique<Impl>();
+      fs::remove(path, ec);  // a restore that failed half-way
+      if (impl->OpenFile(path, false, why2, damaged)) {
+        Debug::LogError("Saved settings in " + path.string() + " could not be used (" + why +
+                        "); the file was kept as " + asideName + " and new settings were started");
+        keepNotice("");
         return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
       }
       why = why2;
@@ -336,9 +472,12 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std:
   impl = std::make_unique<Impl>();
   std::string roWhy;
   bool roDamaged = false;
-  if (fs::exists(path, ec) && impl->OpenFile(path, true, roWhy, roDamaged)) {
+  if (fs::exists(path, ec) && (impl->OpenFile(path, true, roWhy, roDamaged) ||
+                                (impl = std::make_unique<Impl>(), impl->OpenFile(path, true, roWhy, roDamaged, true)))) {
     Debug::LogError("Saved settings in " + path.string() + " cannot be written (" + why +
-                    "); they are read only for this run");
+                    "); they are shown as saved, and this run keeps trying to write them");
+    impl->notice = kFileName;
+    impl->noticeKind = "readonly";  // told once, this run; there is nowhere to keep it
     return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
   }
   impl = std::make_unique<Impl>();
@@ -391,6 +530,11 @@ void SettingsStore::InitProtected(std::string_view passPhrase, std::string_view 
 bool SettingsStore::ProtectedReady() const { return impl_->protection != nullptr; }
 
 int SettingsStore::GetProtectedInt(std::string_view key, int def) {
+  const std::int64_t v = GetProtectedInt64(key, def);
+  return v >= INT32_MIN && v <= INT32_MAX ? int(v) : def;
+}
+
+std::int64_t SettingsStore::GetProtectedInt64(std::string_view key, std::int64_t def) {
   JP_ASSERT(impl_->protection, "the protected store is read before InitProtected");
   const std::string id = impl_->protection->IdOf(key);
   auto it = impl_->prot.find(id);
@@ -403,11 +547,21 @@ int SettingsStore::GetProtectedInt(std::string_view key, int def) {
   return def;
 }
 
-void SettingsStore::SetProtectedInt(std::string_view key, int value) {
+bool SettingsStore::HasProtected(std::string_view key) const {
+  JP_ASSERT(impl_->protection, "the protected store is read before InitProtected");
+  return impl_->prot.count(impl_->protection->IdOf(key)) != 0;
+}
+
+void SettingsStore::SetProtectedInt(std::string_view key, int value) { SetProtectedInt64(key, value); }
+
+void SettingsStore::SetProtectedInt64(std::string_view key, std::int64_t value) {
   JP_ASSERT(impl_->protection, "the protected store is written before InitProtected");
   JP_ASSERT(!key.empty(), "a saved setting needs a key");
   const Protection& p = *impl_->protection;
   const std::string id = p.IdOf(key);
+  // An unchanged value costs no write: each one is a sync of the disk.
+  if (auto it = impl_->prot.find(id); it != impl_->prot.end())
+    if (auto old = p.OpenValue(key, it->second.value); old && *old == value) return;
   Impl::Sealed sealed{p.SealName(id, key), p.SealValue(key, value)};
   impl_->prot[id] = sealed;
   impl_->pendingProt[id] = std::move(sealed);
@@ -449,11 +603,15 @@ ProtectedContents ReadAll(const Protection& p, const std::map<std::string, Setti
 
 fs::path SettingsStore::File() const { return impl_->file; }
 bool SettingsStore::Durable() const { return impl_->db != nullptr && !impl_->readOnly; }
+long long SettingsStore::CommitCount() const { return impl_->commits; }
 std::string SettingsStore::PendingSetAsideNotice() const { return impl_->notice; }
+
+std::string SettingsStore::PendingNoticeKind() const { return impl_->notice.empty() ? std::string() : impl_->noticeKind; }
 
 std::string SettingsStore::TakeSetAsideNotice() {
   std::string notice = std::move(impl_->notice);
   impl_->notice.clear();
+  impl_->noticeKind.clear();
   if (!notice.empty() && Durable()) {
     const std::string sql = "DELETE FROM meta WHERE key = '" + std::string(kNoticeKey) + "'";
     if (impl_->Exec(sql.c_str()) != SQLITE_OK)

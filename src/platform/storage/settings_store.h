@@ -19,7 +19,7 @@ using PlainValue = std::variant<int, std::string>;
 
 // What a read-only look at a protected store found under one pass phrase and salt.
 struct ProtectedContents {
-  std::map<std::string, int> values;  // key name -> value
+  std::map<std::string, std::int64_t> values;  // key name -> value
   int unreadable = 0;                 // rows that did not decrypt (damaged or under another pair)
 };
 
@@ -52,6 +52,7 @@ public:
   // Whether key holds a plain value of either kind.
   bool HasKey(std::string_view key) const;
   // Sets key; written to disk before returning (a failed write is logged and retried on the next save).
+  // Setting the value a key already holds writes nothing.
   void SetInt(std::string_view key, int value);
   // Sets key to a string, written like SetInt.
   void SetString(std::string_view key, std::string_view value);
@@ -66,10 +67,16 @@ public:
   void InitProtected(std::string_view passPhrase, std::string_view salt);
   // Whether InitProtected has been called.
   bool ProtectedReady() const;
-  // The int under key, or def when absent or unreadable (an unreadable value is logged once).
+  // The int under key, or def when absent, unreadable (logged once) or wider than 32 bits.
   int GetProtectedInt(std::string_view key, int def);
-  // Encrypts and writes value under key, durable like SetInt.
+  // The value under key at either width (a 32-bit value reads back unchanged), or def as above.
+  std::int64_t GetProtectedInt64(std::string_view key, std::int64_t def);
+  // Whether key has a protected row, readable or not (a damaged row counts: it was written).
+  bool HasProtected(std::string_view key) const;
+  // Encrypts and writes value under key, durable like SetInt; the value it already holds writes nothing.
   void SetProtectedInt(std::string_view key, int value);
+  // The same for a value that may need more than 32 bits (stored in 32 while it fits).
+  void SetProtectedInt64(std::string_view key, std::int64_t value);
 
   // --- inspection ---
   // Every plain value, by key.
@@ -82,9 +89,14 @@ public:
   std::filesystem::path File() const;
   // Whether values are being written to a file (false: memory only).
   bool Durable() const;
+  // Transactions committed to the file since it was opened (each one a sync of the disk).
+  long long CommitCount() const;
   // Where an unusable database was moved when this store was opened (empty when none), until the
   // player has been told (see TakeSetAsideNotice); kept in the database so a crash does not lose it.
   std::string PendingSetAsideNotice() const;
+  // What became of the settings the notice is about: "" a fresh start, "restored" the last good copy
+  // came back, "readonly" they are shown but cannot be saved this run.
+  std::string PendingNoticeKind() const;
   // Returns the pending notice once and forgets it (also on disk).
   std::string TakeSetAsideNotice();
 

@@ -74,7 +74,8 @@ public:
     Graphic* hit = RaycastInterface(screen);
     if (!hit) return false;
     ReleasePressed();
-    if (Button* b = ButtonFor(hit); b && b->IsInteractable()) {
+    // A press on a button whose screen has only just opened is taken and goes nowhere.
+    if (Button* b = ButtonFor(hit); b && b->IsInteractable() && b->Armed()) {
       pressed_ = b;
       b->SetPressed(true);
     }
@@ -228,6 +229,8 @@ void RegisterUiTypes(ComponentRegistry& r) {
   r.Add<Image>("Image");
   r.Add<Label>("Label");
   r.Add<Button>("Button");
+  r.Add<PressDelay>("PressDelay");
+  r.Add<BackClicks>("BackClicks");
 }
 
 }  // namespace jp

@@ -3,7 +3,7 @@
 
 namespace jp {
 
-// Adds the interface components: Canvas, CanvasGroup, RectTransform, Image, Label, Button.
+// Adds the interface components: Canvas, CanvasGroup, RectTransform, Image, Label, Button, BackClicks.
 void RegisterUiTypes(ComponentRegistry& r);
 
 }  // namespace jp

@@ -4,6 +4,7 @@
 
 #include "platform/core/debug.h"
 #include "platform/core/input.h"
+#include "platform/core/time.h"
 #include "platform/render/rich_text.h"
 
 namespace jp {
@@ -72,11 +73,31 @@ void Button::Click() {
   for (auto& f : listeners) f();
 }
 
+void BackClicks::Reflect(Reflector& r) { r.Field("button", button); }
+
+bool BackClicks::OnBackButton() {
+  Button* b = button.get();
+  if (!b || !b->isActiveAndEnabled() || !b->IsInteractable()) return false;
+  b->Click();
+  return true;
+}
+
 bool Button::IsInteractable() const {
   if (!interactable) return false;
   for (GameObject* o = gameObject(); o; o = o->parent())
     for (auto* g : o->GetComponents<CanvasGroup>())
       if (g->enabled() && !g->interactable) return false;
+  return true;
+}
+
+void PressDelay::Reflect(Reflector& r) { r.Field("seconds", seconds); }
+void PressDelay::OnEnable() { shownAt_ = Time::unscaledTimeAsDouble(); }
+bool PressDelay::Open() const { return Time::unscaledTimeAsDouble() - shownAt_ >= double(seconds) - 1e-6; }
+
+bool Button::Armed() const {
+  for (GameObject* o = gameObject(); o; o = o->parent())
+    for (auto* d : o->GetComponents<PressDelay>())
+      if (d->isActiveAndEnabled() && !d->Open()) return false;
   return true;
 }
 

@@ -77,6 +77,22 @@ public:
   std::string plainText() const;
 };
 
+// On a screen that opens over play: the buttons under it take only presses that begin once it has been
+// shown (activated) for `seconds` of real time, so a tap meant for the game does not land on it.
+// Earlier presses on them are taken and go nowhere.
+class PressDelay : public Component {
+public:
+  float seconds = 0.4f;
+
+  void Reflect(Reflector& r) override;
+  void OnEnable() override;
+  // Whether a press beginning now may reach the buttons under it.
+  bool Open() const;
+
+private:
+  double shownAt_ = 0;  // unscaled seconds
+};
+
 // Calls its handler when a press that began on it is released over it (the target graphic under it, or
 // any raycast target on it or below it takes the press for it).
 class Button : public Component {
@@ -96,6 +112,8 @@ public:
   void Click();
   // Interactable here and in every group above.
   bool IsInteractable() const;
+  // Whether a press beginning now may press it: every PressDelay on it or above it is open.
+  bool Armed() const;
   bool pressed() const { return pressed_; }
 
   // Driven by the interface module.
@@ -106,6 +124,17 @@ public:
 private:
   std::vector<std::function<void()>> listeners_;
   bool pressed_ = false;
+};
+
+// What the back button does while this object is active: clicks `button` (the panel's close, cancel or
+// continue button) as a tap would. A panel joins the back button with this one component in its scene.
+// Passes the press on while the button is hidden or not interactable.
+class BackClicks : public Component {
+public:
+  Ref<Button> button;
+
+  bool OnBackButton() override;
+  void Reflect(Reflector& r) override;
 };
 
 }  // namespace jp

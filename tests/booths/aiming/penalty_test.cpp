@@ -293,14 +293,16 @@ TEST_F(Portero, KicksAreTakenOnlyFromTheWaitingBallAndNotAfterTheClock) {
   Frames(30);
   EXPECT_EQ(booth->ObtPuntos(), 1);  // the straight kick went in
 
-  // The last kick before the end still scores after the clock has run out; no kick after it.
+  // The last kick before the end still scores after the clock has run out, and the end waits for it
+  // so that the end-of-game screen pays what the sign shows; no kick after it.
   booth->tAct = 0.25f;
   Kick(0, 1);
   Frames(20);
   EXPECT_FALSE(booth->EstaIniciado());
-  EXPECT_TRUE(booth->terminando);
+  EXPECT_FALSE(booth->terminando);
   Frames(30);
   EXPECT_EQ(booth->ObtPuntos(), 2);
+  EXPECT_TRUE(booth->terminando);
   Frames(40);
   ASSERT_TRUE(booth->pfBola->activeSelf());
   size_t before = Flying().size();
@@ -391,4 +393,18 @@ TEST_F(Portero, APlayedGameEndsOnTheClockAndPaysTheLadderAndTheRecord) {
   EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(points));
   EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(points, 3, 1));
   EXPECT_EQ(Prefs::GetInt("record_portero", -1), points);
+}
+
+TEST_F(Portero, AGoalAfterTheClockIsPaidAsTheSignShowsIt) {
+  Enter();
+  keeper()->mover = false;
+  booth->tAct = 0.25f;
+  Kick(0, 1);
+  int frames = 0;
+  for (; frames < 240 && !booth->terminando; ++frames) Frames(1);
+  ASSERT_TRUE(booth->terminando);
+  EXPECT_GT(frames, 15);  // the clock ran out first, the end waited for the ball
+  EXPECT_EQ(booth->ObtPuntos(), 1);
+  EXPECT_EQ(booth->txtPuntos->text, "1");
+  EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, "1");
 }

@@ -100,6 +100,7 @@ TEST_F(SceneFiles, BadFilesAreRefusedWithFileObjectComponentAndField) {
       {"bad/bad_override.scene.json", {"no object \"Knob/Gone\""}},
       {"bad/bad_handler.scene.json", {"field \"onDone\"", "no handler \"Fly\""}},
       {"bad/list_item.scene.json", {"field \"list\"", "[1]"}},
+      {"bad/overflow.scene.json", {"bad/overflow.scene.json", "line 1", "1e999", "field \"count\""}},
   };
   auto visibleRoots = [&] {
     size_t n = 0;
@@ -118,5 +119,5 @@ TEST_F(SceneFiles, BadFilesAreRefusedWithFileObjectComponentAndField) {
 TEST_F(SceneFiles, CheckAllNamesEveryBadFile) {
   std::vector<std::string> errors;
   EXPECT_FALSE(loader.CheckAll(errors));
-  EXPECT_EQ(errors.size(), 9u);
+  EXPECT_EQ(errors.size(), 10u);
 }

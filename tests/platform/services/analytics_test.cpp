@@ -82,6 +82,8 @@ TEST(DesktopAnalytics, EventsGoAsJsonLinesToTheDataDirectory) {
   ASSERT_EQ(status, DependencyStatus::Available);
   analytics.LogEvent(AnalyticsService::SelectContentEventName(), "GDPR", "Aceptar");
   analytics.LogEvent("GDPR_Aceptar");
+  EXPECT_EQ(analytics.LoggedEvents(), (std::vector<AnalyticsEvent>{{"select_content", {{"GDPR", "Aceptar"}}},
+                                                                    {"GDPR_Aceptar", {}}}));
   std::ifstream in(analytics.File());
   std::vector<nlohmann::json> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
@@ -89,6 +91,20 @@ TEST(DesktopAnalytics, EventsGoAsJsonLinesToTheDataDirectory) {
                        nlohmann::json::parse(R"({"event": "select_content", "parameters": {"GDPR": "Aceptar"}})"),
                        nlohmann::json::parse(R"({"event": "GDPR_Aceptar", "parameters": {}})"),
                    }));
+}
+
+TEST(ScriptedAnalytics, WithAFileEveryLaterEventIsAlsoAppendedAsAJsonLine) {
+  test::ScratchDir dir;
+  ScriptedAnalytics analytics;
+  analytics.LogEvent("before_the_file");
+  analytics.SetEventsFile(dir.path() / "analytics.jsonl");
+  analytics.LogEvent(AnalyticsService::SelectContentEventName(), "GDPR", "Aceptar");
+  std::ifstream in(dir.path() / "analytics.jsonl");
+  std::vector<nlohmann::json> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  EXPECT_EQ(lines, (std::vector<nlohmann::json>{
+                       nlohmann::json::parse(R"({"event": "select_content", "parameters": {"GDPR": "Aceptar"}})")}));
+  EXPECT_EQ(analytics.Events().size(), 2u) << "memory keeps them all";
 }
 
 TEST(DesktopAnalytics, AnUnwritableDataDirectoryFailsTheCheck) {

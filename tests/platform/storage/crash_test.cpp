@@ -30,7 +30,7 @@ TEST_F(StorageTest, KilledAtRandomPointsDuringSavesReopensWithTheLastOrNextValue
   std::mt19937 random(20240102);
   std::uniform_int_distribution<int> pauseMicros(0, 15000);
   int previous = 0;
-  for (int round = 0; round < 20; ++round) {
+  for (int round = 0; round < 50; ++round) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t child = fork();

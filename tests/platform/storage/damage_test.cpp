@@ -1,5 +1,9 @@
 // Damaged protected values and damaged database files.
+#include <chrono>
 #include <functional>
+#include <thread>
+
+#include <sqlite3.h>
 
 #include "platform/storage/prefs.h"
 #include "platform/storage/protection.h"
@@ -117,9 +121,24 @@ void WriteSomeSettings(const std::filesystem::path& dir) {
   store->SetProtectedInt("numTickets", 42);
 }
 
-TEST_P(DamagedFileTest, IsSetAsideUntouchedAndAFreshStoreStarts) {
+TEST_P(DamagedFileTest, IsSetAsideUntouchedAndTheLastGoodCopyComesBack) {
   WriteSomeSettings(dir_.path());
   GetParam().apply(dir_.db());
+  const std::string damagedBytes = ReadBytes(dir_.db());
+  auto store = SettingsStore::Open(dir_.path(), FixedNow());
+  ASSERT_TRUE(store->Durable());
+  EXPECT_EQ(LogCount("kept as settings.db.damaged-20240102-030405 and the last good copy"), 1);
+  EXPECT_TRUE(ReadBytes(dir_.path() / "settings.db.damaged-20240102-030405") == damagedBytes);
+  EXPECT_EQ(store->PlainValues().size(), 200u);
+  store->InitProtected(kPass, kSalt);
+  EXPECT_EQ(store->GetProtectedInt("numTickets", 0), 42);
+  EXPECT_EQ(store->PendingSetAsideNotice(), "settings.db.damaged-20240102-030405");
+}
+
+TEST_P(DamagedFileTest, WithoutAGoodCopyIsSetAsideUntouchedAndAFreshStoreStarts) {
+  WriteSomeSettings(dir_.path());
+  GetParam().apply(dir_.db());
+  for (const char* copy : {"settings.db.good-1", "settings.db.good-2"}) std::filesystem::remove(dir_.path() / copy);
   const std::string damagedBytes = ReadBytes(dir_.db());
   const std::string asideName = "settings.db.damaged-20240102-030405";
 
@@ -161,6 +180,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FileDamage{"HeaderWiped", [](const auto& db) { Overwrite(db, 0, std::string(100, '\0')); }},
                       FileDamage{"PageScrambled",
                                  [](const auto& db) { Overwrite(db, 4096 + 8, std::string(3000, '\xa5')); }},
+                      FileDamage{"Emptied", [](const auto& db) { std::filesystem::resize_file(db, 0); }},
+                      FileDamage{"Foreign",
+                                 [](const auto& db) {
+                                   std::filesystem::remove(db);
+                                   sqlite3* other = nullptr;
+                                   sqlite3_open(db.c_str(), &other);
+                                   sqlite3_exec(other, "CREATE TABLE songs(title TEXT); INSERT INTO songs VALUES('x')",
+                                                nullptr, nullptr, nullptr);
+                                   sqlite3_close(other);
+                                 }},
                       FileDamage{"Truncated",
                                  [](const auto& db) {
                                    std::filesystem::resize_file(db, std::filesystem::file_size(db) / 2);
@@ -192,11 +221,119 @@ TEST_F(StorageTest, TheLogOfADamagedFileGoesAsideWithItUntouched) {
   WriteBytes(wal, walBytes);
   auto store = SettingsStore::Open(dir_.path(), FixedNow());
   ASSERT_TRUE(store->Durable());
-  EXPECT_FALSE(store->HasKey("in_the_log"));
+  EXPECT_TRUE(store->HasKey("in_the_log")) << "restored from the good copy written when the store closed";
   EXPECT_TRUE(ReadBytes(dir_.path() / "settings.db.damaged-20240102-030405-wal") == walBytes);
   store->SetInt("fresh", 1);
   store.reset();
   EXPECT_EQ(IntegrityCheck(dir_.db()), "ok");
+}
+
+}  // namespace
+}  // namespace jp::test
+
+namespace jp::test {
+namespace {
+
+// The files of a game killed while it ran: copied while its store is open, after its last write.
+void KilledWithTicketsAndLives(const std::filesystem::path& from, const std::filesystem::path& to) {
+  auto store = SettingsStore::Open(from, FixedNow());
+  store->InitProtected(kPass, kSalt);
+  store->SetProtectedInt("numTickets", 7);
+  store->SetProtectedInt("numVidas", 9);
+  std::filesystem::create_directories(to);
+  for (const char* f : {"settings.db", "settings.db-wal", "settings.db.good-1", "settings.db.good-2"})
+    if (std::filesystem::exists(from / f)) std::filesystem::copy_file(from / f, to / f);
+}
+
+struct LogDamage {
+  const char* name;
+  std::function<void(const std::filesystem::path& wal)> apply;
+};
+
+class DamagedLogTest : public StorageTest, public ::testing::WithParamInterface<LogDamage> {};
+
+TEST_P(DamagedLogTest, AfterAKillLosesNoCommittedValue) {
+  const auto dir = dir_.path() / "killed";
+  KilledWithTicketsAndLives(dir_.path() / "running", dir);
+  if (std::filesystem::exists(dir / "settings.db-wal")) GetParam().apply(dir / "settings.db-wal");
+  auto store = SettingsStore::Open(dir, FixedNow());
+  ASSERT_TRUE(store->Durable());
+  store->InitProtected(kPass, kSalt);
+  EXPECT_EQ(store->GetProtectedInt("numTickets", 0), 7);
+  EXPECT_EQ(store->GetProtectedInt("numVidas", 10), 9);
+  EXPECT_EQ(IntegrityCheck(dir / "settings.db"), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedLogTest,
+    ::testing::Values(LogDamage{"Truncated", [](const auto& wal) { std::filesystem::resize_file(wal, 100); }},
+                      LogDamage{"Zeroed",
+                                [](const auto& wal) {
+                                  WriteBytes(wal, std::string(std::filesystem::file_size(wal), '\0'));
+                                }},
+                      LogDamage{"Flipped",
+                                [](const auto& wal) {
+                                  std::string b = ReadBytes(wal);
+                                  for (size_t i = 32; i < b.size(); i += 97) b[i] = char(b[i] ^ 0x5a);
+                                  WriteBytes(wal, b);
+                                }},
+                      LogDamage{"Deleted", [](const auto& wal) { std::filesystem::remove(wal); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StorageTest, AFileThatWentBackBehindItsGoodCopyIsSetAsideAndTheCopyRestored) {
+  const auto old = dir_.path() / "old.db";
+  {
+    auto store = SettingsStore::Open(dir_.path(), FixedNow());
+    store->InitProtected(kPass, kSalt);
+    store->SetProtectedInt("numTickets", 3);
+  }
+  std::filesystem::copy_file(dir_.db(), old);
+  {
+    auto store = SettingsStore::Open(dir_.path(), FixedNow());
+    store->InitProtected(kPass, kSalt);
+    store->SetProtectedInt("numTickets", 30);
+  }
+  std::filesystem::copy_file(old, dir_.db(), std::filesystem::copy_options::overwrite_existing);
+  auto store = SettingsStore::Open(dir_.path(), FixedNow());
+  store->InitProtected(kPass, kSalt);
+  EXPECT_EQ(store->GetProtectedInt("numTickets", 0), 30);
+  EXPECT_EQ(LogCount("went back"), 1);
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "settings.db.damaged-20240102-030405"));
+}
+
+}  // namespace
+}  // namespace jp::test
+
+namespace jp::test {
+namespace {
+
+TEST_F(StorageTest, ASaveLockedByAnotherProcessShowsItsRealValuesAndIsWrittenOnceFree) {
+  {
+    auto store = SettingsStore::Open(dir_.path(), FixedNow());
+    store->InitProtected(kPass, kSalt);
+    store->SetProtectedInt("numTickets", 7);
+    store->SetProtectedInt("numVidas", 4);
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(dir_.db().c_str(), &other), SQLITE_OK);
+  sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE meta SET value = value; COMMIT", nullptr,
+               nullptr, nullptr);
+  auto store = SettingsStore::Open(dir_.path(), FixedNow());
+  store->InitProtected(kPass, kSalt);
+  EXPECT_EQ(store->GetProtectedInt("numTickets", 0), 7);
+  EXPECT_EQ(store->GetProtectedInt("numVidas", 10), 4);
+  EXPECT_EQ(store->PendingNoticeKind(), "readonly");
+  EXPECT_EQ(LogCount("keeps trying to write"), 1);
+  store->SetProtectedInt("numTickets", 8);  // cannot be written yet
+  sqlite3_close(other);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3100));  // the next try to write
+  store->SetProtectedInt("numVidas", 5);
+  EXPECT_EQ(LogCount("can be written again"), 1);
+  store.reset();
+  auto reopened = SettingsStore::Open(dir_.path(), FixedNow());
+  reopened->InitProtected(kPass, kSalt);
+  EXPECT_EQ(reopened->GetProtectedInt("numTickets", 0), 8);
+  EXPECT_EQ(reopened->GetProtectedInt("numVidas", 10), 5);
 }
 
 }  // namespace

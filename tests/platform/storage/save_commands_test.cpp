@@ -75,6 +75,25 @@ TEST_F(SaveCommandTest, ExportThenImportRoundTripsAndKeepsTheReplacedFileAside) 
   EXPECT_TRUE(store->Durable());
 }
 
+TEST_F(SaveCommandTest, ImportReplacesTheFileInOneRenameAndKeepsValuesStillInItsLog) {
+  Fill(dir_.path() / "a", 42);
+  const auto file = dir_.path() / "copy.db";
+  ASSERT_EQ(Run({"export", file.string()}, dir_.path() / "a").status, 0);
+  // A running game: its latest values are still in the write-ahead log when the import comes.
+  auto running = SettingsStore::Open(dir_.path() / "b", FixedNow());
+  running->InitProtected(Storage::BuildPassPhrase(), Storage::BuildSalt());
+  running->SetProtectedInt("numTickets", 9);
+  const Result r = Run({"import", file.string()}, dir_.path() / "b");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "b" / "settings.db.importing"));
+  std::string why;
+  auto old = SettingsStore::OpenExisting(dir_.path() / "b" / "settings.db.before-import-20240102-030405", why);
+  ASSERT_TRUE(old) << why;
+  EXPECT_EQ(old->ReadProtected(Storage::BuildPassPhrase(), Storage::BuildSalt()).values.at("numTickets"), 9);
+  running.reset();
+  EXPECT_EQ(Shown(dir_.path() / "b")["protected"]["numTickets"], 42) << "the old log was not replayed into it";
+}
+
 TEST_F(SaveCommandTest, ABadImportIsRefusedAndChangesNothing) {
   Fill(dir_.path(), 42);
   const nlohmann::json before = Shown(dir_.path());

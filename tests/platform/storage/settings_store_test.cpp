@@ -56,6 +56,50 @@ TEST_F(SettingsStoreTest, ExtremeIntsRoundTrip) {
   }
 }
 
+TEST_F(SettingsStoreTest, AValueAKeyAlreadyHoldsCostsNoCommit) {
+  auto store = SettingsStore::Open(dir_.path(), FixedNow());
+  store->InitProtected(kPass, kSalt);
+  store->SetInt("rate", 1);
+  store->SetString("PP_language", "ES");
+  store->SetProtectedInt("numVidas", 7);
+  store->SetProtectedInt64("tUltimaRecarga", 1704067200);
+  const long long commits = store->CommitCount();
+  EXPECT_EQ(commits, 4);
+  for (int i = 0; i < 50; ++i) {
+    store->SetInt("rate", 1);
+    store->SetString("PP_language", "ES");
+    store->SetProtectedInt("numVidas", 7);
+    store->SetProtectedInt64("tUltimaRecarga", 1704067200);
+    store->DeleteKey("never_set");
+    EXPECT_TRUE(store->Save());
+  }
+  EXPECT_EQ(store->CommitCount(), commits);
+  // A change is still written at once.
+  store->SetProtectedInt("numVidas", 8);
+  store->SetInt("rate", 0);
+  EXPECT_EQ(store->CommitCount(), commits + 2);
+}
+
+TEST_F(SettingsStoreTest, ProtectedValuesPast32BitsRoundTripAnd32BitOnesReadAsSaved) {
+  const long long after2038 = 2147483648LL + 86400;  // 2038-01-20
+  {
+    auto store = SettingsStore::Open(dir_.path(), FixedNow());
+    store->InitProtected(kPass, kSalt);
+    store->SetProtectedInt("today", 1704067200);  // saved the way every value was before
+    store->SetProtectedInt64("later", after2038);
+    store->SetProtectedInt64("far", -5000000000LL);
+  }
+  auto store = SettingsStore::Open(dir_.path(), FixedNow());
+  store->InitProtected(kPass, kSalt);
+  EXPECT_EQ(store->GetProtectedInt64("today", 0), 1704067200);
+  EXPECT_EQ(store->GetProtectedInt("today", 0), 1704067200);
+  EXPECT_EQ(store->GetProtectedInt64("later", 0), after2038);
+  EXPECT_EQ(store->GetProtectedInt64("far", 0), -5000000000LL);
+  EXPECT_EQ(store->GetProtectedInt("later", -1), -1);  // too wide for an int: absent to the int reader
+  EXPECT_EQ(store->ReadProtected().values.at("later"), after2038);
+  EXPECT_EQ(store->ReadProtected().unreadable, 0);
+}
+
 TEST_F(SettingsStoreTest, ProtectedValuesReadBackOnlyUnderTheSamePair) {
   {
     auto store = SettingsStore::Open(dir_.path(), FixedNow());

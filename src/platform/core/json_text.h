@@ -1,0 +1,14 @@
+#pragma once
+// Reading JSON text (comments allowed) with errors that name the place: every JSON error, a number too
+// large for a double included, comes back as a message instead of an exception.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace jp {
+
+// Parses text into out. On failure returns false with an error that starts with where and gives the line
+// and column; a number that overflows also names the key it belongs to when there is one.
+bool ParseJsonText(const std::string& text, const std::string& where, nlohmann::json& out, std::string& error);
+
+}  // namespace jp

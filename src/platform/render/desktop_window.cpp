@@ -1,0 +1,152 @@
+#include "platform/render/desktop_window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/application.h"
+#include "platform/core/debug.h"
+
+namespace jp {
+namespace {
+
+constexpr double kAspect = 1125.0 / 2436.0;  // width over height
+// Before the window is shown the window manager's frame is unknown: room for a title bar.
+constexpr FrameInsets kFrameGuess{32, 0, 0, 0};
+
+struct WindowState {
+  bool focusLost = false, minimised = false, hidden = false, background = false;
+  RunOptions::Placement placement;
+} g;
+
+void Announce() { Application::SetPaused(g.focusLost || g.minimised || g.hidden || g.background); }
+
+void Remember(SDL_Window* w) {
+  Uint32 f = SDL_GetWindowFlags(w);
+  if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+  SDL_GetWindowPosition(w, &g.placement.x, &g.placement.y);
+  SDL_GetWindowSize(w, &g.placement.w, &g.placement.h);
+}
+
+bool Usable(int display, DesktopRect& r) {
+  SDL_Rect b;
+  if (SDL_GetDisplayUsableBounds(display, &b) != 0 && SDL_GetDisplayBounds(display, &b) != 0) return false;
+  r = {b.x, b.y, b.w, b.h};
+  return r.w > 0 && r.h > 0;
+}
+
+// The saved placement, when its drawable area still lies on one display's usable area.
+bool SavedFits(const RunOptions::Placement& p) {
+  if (p.w < 100 || p.h < 100) return false;
+  DesktopRect saved{p.x, p.y, p.w, p.h};
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    DesktopRect u;
+    if (Usable(d, u) && u.Contains(saved)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+DesktopRect FitPortrait(const DesktopRect& usable, const FrameInsets& frame) {
+  int availW = std::max(1, usable.w - frame.left - frame.right);
+  int availH = std::max(1, usable.h - frame.top - frame.bottom);
+  int h = availH;
+  int w = int(std::floor(h * kAspect));
+  if (w > availW) {
+    w = availW;
+    h = int(std::floor(w / kAspect));
+  }
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  int outerW = w + frame.left + frame.right, outerH = h + frame.top + frame.bottom;
+  return {usable.x + (usable.w - outerW) / 2 + frame.left, usable.y + (usable.h - outerH) / 2 + frame.top, w, h};
+}
+
+void* DesktopWindow::Create(const RunOptions& o, unsigned flags, std::string& error) {
+  g = WindowState{};
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  DesktopRect usable;
+  bool haveUsable = Usable(0, usable);
+  DesktopRect r;
+  bool fitted = false;
+  if (o.windowSizeGiven) {
+    r = {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), o.windowWidth, o.windowHeight};
+  } else if (SavedFits(o.savedWindow)) {
+    r = {o.savedWindow.x, o.savedWindow.y, o.savedWindow.w, o.savedWindow.h};
+  } else if (haveUsable) {
+    r = FitPortrait(usable, kFrameGuess);
+    fitted = true;
+  } else {
+    r = {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), 540, 1170};
+  }
+  SDL_Window* w = SDL_CreateWindow("Jollyport", r.x, r.y, r.w, r.h, flags);
+  if (!w) {
+    error = std::string("window: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Now that the window is shown, the window manager's frame may be known: fit again with it.
+  FrameInsets frame;
+  if (fitted && SDL_GetWindowBordersSize(w, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0) {
+    DesktopRect again = FitPortrait(usable, frame);
+    if (again.w != r.w || again.h != r.h || again.x != r.x || again.y != r.y) {
+      SDL_SetWindowSize(w, again.w, again.h);
+      SDL_SetWindowPosition(w, again.x, again.y);
+    }
+  }
+  Remember(w);
+  return w;
+}
+
+void DesktopWindow::Settle(void* window, const RunOptions& o) {
+  auto* w = static_cast<SDL_Window*>(window);
+  if (SDL_Surface* icon = IMG_Load((o.root + "/assets/icons/png/jollyport-128.png").c_str())) {
+    SDL_SetWindowIcon(w, icon);
+    SDL_FreeSurface(icon);
+  } else {
+    Debug::Log(std::string("window icon: ") + IMG_GetError());
+  }
+}
+
+bool DesktopWindow::HandleEvent(void* window, const void* raw) {
+  auto* w = static_cast<SDL_Window*>(window);
+  const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: g.focusLost = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: g.focusLost = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED: g.minimised = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: g.minimised = false; break;
+        case SDL_WINDOWEVENT_HIDDEN: g.hidden = true; break;
+        case SDL_WINDOWEVENT_SHOWN: g.hidden = false; break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: Remember(w); return false;
+        default: return false;
+      }
+      Announce();
+      return false;
+    // A phone port's app going to the background and back.
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: g.background = true; Announce(); return true;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND: g.background = false; Announce(); return true;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.scancode != SDL_SCANCODE_F11) return false;
+      if (!e.key.repeat) {
+        bool full = SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+          Debug::LogWarning(std::string("full screen: ") + SDL_GetError());
+      }
+      return true;
+    case SDL_KEYUP: return e.key.keysym.scancode == SDL_SCANCODE_F11;
+    default: return false;
+  }
+}
+
+RunOptions::Placement DesktopWindow::LastPlacement() { return g.placement; }
+
+}  // namespace jp

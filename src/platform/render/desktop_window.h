@@ -1,0 +1,41 @@
+#pragma once
+// The desktop window as a citizen of the desktop: where it opens and how big, full screen, its icon, and
+// what its window events mean to the game (focus and minimising pause the program). Drawing stays in
+// gl_backend.cpp; this file holds no GL.
+#include <string>
+
+#include "platform/core/run_options.h"
+
+namespace jp {
+
+// A rectangle in desktop points (SDL's window coordinates, origin top-left).
+struct DesktopRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool Contains(const DesktopRect& r) const { return r.x >= x && r.y >= y && r.x + r.w <= x + w && r.y + r.h <= y + h; }
+};
+// The window manager's frame around the drawable area, in points.
+struct FrameInsets {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// The largest portrait area of the game's aspect (1125 x 2436) whose frame fits inside usable, centred.
+// The result is the drawable area's rectangle (inside the frame).
+DesktopRect FitPortrait(const DesktopRect& usable, const FrameInsets& frame);
+
+// The window of this run, once opened (a const SDL_Window* behind void, so no SDL type leaks).
+class DesktopWindow {
+public:
+  // Opens the SDL window with these SDL window flags, placed as the options say: --window, else the saved
+  // placement when it still fits a display, else FitPortrait on the primary display. Null with error.
+  static void* Create(const RunOptions& options, unsigned flags, std::string& error);
+  // After the first frame is shown: the frame the window manager drew is known now, so a window that was
+  // fitted and does not fit with it is fitted again. Sets the icon from the assets.
+  static void Settle(void* window, const RunOptions& options);
+  // Takes one SDL event (a const SDL_Event*): focus, minimise and app-background events set
+  // Application::SetPaused; F11 toggles full screen. True when the event was the window's alone.
+  static bool HandleEvent(void* window, const void* sdlEvent);
+  // The windowed placement (the drawable area) last seen, for saving; w 0 when none.
+  static RunOptions::Placement LastPlacement();
+};
+
+}  // namespace jp

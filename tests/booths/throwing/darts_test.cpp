@@ -1,0 +1,622 @@
+#include "booths/throwing/darts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "../../common/fingers.h"
+#include "../../common/headless_game.h"
+#include "booths/throwing/balloon.h"
+#include "booths/throwing/dart.h"
+#include "booths/throwing/power_gauge.h"
+#include "frame/game_manager.h"
+#include "frame/ticket_ladder.h"
+#include "platform/core/input.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderers.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/widgets.h"
+
+using namespace jp;
+
+namespace {
+constexpr double kFrame = 1.0 / 60;
+
+// A finger that plays a list of steps, one a frame: press, move, hold still, lift.
+class Hand : public Module {
+public:
+  struct Step {
+    enum class Kind { Down, Move, Stay, Up } kind;
+    glm::vec2 at{0.0f};
+  };
+  void Play(std::vector<Step> steps) {
+    script_ = std::move(steps);
+    next_ = 0;
+  }
+  bool busy() const { return next_ < script_.size(); }
+  void PollInput() override {
+    if (next_ >= script_.size()) return;
+    const Step& s = script_[next_++];
+    if (s.kind == Step::Kind::Down) Input::PointerDown(s.at);
+    if (s.kind == Step::Kind::Move) Input::SetPointer(s.at);
+    if (s.kind == Step::Kind::Up) Input::PointerUp(s.at);
+  }
+
+private:
+  std::vector<Step> script_;
+  size_t next_ = 0;
+};
+using K = Hand::Step::Kind;
+
+// A straight stroke of `frames` frames from a press at `from` to a release at `to`.
+std::vector<Hand::Step> Stroke(glm::vec2 from, glm::vec2 to, int frames) {
+  std::vector<Hand::Step> s{{K::Down, from}};
+  for (int i = 1; i <= frames; ++i) s.push_back({K::Move, glm::mix(from, to, float(i) / float(frames))});
+  s.push_back({K::Up, to});
+  return s;
+}
+
+class Dardos : public ::testing::Test {
+protected:
+  void SetUp() override {
+    jp::test::StartHeadlessServices();
+    std::string err;
+    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
+    jp::test::InstallHeadlessBackends(engine, loader);
+    hand = engine.AddModule(std::make_unique<Hand>());
+    Random::InitState(5);
+  }
+  void TearDown() override {
+    Ctrl_JuegoDardos::Instance = nullptr;
+    jp::test::StopHeadlessServices();
+  }
+  void Enter(bool tutorialSeen = true) {
+    if (tutorialSeen) SecurePrefs::SetInt("tuto_dardos", 1);
+    std::string err;
+    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("Dardos"), err)) << err;
+    Frames(2);
+    booth = Ctrl_JuegoDardos::Instance.get();
+    ASSERT_NE(booth, nullptr);
+    ASSERT_GE(booth->lGlobos.size(), 12u);
+    dart = engine.FindPath("Booth/Dart")->GetComponent<Ctrl_Dardo>();
+    ASSERT_NE(dart, nullptr);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+  }
+  void Seconds(float s) { Frames(int(std::lround(s * 60))); }
+  std::vector<Ctrl_Globo*> Balloons() {
+    std::vector<Ctrl_Globo*> out;
+    for (auto& g : booth->lGlobos) out.push_back(g.get());
+    return out;
+  }
+  std::vector<Ctrl_Globo*> WholeGold() {
+    std::vector<Ctrl_Globo*> out;
+    for (auto* g : Balloons())
+      if (g->deOro && !g->explotado()) out.push_back(g);
+    return out;
+  }
+  Ctrl_Globo* WholePlain() {
+    for (auto* g : Balloons())
+      if (!g->deOro && !g->explotado()) return g;
+    return nullptr;
+  }
+  // A dart's arrival, as the physics reports it to the balloon.
+  void Burst(Ctrl_Globo* g) { g->OnTriggerEnter(nullptr); }
+  // A harmless throw: straight down onto the counter.
+  void ThrowDown() {
+    ASSERT_TRUE(booth->EstaListo());
+    booth->TirarArrastrando({0, -1});
+  }
+  bool DartInHand() const { return booth->pfDardo->activeSelf(); }
+  int WhiteIcons() const {
+    int n = 0;
+    for (auto& i : booth->lImgTirosDardos) n += i->color.r == 1.0f;
+    return n;
+  }
+  std::optional<glm::vec2> ScreenOf(GameObject* o) {
+    for (auto& m : engine.modules())
+      if (auto p = m->ScreenPointOf(o)) return p;
+    return std::nullopt;
+  }
+  void CloseTutorial() {
+    ASSERT_TRUE(engine.FindPath("Hud/Tutorial")->activeInHierarchy());
+    Frames(3);
+    ASSERT_EQ(Time::timeScale(), 0.0f);
+    auto ok = ScreenOf(engine.FindPath("Hud/Tutorial/Ok"));
+    ASSERT_TRUE(ok.has_value());
+    hand->Play({{K::Down, *ok}, {K::Up, *ok}});
+    Frames(40);
+    ASSERT_FALSE(engine.FindPath("Hud/Tutorial")->activeInHierarchy());
+    ASSERT_EQ(Time::timeScale(), 1.0f);
+  }
+  void ExpectEndScreenPays() {
+    int points = booth->ObtPuntos();
+    EXPECT_TRUE(engine.FindPath("Hud/EndScreen")->activeInHierarchy());
+    EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(points));
+    EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(points, 1, 1));
+    EXPECT_EQ(Prefs::GetInt("record_dardos", -1), points);
+  }
+
+  // Where a dart thrown with the throw vector v (inches) from the world point `from` crosses the depth z,
+  // by the throw's own law stepped as the physics steps it; nullopt when it falls before getting there.
+  std::optional<glm::vec2> Landing(glm::vec3 from, glm::vec3 force, float z) {
+    Rigidbody* rb = booth->pfDardo->GetComponent<Rigidbody>();
+    const float dt = Time::fixedDeltaTime(), g = Physics::gravity().y;
+    glm::vec3 p = from, v = force * dt / rb->mass;
+    for (int i = 0; i < 200; ++i) {
+      v.y += g * dt;
+      p += v * dt;
+      if (p.z >= z) return glm::vec2(p.x, p.y);
+      if (p.y < 0) return std::nullopt;
+    }
+    return std::nullopt;
+  }
+  // The dart's release point and push for a stroke of v inches (the dart follows the finger 7 m an inch).
+  std::pair<glm::vec3, glm::vec3> DragThrow(glm::vec2 v) {
+    glm::vec3 p = booth->pfDardo->transform().localPosition() + glm::vec3(v * 7.0f, 0);
+    p.x = std::clamp(p.x, dart->minX, dart->maxX);
+    p.y = std::clamp(p.y, dart->minY, dart->maxY);
+    float r = (p.x - dart->minX) / (dart->maxX - dart->minX) * 2 - 1;
+    v.y = std::min(v.y, 2.0f);
+    return {p, {(v.x + 0.1f * r) * 2500, v.y * 0.75f * 2500, (v.y * 0.5f + 0.5f) * 2500}};
+  }
+  // A flick from the dart in hand toward the balloon's place on screen: first straight at it, as long as it
+  // takes to reach the balloon's height, then corrected by the throw's own law for the sideways drift of a
+  // long throw. Returns the stroke (screen pixels).
+  std::pair<glm::vec2, glm::vec2> FlickToward(Ctrl_Globo* target) {
+    glm::vec2 from = *ScreenOf(booth->pfDardo.get());
+    glm::vec3 t = target->transform().position();
+    glm::vec2 aim = glm::vec2(Camera::main()->WorldToScreenPoint(t));
+    glm::vec2 u = glm::normalize(aim - from);
+    auto land = [&](glm::vec2 v) {
+      auto [p, f] = DragThrow(v);
+      return Landing(p, f, t.z - 1.0f);
+    };
+    float lo = 0.2f, hi = 3.0f;
+    for (int i = 0; i < 30; ++i) {
+      float mid = (lo + hi) / 2;
+      auto l = land(u * mid);
+      (l && l->y > t.y ? hi : lo) = mid;
+    }
+    glm::vec2 v = u * ((lo + hi) / 2);
+    for (int i = 0; i < 8; ++i) {
+      auto l = land(v), lx = land(v + glm::vec2(0.01f, 0)), ly = land(v + glm::vec2(0, 0.01f));
+      if (!l || !lx || !ly) break;
+      glm::vec2 miss = glm::vec2(t.x, t.y) - *l;
+      if (glm::length(miss) < 0.05f) break;
+      glm::mat2 jac((*lx - *l) / 0.01f, (*ly - *l) / 0.01f);
+      v += glm::inverse(jac) * miss;
+    }
+    return {from, from + v * Screen::dpi()};
+  }
+  // Throws the dart in hand away into the counter.
+  void FlickDown() {
+    glm::vec2 from = *ScreenOf(booth->pfDardo.get());
+    hand->Play(Stroke(from, from + glm::vec2(0, -Screen::dpi()), 8));
+  }
+
+  Engine engine;
+  SceneLoader loader{JP_SOURCE_ROOT};
+  Hand* hand = nullptr;
+  Ctrl_JuegoDardos* booth = nullptr;
+  Ctrl_Dardo* dart = nullptr;
+};
+
+// ------------------------------------------------------------------------------------- rules and rounds
+
+TEST_F(Dardos, PlainBalloonsOfRoundOnePayOneEachAndTheTicketsFollowTheLadder) {
+  Enter();
+  struct Case {
+    int points, tickets;
+  } cases[] = {{0, 0}, {1, 1}, {3, 1}, {4, 2}, {8, 3}, {13, 4}, {19, 5}};
+  int burst = 0;
+  for (auto& c : cases) {
+    for (; burst < c.points; ++burst) Burst(WholePlain());
+    EXPECT_EQ(booth->ObtPuntos(), c.points);
+    EXPECT_EQ(booth->ObtTickets(), c.tickets) << c.points << " points";
+  }
+  EXPECT_EQ(booth->txtPuntos->text, "19");
+  EXPECT_EQ(booth->ObtRonda(), 1) << "plain balloons never end a round";
+}
+
+TEST_F(Dardos, EachRoundPaysItsNumberAndBringsMoreGoldUpToEight) {
+  Enter();
+  // Gold balloons, plain points and gold points by round; the sweep quickens by 100 a round.
+  struct Case {
+    int round, gold, plain, goldPoints;
+  };
+  std::vector<Case> cases;
+  for (int r = 1; r <= 16; ++r) cases.push_back({r, std::min((r + 1) / 2, 8), r, r + 4});
+  for (const Case& c : cases) {
+    ASSERT_EQ(booth->ObtRonda(), c.round);
+    EXPECT_EQ(int(WholeGold().size()), c.gold) << "round " << c.round;
+    EXPECT_EQ(booth->ObtNumGlobosOro(), c.gold);
+    EXPECT_FLOAT_EQ(booth->sweep.velFuerza, 1000.0f + 100.0f * float(c.round - 1));
+    EXPECT_EQ(booth->ObtNumDardos(), 3);
+    EXPECT_EQ(WhiteIcons(), 3);
+    for (auto* g : Balloons()) {
+      EXPECT_TRUE(g->GetComponent<MeshRenderer>()->enabled());
+      EXPECT_TRUE(g->GetComponent<MeshCollider>()->enabled());
+      EXPECT_FALSE(g->goPartExplosion->activeSelf());
+      const Material& m = g->GetComponent<MeshRenderer>()->material;
+      if (g->deOro) {
+        EXPECT_EQ(m, booth->matOro);
+      } else {
+        EXPECT_NE(std::find(booth->lMatNormales.begin(), booth->lMatNormales.end(), m), booth->lMatNormales.end());
+      }
+    }
+    int before = booth->ObtPuntos();
+    Burst(WholePlain());
+    EXPECT_EQ(booth->ObtPuntos(), before + c.plain) << "round " << c.round;
+    auto gold = WholeGold();
+    for (size_t i = 0; i < gold.size(); ++i) {
+      before = booth->ObtPuntos();
+      Burst(gold[i]);
+      EXPECT_EQ(booth->ObtPuntos(), before + c.goldPoints) << "round " << c.round;
+      EXPECT_EQ(booth->EstaPasandoRonda(), i + 1 == gold.size()) << "only the last gold balloon ends the round";
+    }
+    EXPECT_TRUE(engine.FindPath("Hud/Round")->activeSelf());
+    Seconds(1.55f);
+    EXPECT_FALSE(booth->EstaPasandoRonda());
+    Seconds(0.55f);
+    EXPECT_FALSE(engine.FindPath("Hud/Round")->activeSelf());
+  }
+}
+
+TEST_F(Dardos, ABurstBalloonStaysBurstAndPaysOnceUntilTheNextRound) {
+  Enter();
+  Ctrl_Globo* g = WholePlain();
+  Burst(g);
+  Burst(g);  // a second collider of the same dart, or a later dart
+  EXPECT_EQ(booth->ObtPuntos(), 1);
+  EXPECT_TRUE(g->explotado());
+  EXPECT_FALSE(g->GetComponent<MeshRenderer>()->enabled());
+  EXPECT_FALSE(g->GetComponent<MeshCollider>()->enabled());
+  EXPECT_TRUE(g->goPartExplosion->activeSelf());
+  ThrowDown();
+  Seconds(1.6f);
+  EXPECT_TRUE(g->explotado()) << "a new dart is not a new round";
+  for (auto* gold : WholeGold()) Burst(gold);
+  Seconds(1.6f);
+  EXPECT_FALSE(g->explotado());
+  EXPECT_TRUE(g->GetComponent<MeshCollider>()->enabled());
+  EXPECT_FALSE(g->goPartExplosion->activeSelf());
+  EXPECT_TRUE(booth->ObtDardosRonda().empty()) << "the darts of the round are cleared away";
+}
+
+TEST_F(Dardos, TheLastDartOnTheLastGoldBringsTheNextRoundNotTheEnd) {
+  Enter();
+  ThrowDown();
+  Seconds(1.6f);
+  ThrowDown();
+  Seconds(1.6f);
+  ThrowDown();
+  EXPECT_EQ(booth->ObtNumDardos(), 0);
+  EXPECT_EQ(WhiteIcons(), 0);
+  Seconds(0.3f);
+  Burst(WholeGold().front());
+  Seconds(1.3f);  // past the 1.5 s after the throw
+  EXPECT_FALSE(booth->terminando);
+  EXPECT_FALSE(DartInHand()) << "the round change rearms the dart, not the wait after the throw";
+  Seconds(0.5f);
+  EXPECT_EQ(booth->ObtRonda(), 2);
+  EXPECT_TRUE(DartInHand());
+  EXPECT_EQ(booth->ObtNumDardos(), 3);
+  EXPECT_FALSE(booth->terminando);
+}
+
+TEST_F(Dardos, GoldThatIsNotTheLastGivesADartBackButNeverAboveThree) {
+  Enter();
+  for (auto* g : Balloons()) g->ReiniciarGlobo();
+  booth->SetGlobosOro(3);
+  auto gold = WholeGold();
+  ASSERT_EQ(gold.size(), 3u);
+  Burst(gold[0]);
+  EXPECT_EQ(booth->ObtNumDardos(), 3) << "all darts in hand: no count above the maximum";
+  for (int i = 0; i < 3; ++i) {
+    ThrowDown();
+    Seconds(i < 2 ? 1.6f : 0.3f);
+  }
+  EXPECT_EQ(booth->ObtNumDardos(), 0);
+  Burst(gold[1]);  // the last dart pops a gold balloon that is not the last
+  EXPECT_EQ(booth->ObtNumDardos(), 1);
+  EXPECT_EQ(WhiteIcons(), 1);
+  Seconds(1.3f);
+  EXPECT_TRUE(DartInHand());
+  EXPECT_TRUE(booth->EstaListo());
+  EXPECT_FALSE(booth->terminando);
+  EXPECT_EQ(booth->ObtRonda(), 1);
+}
+
+TEST_F(Dardos, TheGameEndsOneAndAHalfSecondsAfterALastDartThatPopsNoGold) {
+  Enter();
+  ThrowDown();
+  Seconds(1.6f);
+  ThrowDown();
+  Seconds(1.6f);
+  ThrowDown();
+  Seconds(0.2f);
+  Burst(WholePlain());  // a plain balloon changes nothing
+  Seconds(1.15f);
+  EXPECT_FALSE(booth->terminando);
+  Seconds(0.2f);
+  ASSERT_TRUE(booth->terminando);
+  EXPECT_FALSE(DartInHand());
+  ExpectEndScreenPays();
+  booth->DispararDown();
+  EXPECT_FALSE(booth->sweep.pulsadoDisparar) << "no darts, no sweep";
+}
+
+// ----------------------------------------------------------------------------------------- the throws
+
+TEST_F(Dardos, TheReleasePointDriftsTheDartSideways) {
+  Enter();
+  Rigidbody* body = booth->pfDardo->GetComponent<Rigidbody>();
+  const float dv = 2500 * Time::fixedDeltaTime() / body->mass;  // velocity per unit of the force law
+  struct Case {
+    float localX;
+    float drift;  // r
+  } cases[] = {{dart->minX, -1}, {(dart->minX + dart->maxX) / 2, 0}, {dart->maxX, 1}};
+  for (const Case& c : cases) {
+    glm::vec3 p = booth->pfDardo->transform().localPosition();
+    booth->pfDardo->transform().SetLocalPosition({c.localX, p.y, p.z});
+    EXPECT_FLOAT_EQ(dart->posXRelativo(), c.drift);
+    booth->TirarArrastrando({0, 0});  // a finger that rested before it lifted
+    GameObject* thrown = booth->ObtDardosRonda().back().get();
+    EXPECT_FALSE(thrown->GetComponent<BoxCollider>()->enabled());
+    EXPECT_TRUE(thrown->GetComponent<Rigidbody>()->useGravity);
+    Frames(2);  // at least one physics step
+    glm::vec3 v = thrown->GetComponent<Rigidbody>()->velocity();
+    EXPECT_NEAR(v.x, 0.1f * c.drift * dv, 1e-3f) << "x " << c.localX;
+    EXPECT_NEAR(v.z, 0.5f * dv, 1e-3f);
+    Seconds(1.6f);
+  }
+}
+
+TEST_F(Dardos, AFingerThatRestsBeforeLiftingStillThrowsTheDartForward) {
+  Enter();
+  auto at = ScreenOf(booth->pfDardo.get());
+  ASSERT_TRUE(at.has_value());
+  glm::vec2 top = *at + glm::vec2(0, Screen::dpi() * 0.6f);  // 4.2 m of travel: past the top of the box
+  std::vector<Hand::Step> steps = Stroke(*at, top, 6);
+  steps.pop_back();
+  for (int i = 0; i < 20; ++i) steps.push_back({K::Stay});
+  steps.push_back({K::Up, top});
+  hand->Play(steps);
+  for (int i = 0; i < 40 && booth->ObtDardosRonda().empty(); ++i) Frames(1);
+  ASSERT_EQ(booth->ObtDardosRonda().size(), 1u);
+  GameObject* thrown = booth->ObtDardosRonda().back().get();
+  EXPECT_FLOAT_EQ(thrown->transform().localPosition().y, dart->maxY) << "the dart followed the finger to the top";
+  Frames(2);
+  Rigidbody* rb = thrown->GetComponent<Rigidbody>();
+  EXPECT_NEAR(rb->velocity().z, 0.5f * 2500 * Time::fixedDeltaTime() / rb->mass, 1e-3f);
+  EXPECT_FALSE(DartInHand());
+}
+
+TEST_F(Dardos, TheFireControlSweepsThenThrowsAtItsAngleAndIgnoresPressesWhenNotReady) {
+  Enter();
+  GameObject* fire = engine.FindPath("Booth/Fire");
+  auto at = ScreenOf(fire);
+  ASSERT_TRUE(at.has_value());
+  hand->Play({{K::Down, *at}, {K::Up, *at}});
+  Frames(2);
+  ASSERT_TRUE(booth->sweep.pulsadoDisparar);
+  Image* arrow = booth->indicadorFuerza->imgFlecha.get();
+  Seconds(0.5f);
+  EXPECT_NEAR(booth->sweep.fuerzaAct, 1000 * 32 / 60.0f, 20) << "1000 a second";
+  EXPECT_NEAR(arrow->transform().localPosition().y, -266 + 532 * booth->sweep.fuerzaAct / 1100, 0.01f);
+
+  // The pause hides the gauge, which sits in the shared interface above the pause panel's level.
+  booth->Pausar(true);
+  Frames(1);
+  EXPECT_FALSE(booth->indicadorFuerza->gameObject()->activeSelf());
+  float held = booth->sweep.fuerzaAct;
+  Frames(10);
+  EXPECT_EQ(booth->sweep.fuerzaAct, held) << "the sweep stands still while paused";
+  booth->Pausar(false);
+  Frames(1);
+  EXPECT_TRUE(booth->indicadorFuerza->gameObject()->activeSelf());
+
+  hand->Play({{K::Down, *at}, {K::Up, *at}});
+  Frames(1);
+  ASSERT_EQ(booth->ObtDardosRonda().size(), 1u);
+  EXPECT_FALSE(booth->sweep.pulsadoDisparar);
+  GameObject* thrown = booth->ObtDardosRonda().back().get();
+  EXPECT_TRUE(thrown->GetComponent<BoxCollider>()->enabled());
+  float f = booth->sweep.fuerzaAct * booth->multiplicadorFuerza;
+  Frames(2);
+  Rigidbody* rb = thrown->GetComponent<Rigidbody>();
+  float a = glm::radians(booth->anguloDisparo);
+  EXPECT_NEAR(rb->velocity().x, 0, 1e-4f);
+  EXPECT_NEAR(rb->velocity().z, std::cos(a) * f * Time::fixedDeltaTime() / rb->mass, 1e-2f);
+  EXPECT_EQ(booth->ObtNumDardos(), 2);
+
+  Frames(1);
+  hand->Play({{K::Down, *at}, {K::Up, *at}});  // the dart in hand is not back yet
+  Frames(2);
+  EXPECT_FALSE(booth->sweep.pulsadoDisparar);
+  EXPECT_EQ(booth->ObtDardosRonda().size(), 1u);
+}
+
+TEST_F(Dardos, ADragThrowStopsARunningSweep) {
+  Enter();
+  booth->DispararDown();
+  ASSERT_TRUE(booth->sweep.pulsadoDisparar);
+  Seconds(0.3f);
+  auto at = ScreenOf(booth->pfDardo.get());
+  ASSERT_TRUE(at.has_value());
+  hand->Play(Stroke(*at, *at + glm::vec2(0, Screen::dpi()), 10));
+  Frames(13);
+  EXPECT_EQ(booth->ObtDardosRonda().size(), 1u);
+  EXPECT_FALSE(booth->sweep.pulsadoDisparar);
+}
+
+TEST_F(Dardos, AThumbFlickOfAnInchReachesTheMiddleAndAGentleOneFallsShort) {
+  Enter();
+  // Straight-up strokes of 0.2 s from the dart in hand, and where the dart comes to rest.
+  struct Case {
+    float inches;
+    float minY, maxY;  // world height of the stuck dart
+  } cases[] = {{0.35f, -1, 21}, {0.9f, 30, 40}, {1.0f, 31, 42}};
+  for (const Case& c : cases) {
+    glm::vec2 from = *ScreenOf(booth->pfDardo.get());
+    hand->Play(Stroke(from, from + glm::vec2(0, c.inches * Screen::dpi()), 10));
+    Frames(12);
+    ASSERT_FALSE(booth->ObtDardosRonda().empty());
+    GameObject* thrown = booth->ObtDardosRonda().back().get();
+    Seconds(1.5f);
+    ASSERT_TRUE(thrown->GetComponent<Ctrl_Dardo>()->parado()) << c.inches << " inch";
+    float y = thrown->transform().position().y;
+    EXPECT_GE(y, c.minY) << c.inches << " inch";
+    EXPECT_LE(y, c.maxY) << c.inches << " inch";
+    for (auto* g : WholeGold()) Burst(g);  // a fresh round and darts for the next case
+    Seconds(2.1f);
+  }
+  // The drift of a release at either edge of the box shows, and keeps an upward inch on the board.
+  const float halfBoard = 2.5f * 5.1f;
+  for (float x : {dart->minX, dart->maxX}) {
+    glm::vec3 p = booth->pfDardo->transform().localPosition();
+    booth->pfDardo->transform().SetLocalPosition({x, dart->maxY, p.z});
+    booth->TirarArrastrando({0, 1});
+    GameObject* thrown = booth->ObtDardosRonda().back().get();
+    Seconds(1.6f);
+    float landed = thrown->transform().position().x;
+    EXPECT_GT(std::abs(landed), std::abs(x) + 1) << "the drift is visible";
+    EXPECT_LT(std::abs(landed), halfBoard) << "and stays on the board";
+  }
+}
+
+// ------------------------------------------------------------------------------------------ play tests
+
+TEST_F(Dardos, ABotFlickingAtTheGoldBalloonsReachesRoundThreeAndIsPaid) {
+  Enter(false);
+  CloseTutorial();
+  EXPECT_EQ(booth->ObtNumDardos(), 3) << "closing the tutorial threw nothing";
+  int flicks = 0, goldHits = 0, waited = 0;
+  float lastRound = 0;
+  for (int f = 0; f < 60 * 60 && !booth->terminando; ++f) {
+    waited = DartInHand() && !hand->busy() ? waited + 1 : 0;
+    if (waited > 12) {
+      waited = 0;
+      if (booth->ObtRonda() >= 3) {
+        FlickDown();  // enough: the bot throws its darts away to see the end
+      } else {
+        auto gold = WholeGold();
+        ASSERT_FALSE(gold.empty());
+        auto [from, to] = FlickToward(gold.front());
+        hand->Play(Stroke(from, to, 10));
+        ++flicks;
+        int before = int(WholeGold().size());
+        Frames(1);
+        for (int k = 0; k < 60 && !booth->EstaPasandoRonda() && int(WholeGold().size()) == before; ++k) Frames(1);
+        goldHits += booth->EstaPasandoRonda() || int(WholeGold().size()) < before;
+      }
+    }
+    lastRound = float(booth->ObtRonda());
+    engine.Frame(kFrame);
+  }
+  ASSERT_TRUE(booth->terminando);
+  Frames(30);
+  std::printf("aiming bot: %d points, round %.0f, %d flicks, %d gold hits\n", booth->ObtPuntos(), lastRound, flicks,
+              goldHits);
+  EXPECT_GE(booth->ObtRonda(), 3);
+  EXPECT_GE(goldHits, 2);
+  ExpectEndScreenPays();
+}
+
+TEST_F(Dardos, ABotUsingOnlyTheFireControlBurstsBalloons) {
+  Enter();
+  GameObject* fire = engine.FindPath("Booth/Fire");
+  auto at = ScreenOf(fire);
+  ASSERT_TRUE(at.has_value());
+  // The strength that lands on a whole balloon of the straight-ahead column, from the middle upward (a dart
+  // stuck lower would stand in the way of a higher throw), read off the gauge's arrow as a player would.
+  const float a = glm::radians(booth->anguloDisparo);
+  const glm::vec3 rest = booth->pfDardo->transform().position();
+  auto arrowFor = [&](Ctrl_Globo* target) {
+    glm::vec3 t = target->transform().position();
+    float lo = booth->sweep.fuerzaMin, hi = booth->sweep.fuerzaMax;
+    for (int i = 0; i < 30; ++i) {
+      float mid = (lo + hi) / 2, f = mid * booth->multiplicadorFuerza;
+      auto land = Landing(rest, {0, std::sin(a) * f, std::cos(a) * f}, t.z - 1.0f);
+      (land && land->y > t.y ? hi : lo) = mid;
+    }
+    float want = (lo + hi) / 2;
+    return -266 + 532 * (want - booth->sweep.fuerzaMin) / (booth->sweep.fuerzaMax - booth->sweep.fuerzaMin);
+  };
+  auto nextTarget = [&]() -> Ctrl_Globo* {
+    Ctrl_Globo* best = nullptr;
+    float bestDy = 1e9f;
+    for (auto* g : Balloons()) {
+      glm::vec3 t = g->transform().position();
+      float dy = t.y - 34;
+      if (!g->explotado() && std::abs(t.x - rest.x) < 0.01f && dy > 0 && dy < bestDy) best = g, bestDy = dy;
+    }
+    return best;
+  };
+  Image* arrow = booth->indicadorFuerza->imgFlecha.get();
+  int presses = 0, waited = 0;
+  float lastY = -1e9f, wantY = 0;
+  for (int f = 0; f < 40 * 60 && !booth->terminando; ++f) {
+    float y = arrow->transform().localPosition().y;
+    bool rising = y > lastY;
+    lastY = y;
+    if (!hand->busy()) {
+      if (!booth->sweep.pulsadoDisparar) {
+        waited = DartInHand() ? waited + 1 : 0;
+        if (waited > 10) {
+          Ctrl_Globo* target = nextTarget();
+          ASSERT_NE(target, nullptr);
+          wantY = arrowFor(target);
+          hand->Play({{K::Down, *at}, {K::Up, *at}});
+          ++presses;
+          waited = 0;
+        }
+      } else if (rising && y >= wantY - 8) {
+        hand->Play({{K::Down, *at}, {K::Up, *at}});
+        ++presses;
+      }
+    }
+    engine.Frame(kFrame);
+  }
+  std::printf("fire bot: %d points, round %d, %d presses\n", booth->ObtPuntos(), booth->ObtRonda(), presses);
+  EXPECT_GE(booth->ObtPuntos(), 2) << "the sweep throws burst balloons";
+}
+
+TEST_F(Dardos, ABotFlickingAtRandomEndsTheGame) {
+  Enter();
+  int flicks = 0, waited = 0;
+  for (int f = 0; f < 120 * 60 && !booth->terminando; ++f) {
+    waited = DartInHand() && !hand->busy() ? waited + 1 : 0;
+    if (waited > 8) {
+      waited = 0;
+      glm::vec2 from = *ScreenOf(booth->pfDardo.get());
+      float angle = Random::Range(0.0f, 6.2832f), inches = Random::Range(0.0f, 2.6f);
+      glm::vec2 to = from + glm::vec2(std::cos(angle), std::sin(angle)) * inches * Screen::dpi();
+      hand->Play(Stroke(from, to, Random::Range(3, 16)));
+      ++flicks;
+    }
+    engine.Frame(kFrame);
+  }
+  ASSERT_TRUE(booth->terminando) << flicks << " flicks";
+  Frames(30);
+  std::printf("random bot: %d points, round %d, %d flicks\n", booth->ObtPuntos(), booth->ObtRonda(), flicks);
+  ExpectEndScreenPays();
+  for (auto& d : booth->ObtDardosRonda()) {
+    Rigidbody* rb = d->GetComponent<Rigidbody>();
+    EXPECT_TRUE(rb->isKinematic) << "every thrown dart came to rest somewhere";
+  }
+}
+
+}  // namespace

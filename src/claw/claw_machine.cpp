@@ -139,17 +139,9 @@ std::vector<int> Ctrl_JuegoGancho::ElegirCandidatos(int numPosibles) {
 
 Routine Ctrl_JuegoGancho::IniciarPremios() {
   std::vector<int> candidatos = ElegirCandidatos(int(lPeluchesPosibles.size()));
-  // A random point, though not one of the last few used: prizes drop in a frame apart, and two at one point
-  // would start inside each other and kick each other out of the case.
-  std::vector<size_t> recientes;
-  auto puntoAleatorio = [this, &recientes]() -> glm::vec3 {
+  auto puntoAleatorio = [this]() -> glm::vec3 {
     if (lPuntosRespawn.empty()) return transform().position();
-    size_t n = lPuntosRespawn.size(), evitar = std::min<size_t>(4, n - 1);
-    size_t i = size_t(Random::Range(0, int(n)));
-    while (std::find(recientes.end() - std::ptrdiff_t(std::min(evitar, recientes.size())), recientes.end(), i) != recientes.end())
-      i = size_t(Random::Range(0, int(n)));
-    recientes.push_back(i);
-    GameObject* p = lPuntosRespawn[i].get();
+    GameObject* p = lPuntosRespawn[size_t(Random::Range(0, int(lPuntosRespawn.size())))].get();
     return p ? p->transform().position() : transform().position();
   };
   for (int i = 0; i < 18; ++i) {

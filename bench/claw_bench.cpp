@@ -69,11 +69,13 @@ public:
       if (auto* p = o->GetComponent<Ctrl_PremioGancho>(); p && o->activeSelf() && !o->destroying()) out.push_back(p);
     return out;
   }
-  // Whether a prize still lies in the case: over its floor and not below it.
+  // Whether a prize still lies in the case: over its floor and not below it (a prize lost through a wall
+  // or the floor falls for ever; one lost into the chute is gone).
   bool InCase(const Ctrl_PremioGancho* p) {
     Bounds floor = engine.FindPath("Maquina/Suelo")->GetComponent<Collider>()->bounds();
-    glm::vec3 at = p->transform().position(), lo = floor.center - floor.size * 0.5f, hi = floor.center + floor.size * 0.5f;
-    return at.x > lo.x && at.x < hi.x && at.z > lo.z && at.z < hi.z && at.y > hi.y - 0.05f;
+    // A few centimetres of slack: a plush leaning on a wall has its foot at the wall's face.
+    glm::vec3 at = p->transform().position(), lo = floor.center - floor.size * 0.5f - 0.05f, hi = floor.center + floor.size * 0.5f + 0.05f;
+    return at.x > lo.x && at.x < hi.x && at.z > lo.z && at.z < hi.z && at.y > hi.y - 0.1f;
   }
   static bool Upright(const Ctrl_PremioGancho* p) {
     return glm::dot(p->transform().rotation() * glm::vec3(0, 1, 0), glm::vec3(0, 1, 0)) > 0.8f;
@@ -139,30 +141,6 @@ void BM_ClawPile(benchmark::State& state) {
     ClawRig rig;
     int whole = 0, plushes = 0, upright = 0;
     for (int seed = 1; seed <= loads; ++seed) {
-      if (const char* only = std::getenv("JP_CLAW_SEED")) {
-        if (seed != std::atoi(only)) continue;
-        Random::InitState(uint32_t(seed));
-        std::string err;
-        rig.engine.LoadSceneNow(SceneManager::BuildIndexOf("Gancho"), err);
-        std::vector<std::pair<Ref<GameObject>, std::vector<glm::vec3>>> seen;
-        for (int f = 0; f < 300; ++f) {
-          rig.Frames(1);
-          if (f >= 76 && f <= 84)
-            for (auto* p : rig.Prizes()) {
-              auto* rb = p->GetComponent<Rigidbody>();
-              glm::vec3 a = p->transform().position();
-              if (glm::length(rb->velocity()) > 1 || glm::length(rb->angularVelocity()) > 3 || p->gameObject()->name() == "Peluche_gatito")
-                std::printf("f%d %s %.2f %.2f %.2f v %.2f w %.2f sleep %d\n", f, p->gameObject()->name().c_str(), a.x, a.y, a.z, glm::length(rb->velocity()), glm::length(rb->angularVelocity()), int(rb->IsSleeping()));
-            }
-          for (auto* p : rig.Prizes())
-            if (std::none_of(seen.begin(), seen.end(), [&](auto& x) { return x.first.get() == p->gameObject(); })) seen.push_back({p->gameObject(), {}});
-          for (auto& [o, path] : seen) {
-            if (o) path.push_back(o->transform().position());
-            else if (!path.empty()) { std::printf("gone at f%d:", f); for (size_t i = path.size() > 20 ? path.size() - 20 : 0; i < path.size(); ++i) std::printf(" (%.2f %.2f %.2f)", path[i].x, path[i].y, path[i].z); std::printf("\n"); path.clear(); }
-          }
-        }
-        for (auto& [o, path] : seen) if (o && !rig.InCase(o->GetComponent<Ctrl_PremioGancho>())) { std::printf("%s out:", o->name().c_str()); for (size_t i = 40; i < path.size() && i < 130; ++i) std::printf(" (%.2f %.2f %.2f)", path[i].x, path[i].y, path[i].z); std::printf("\n"); }
-      }
       rig.Load(uint32_t(seed), 5);
       int p = 0, b = 0;
       for (auto* prize : rig.Prizes()) {
@@ -173,11 +151,6 @@ void BM_ClawPile(benchmark::State& state) {
         } else {
           ++b;
         }
-      }
-      if (std::getenv("JP_CLAW_TRACE") && (p != 8 || b != 18)) {
-        std::printf("seed %d: %d plushes %d balls\n", seed, p, b);
-        for (auto* prize : rig.Prizes())
-          if (!rig.InCase(prize)) { glm::vec3 at = prize->transform().position(); std::printf("  %s at %.2f %.2f %.2f\n", prize->gameObject()->name().c_str(), at.x, at.y, at.z); }
       }
       plushes += p;
       whole += p == 8 && b == 18;

@@ -495,6 +495,9 @@ struct PhysicsWorld::Impl {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(m_convexToWorld - m_convexFromWorld) >= 0) return 1;  // moving away: not a hit
+        // Already touching where the step began: a resting contact, the solver's to keep. Put back there, a
+        // body in a pile would never move while it gained |g| dt a step.
+        if (r.m_hitFraction <= 0) return 1;
         r.m_hitNormalLocal = n;
         return ClosestConvexResultCallback::addSingleResult(r, true);
       }
@@ -516,12 +519,6 @@ struct PhysicsWorld::Impl {
       b->setWorldTransform(to);
       b->setInterpolationWorldTransform(to);
       r.motion->setWorldTransform(to);
-      // The body met what it was swept into: it stops moving into it, as a contact would have stopped it.
-      // Left with its speed, it would sit at the hit point gaining |g| dt each step until a step it was not
-      // swept let it tunnel through the pile and the floor.
-      btVector3 n = hit.m_hitNormalWorld.fuzzyZero() ? btVector3(0, 0, 0) : hit.m_hitNormalWorld.normalized();
-      btVector3 v = b->getLinearVelocity();
-      if (btScalar into = v.dot(n); into < 0) b->setLinearVelocity(v - n * into);
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include "claw/claw_lobby.h"
 #include "claw/claw_machine.h"
+#include "claw/claw_price_label.h"
 #include "claw/claw_rope.h"
 
 void RegisterClawTypes(jp::ComponentRegistry& r) {
@@ -14,4 +15,5 @@ void RegisterClawTypes(jp::ComponentRegistry& r) {
   r.Add<Ctrl_PremiosGancho>("Ctrl_PremiosGancho");
   r.Add<Ctrl_ImagenPremioGancho>("Ctrl_ImagenPremioGancho");
   r.Add<ClawRope>("ClawRope");
+  r.Add<ClawPriceLabel>("ClawPriceLabel");
 }

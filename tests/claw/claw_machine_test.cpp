@@ -376,7 +376,9 @@ TEST_F(Gancho, TheClawStopsAtThePileItsPrizeStaysAboveTheFloorAndItsCableInTheCa
     Tap("Hud/Lobby/Jugar");
     Frames(30);
     bool intoChute = seed == 3u;  // dropped at home, over the chute
-    if (!intoChute) SteerOver(Head(Highest()));
+    const glm::vec3 aim = intoChute ? glm::vec3(0) : Head(Highest());
+    if (!intoChute) SteerOver(aim);
+    const float restY = claw.position().y;
     Tap("Maquina/BotonSoltar");
     float lowestClaw = 1e9f, lowestPrize = 1e9f;
     bool held = false;
@@ -400,8 +402,10 @@ TEST_F(Gancho, TheClawStopsAtThePileItsPrizeStaysAboveTheFloorAndItsCableInTheCa
       EXPECT_LT(lowestClaw, floorTop + 0.4f) << "into the chute";
       continue;
     }
-    // It came down into the pile, well below its rest, and stopped above the floor.
-    EXPECT_LT(lowestClaw, claw.parent()->position().y - 1.2f) << seed;
+    // It came down till it met the pile (or the chute's guard, beside which a plush may lie) and stopped
+    // above the floor: never lower than its aim allows (its fingertips reach 0.29 m below it).
+    EXPECT_LT(lowestClaw, restY - 0.5f) << seed;
+    EXPECT_GT(lowestClaw, aim.y - 0.3f) << seed;
     EXPECT_GT(lowestClaw, floorTop + 0.25f) << seed;
     if (held) {
       ++carried;

@@ -68,13 +68,18 @@ void ClawRope::LateUpdate() {
   Ctrl_JuegoGancho* machine = Ctrl_JuegoGancho::Instance.get();
   const Ctrl_PremioGancho* carried = machine ? machine->premioCogido.get() : nullptr;
   if (carried && !carried->transform().IsChildOf(&t)) carried = nullptr;
+  glm::vec3 p = t.localPosition();
   if (float lift = Overlap(carried); lift > 0) {
     // Lift in the claw's parent space: the rope may be scaled.
     glm::vec3 world = t.position() + glm::vec3(0, lift, 0);
-    glm::vec3 local = transform().InverseTransformPoint(world);
-    glm::vec3 p = t.localPosition();
-    t.SetLocalPosition({p.x, std::max(p.y, local.y), p.z});
+    float up = transform().InverseTransformPoint(world).y;
+    // Never above where the claw hung last frame: a rope only stops a claw, and a prize taken from among
+    // taller neighbours would otherwise be yanked clear of them in one frame.
+    if (hasLast_) up = std::min(up, lastY_);
+    t.SetLocalPosition({p.x, std::max(p.y, up), p.z});
   }
+  lastY_ = t.localPosition().y;
+  hasLast_ = true;
   if (cable) {
     float y = t.localPosition().y;
     Transform& c = cable->transform();

@@ -1,8 +1,8 @@
 #pragma once
 // The rope between the carriage and the claw. The rope's animation lowers and raises the claw; this
 // component runs after it every frame and holds the claw up where its fingertips, its catch region or the
-// prize it carries meet the pile or the floor, so nothing is pushed into what lies below, and it keeps the
-// cable stretched from the carriage to the claw.
+// prize it carries meet the pile or the floor, so nothing is pushed into what lies below (it stops the claw,
+// never lifts it above where it hung), and it keeps the cable stretched from the carriage to the claw.
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -28,4 +28,8 @@ public:
   // How far (metres, >= 0) the claw must rise so that no stop point nor the carried prize sinks into what
   // lies below it.
   float Overlap(const Ctrl_PremioGancho* carried) const;
+
+private:
+  float lastY_ = 0;  // the claw's local height after last frame's stop
+  bool hasLast_ = false;
 };

@@ -140,8 +140,16 @@ protected:
       if (p->idPremio > 0 && (!best || Head(p).y > Head(best).y)) best = p;
     return best;
   }
-  // Steers the carriage over a world point with the real joystick, as a finger would.
+  // The nearest point to a world point that the carriage's range reaches.
+  glm::vec3 Reachable(glm::vec3 goal) {
+    const Transform& rail = *m->goGancho->transform().parent();
+    glm::vec3 lo = rail.TransformPoint({m->posXMin, 0, m->posYMin}), hi = rail.TransformPoint({m->posXMax, 0, m->posYMax});
+    return {std::clamp(goal.x, lo.x, hi.x), goal.y, std::clamp(goal.z, lo.z, hi.z)};
+  }
+  // Steers the carriage over a world point (or as near as its range allows) with the real joystick, as a
+  // finger would.
   void SteerOver(glm::vec3 goal) {
+    goal = Reachable(goal);
     GameObject* knob = engine.FindPath("Maquina/Joystick/Palanca");
     glm::vec2 start = *ScreenPoint(knob);
     finger->at = start;
@@ -332,8 +340,8 @@ TEST_F(Gancho, ABotAimingAtAPlushWinsSomethingAndIsPaidByTheRule) {
     ASSERT_NE(target, nullptr);
     glm::vec3 goal = Head(target);
     SteerOver(goal);
-    EXPECT_NEAR(Carro().x, goal.x, 0.1f);
-    EXPECT_NEAR(Carro().z, goal.z, 0.1f);
+    EXPECT_NEAR(Carro().x, Reachable(goal).x, 0.1f);
+    EXPECT_NEAR(Carro().z, Reachable(goal).z, 0.1f);
     Tap("Maquina/BotonSoltar");
     ASSERT_FALSE(m->moviendo);
     int verdict = 0;

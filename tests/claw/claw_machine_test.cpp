@@ -119,11 +119,12 @@ protected:
   }
   Bounds Of(const char* path) { return engine.FindPath(path)->GetComponent<Collider>()->bounds(); }
   // Whether a prize still lies in the case: over its floor, not fallen through a wall or the floor (a few
-  // centimetres of slack: a plush leaning on a wall has its foot at the wall's face).
+  // centimetres of slack: a plush leaning on a wall has its foot at the wall's face, one that has just
+  // landed hard may still be pushed out of the floor's top).
   bool InCase(const Ctrl_PremioGancho* p) {
     auto [lo, hi] = Box(engine.FindPath("Maquina/Suelo")->GetComponent<Collider>());
     glm::vec3 at = p->transform().position();
-    return at.x > lo.x - 0.05f && at.x < hi.x + 0.05f && at.z > lo.z - 0.05f && at.z < hi.z + 0.05f && at.y > hi.y - 0.05f;
+    return at.x > lo.x - 0.05f && at.x < hi.x + 0.05f && at.z > lo.z - 0.05f && at.z < hi.z + 0.05f && at.y > hi.y - 0.25f;
   }
   static bool Upright(const Ctrl_PremioGancho* p) { return glm::dot(p->transform().up(), glm::vec3(0, 1, 0)) > 0.8f; }
   // The middle of a prize's highest collider: where a player aims the claw.

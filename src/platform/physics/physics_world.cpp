@@ -136,35 +136,12 @@ struct Rec {
   }
 };
 
-// Our shapes are children of a compound, and Bullet drops a compound's child pair (with its contact
-// manifold) the moment the two child boxes only touch. A body resting on a floor touches exactly, and the
-// solver's jitter of a micrometre then loses the floor for one step: under strong gravity the body falls
-// |g| dt^2 (3.6 cm at 90 m/s^2 and 0.02 s) and climbs back. A child box with a little slack keeps the pair;
-// only a little, since contacts found before the touch already take their bounce.
-constexpr btScalar kChildAabbSlack = 0.002f;
-template <class Base>
-struct Slack : Base {
-  using Base::Base;
-  void getAabb(const btTransform& t, btVector3& lo, btVector3& hi) const override {
-    Base::getAabb(t, lo, hi);
-    lo -= btVector3(kChildAabbSlack, kChildAabbSlack, kChildAabbSlack);
-    hi += btVector3(kChildAabbSlack, kChildAabbSlack, kChildAabbSlack);
-  }
-};
-
 // Bullet's sleeping thresholds (0.8 m/s, 1 rad/s) suit Earth's gravity. A resting body gains |g| dt each
 // step before the solver takes it away, and the pile's contacts leave a residue of that size, so under the
 // claw machine's 90 m/s^2 a settled pile keeps creeping and never sleeps: scale them with gravity.
 void SetSleepThresholds(btRigidBody& b, const glm::vec3& gravity) {
   btScalar k = std::max(btScalar(1), btScalar(glm::length(gravity) / 9.81f));
   b.setSleepingThresholds(btScalar(0.8) * k, btScalar(1.0) * k);
-}
-
-// A shape's box in a pose without the slack above.
-void ExactAabb(const btCollisionShape& shape, const btTransform& pose, btVector3& lo, btVector3& hi) {
-  shape.getAabb(pose, lo, hi);
-  lo += btVector3(kChildAabbSlack, kChildAabbSlack, kChildAabbSlack);
-  hi -= btVector3(kChildAabbSlack, kChildAabbSlack, kChildAabbSlack);
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d, const glm::vec3& scale, btVector3& offset) {
@@ -174,21 +151,21 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d, const glm::vec3&
   switch (d.kind) {
     case ShapeDesc::Kind::Box: {
       glm::vec3 h = glm::abs(d.size) * s * 0.5f;
-      return std::make_unique<Slack<btBoxShape>>(btVector3(atLeast(h.x), atLeast(h.y), atLeast(h.z)));
+      return std::make_unique<btBoxShape>(btVector3(atLeast(h.x), atLeast(h.y), atLeast(h.z)));
     }
     case ShapeDesc::Kind::Sphere:
-      return std::make_unique<Slack<btSphereShape>>(atLeast(std::fabs(d.radius) * std::max({s.x, s.y, s.z})));
+      return std::make_unique<btSphereShape>(atLeast(std::fabs(d.radius) * std::max({s.x, s.y, s.z})));
     case ShapeDesc::Kind::Capsule: {
       int axis = std::clamp(d.direction, 0, 2);
       float radial = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
       float r = atLeast(std::fabs(d.radius) * radial);
       float straight = std::max(0.0f, std::fabs(d.height) * s[axis] - 2 * r);
-      if (axis == 0) return std::make_unique<Slack<btCapsuleShapeX>>(r, straight);
-      if (axis == 2) return std::make_unique<Slack<btCapsuleShapeZ>>(r, straight);
-      return std::make_unique<Slack<btCapsuleShape>>(r, straight);
+      if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, straight);
+      if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, straight);
+      return std::make_unique<btCapsuleShape>(r, straight);
     }
     case ShapeDesc::Kind::Hull: {
-      auto hull = std::make_unique<Slack<btConvexHullShape>>();
+      auto hull = std::make_unique<btConvexHullShape>();
       if (d.points)
         for (const glm::vec3& p : *d.points) hull->addPoint(B(p * scale), false);
       hull->recalcLocalAabb();
@@ -196,7 +173,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d, const glm::vec3&
       return hull;
     }
   }
-  return std::make_unique<Slack<btSphereShape>>(0.5f);
+  return std::make_unique<btSphereShape>(0.5f);
 }
 
 struct Pair {
@@ -341,15 +318,10 @@ struct PhysicsWorld::Impl {
     btVector3 inertia(0, 0, 0);
     if (!r->kinematic && !r->childShapes.empty()) {
       bool single = r->childShapes.size() == 1 && r->shape->getChildTransform(0).getOrigin().length2() < 1e-12f;
-      if (single) {
+      if (single)
         r->childShapes[0]->calculateLocalInertia(mass, inertia);
-      } else {
-        // Bullet's compound inertia is that of its box; take the box without the slack.
-        btVector3 lo, hi;
-        ExactAabb(*r->shape, btTransform::getIdentity(), lo, hi);
-        btVector3 e = hi - lo;
-        inertia = btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(), e.x() * e.x() + e.y() * e.y()) * (mass / 12);
-      }
+      else
+        r->shape->calculateLocalInertia(mass, inertia);
     }
     r->motion = std::make_unique<btDefaultMotionState>(PoseOf(go));
     btRigidBody::btRigidBodyConstructionInfo info(r->kinematic ? 0 : mass, r->motion.get(), r->shape.get(), inertia);
@@ -372,7 +344,7 @@ struct PhysicsWorld::Impl {
       body->setActivationState(DISABLE_DEACTIVATION);
     } else if (std::any_of(solids.begin(), solids.end(), [](const Collider* c) { return c->continuousCollision; })) {
       btVector3 lo, hi;
-      ExactAabb(*r->shape, btTransform::getIdentity(), lo, hi);
+      r->shape->getAabb(btTransform::getIdentity(), lo, hi);
       btVector3 ext = hi - lo;
       r->sweepRadius = std::min({ext.x(), ext.y(), ext.z()}) * 0.5f * 0.8f;
       r->sweepCentre = (lo + hi) * 0.5f;
@@ -495,9 +467,11 @@ struct PhysicsWorld::Impl {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(m_convexToWorld - m_convexFromWorld) >= 0) return 1;  // moving away: not a hit
-        // Already touching where the step began: a resting contact, the solver's to keep. Put back there, a
-        // body in a pile would never move while it gained |g| dt a step.
-        if (r.m_hitFraction <= 0) return 1;
+        // Already touching another body where the step began: a resting contact in a pile, the solver's to
+        // keep. Put back there each step, the pile would never move while it gained |g| dt a step, until a
+        // step it was not swept let it tunnel through the floor.
+        const btRigidBody* body = btRigidBody::upcast(r.m_hitCollisionObject);
+        if (r.m_hitFraction <= 0 && body && !body->isStaticOrKinematicObject()) return 1;
         r.m_hitNormalLocal = n;
         return ClosestConvexResultCallback::addSingleResult(r, true);
       }
@@ -666,7 +640,7 @@ struct PhysicsWorld::Impl {
     int i = int(std::find(r->colliders.begin(), r->colliders.end(), c) - r->colliders.begin());
     btTransform pose = (r->body() && !r->kinematic) ? r->body()->getWorldTransform() : PoseOf(r->go);
     btVector3 lo, hi;
-    ExactAabb(*r->childShapes[size_t(i)], pose * r->shape->getChildTransform(i), lo, hi);
+    r->childShapes[size_t(i)]->getAabb(pose * r->shape->getChildTransform(i), lo, hi);
     return Bounds{G((lo + hi) * 0.5f), G(hi - lo)};
   }
 };

@@ -12,6 +12,7 @@
 
 #include "app/component_table.h"
 #include "app/replay_file.h"
+#include "platform/anim/clip_check.h"
 #include "platform/core/application.h"
 #include "platform/core/debug.h"
 #include "platform/core/engine.h"
@@ -490,8 +491,14 @@ int Run(const Launch& launch, json* reportOut) {
 
   std::string error;
   if (L.checkScenes) {
-    std::vector<std::string> errors;
-    if (!loader.CheckAll(errors)) {
+    std::vector<std::string> errors, warnings;
+    loader.AddCheck([](const std::vector<GameObject*>& roots, const std::string& file, std::vector<std::string>& e,
+                       std::vector<std::string>& w) {
+      for (GameObject* r : roots) CheckAnimatorClips(r, file, e, w);
+    });
+    bool sound = loader.CheckAll(errors, &warnings);
+    for (auto& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
+    if (!sound) {
       for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
       return 2;
     }

@@ -2,6 +2,8 @@
 
 #include "claw/claw_lobby.h"
 #include "claw/claw_machine.h"
+#include "claw/claw_price_label.h"
+#include "claw/claw_rope.h"
 
 void RegisterClawTypes(jp::ComponentRegistry& r) {
   r.Add<Datos_Peluche>("Datos_Peluche");
@@ -12,4 +14,6 @@ void RegisterClawTypes(jp::ComponentRegistry& r) {
   r.Add<Ctrl_MenuGancho>("Ctrl_MenuGancho");
   r.Add<Ctrl_PremiosGancho>("Ctrl_PremiosGancho");
   r.Add<Ctrl_ImagenPremioGancho>("Ctrl_ImagenPremioGancho");
+  r.Add<ClawRope>("ClawRope");
+  r.Add<ClawPriceLabel>("ClawPriceLabel");
 }

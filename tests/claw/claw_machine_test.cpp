@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/component_table.h"
 #include "claw/claw_lobby.h"
@@ -14,6 +16,7 @@
 #include "platform/core/input.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "platform/physics/physics.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/services/scripted_ads.h"
 #include "platform/services/services.h"
@@ -103,6 +106,65 @@ protected:
     return Shown("Hud/WinPeluche") ? 1 : Shown("Hud/WinPuntos") ? 2 : Shown("Hud/Lose") ? 3 : 0;
   }
   glm::vec3 Carro() { return m->goGancho->transform().position(); }
+  std::vector<Ctrl_PremioGancho*> Prizes() {
+    std::vector<Ctrl_PremioGancho*> out;
+    for (auto& o : engine.roots())
+      if (auto* p = o->GetComponent<Ctrl_PremioGancho>(); p && o->activeSelf() && !o->destroying()) out.push_back(p);
+    return out;
+  }
+  // A collider's box in world space.
+  static std::pair<glm::vec3, glm::vec3> Box(const Collider* c) {
+    Bounds b = c->bounds();
+    return {b.center - b.size * 0.5f, b.center + b.size * 0.5f};
+  }
+  Bounds Of(const char* path) { return engine.FindPath(path)->GetComponent<Collider>()->bounds(); }
+  // Whether a prize still lies in the case: over its floor, not fallen through a wall or the floor (a few
+  // centimetres of slack: a plush leaning on a wall has its foot at the wall's face, one that has just
+  // landed hard may still be pushed out of the floor's top).
+  bool InCase(const Ctrl_PremioGancho* p) {
+    auto [lo, hi] = Box(engine.FindPath("Maquina/Suelo")->GetComponent<Collider>());
+    glm::vec3 at = p->transform().position();
+    return at.x > lo.x - 0.05f && at.x < hi.x + 0.05f && at.z > lo.z - 0.05f && at.z < hi.z + 0.05f && at.y > hi.y - 0.25f;
+  }
+  static bool Upright(const Ctrl_PremioGancho* p) { return glm::dot(p->transform().up(), glm::vec3(0, 1, 0)) > 0.8f; }
+  // The middle of a prize's highest collider: where a player aims the claw.
+  static glm::vec3 Head(const Ctrl_PremioGancho* p) {
+    glm::vec3 best(0, -1e9f, 0);
+    for (Collider* c : p->gameObject()->GetComponentsInChildren<Collider>())
+      if (Bounds b = c->bounds(); b.center.y > best.y) best = b.center;
+    return best;
+  }
+  // The most reachable plush: the one whose head stands highest.
+  Ctrl_PremioGancho* Highest() {
+    Ctrl_PremioGancho* best = nullptr;
+    for (auto* p : Prizes())
+      if (p->idPremio > 0 && (!best || Head(p).y > Head(best).y)) best = p;
+    return best;
+  }
+  // The nearest point to a world point that the carriage's range reaches.
+  glm::vec3 Reachable(glm::vec3 goal) {
+    const Transform& rail = *m->goGancho->transform().parent();
+    glm::vec3 lo = rail.TransformPoint({m->posXMin, 0, m->posYMin}), hi = rail.TransformPoint({m->posXMax, 0, m->posYMax});
+    return {std::clamp(goal.x, lo.x, hi.x), goal.y, std::clamp(goal.z, lo.z, hi.z)};
+  }
+  // Steers the carriage over a world point (or as near as its range allows) with the real joystick, as a
+  // finger would.
+  void SteerOver(glm::vec3 goal) {
+    goal = Reachable(goal);
+    GameObject* knob = engine.FindPath("Maquina/Joystick/Palanca");
+    glm::vec2 start = *ScreenPoint(knob);
+    finger->at = start;
+    Frames(1);
+    for (int i = 0; i < 300; ++i) {
+      glm::vec3 c = Carro();
+      float dx = goal.x - c.x, dz = goal.z - c.z;
+      if (std::abs(dx) < 0.05f && std::abs(dz) < 0.05f) break;
+      finger->at = start + glm::vec2(std::abs(dx) < 0.05f ? 0 : dx > 0 ? 60 : -60, std::abs(dz) < 0.05f ? 0 : dz > 0 ? 60 : -60);
+      Frames(1);
+    }
+    finger->release = true;
+    Frames(2);
+  }
 
   Engine engine;
   SceneLoader loader{JP_SOURCE_ROOT};
@@ -201,6 +263,33 @@ TEST_F(Gancho, TheVerdictCountsOnlyWhatReachesTheChuteAfterTheLetGo) {
   }
 }
 
+TEST_F(Gancho, BackFromTheLobbyLandsOnTheHomeMenu) {
+  for (int tickets : {0, 10}) {
+    Enter(tickets);
+    Tap("Hud/Lobby/Back");
+    Frames(30);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Jollyport") << tickets;
+    GameObject* play = engine.FindPath("Menu/Play");
+    ASSERT_NE(play, nullptr) << tickets;
+    EXPECT_TRUE(play->activeInHierarchy()) << tickets;
+    EXPECT_EQ(Tickets(), tickets);
+  }
+}
+
+TEST_F(Gancho, TheDropButtonSpringsBackToItsOwnScale) {
+  Enter(5);
+  GameObject* button = engine.FindPath("Maquina/BotonSoltar");
+  glm::vec3 rest = button->transform().localScale();
+  Tap("Hud/Lobby/Jugar");
+  Frames(30);
+  Tap("Maquina/BotonSoltar");
+  Frames(3);
+  EXPECT_LT(button->transform().localScale().y, rest.y) << "the button sinks";
+  EXPECT_LE(button->transform().localScale().x, rest.x * 1.1f);
+  Frames(60);
+  EXPECT_EQ(button->transform().localScale(), rest);
+}
+
 TEST_F(Gancho, TheShelfShowsOnlySavedOnesAsOwned) {
   SecurePrefs::SetInt("peluche_1", 1);
   SecurePrefs::SetInt("peluche_2", 2);
@@ -216,40 +305,44 @@ TEST_F(Gancho, TheShelfShowsOnlySavedOnesAsOwned) {
   }
 }
 
+// The lobby's price is the game manager's, in every language, and its counter follows the balance.
+TEST_F(Gancho, TheLobbyShowsThePriceAndFollowsTheBalance) {
+  Enter(8);
+  Label* price = engine.FindPath("Hud/Lobby/Price")->GetComponent<Label>();
+  Label* count = engine.FindPath("Hud/Lobby/Tickets/Count")->GetComponent<Label>();
+  EXPECT_EQ(price->text, "One try: 5 tickets");
+  EXPECT_EQ(count->text, "8");
+  GameManager::Instance->ticketsParaGancho = 7;
+  GameManager::Instance->language_ = Texts::ES;
+  Frames(2);
+  EXPECT_EQ(price->text, "Un intento: 7 tickets");
+  Tap("Hud/Lobby/Jugar");
+  EXPECT_EQ(Tickets(), 1);
+  Frames(1);  // a button acts as the finger lifts
+  EXPECT_EQ(count->text, "1") << "a try bought";
+  GameManager::Instance->AddTickets(3);
+  Frames(1);
+  EXPECT_EQ(count->text, "4") << "tickets paid";
+}
+
 }  // namespace
 
-// A bot that aims at a plush through the real joystick and button wins something in a few tries, and
-// every verdict pays by its rule.
+// A bot that aims at the most reachable plush through the real joystick and button wins something in a
+// few tries, and every verdict pays by its rule.
 TEST_F(Gancho, ABotAimingAtAPlushWinsSomethingAndIsPaidByTheRule) {
   int wins = 0;
-  for (uint32_t seed : {11u, 12u, 13u}) {
+  for (uint32_t seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
     Enter(5, seed);
     Tap("Hud/Lobby/Jugar");
     ASSERT_TRUE(m->moviendo);
     ASSERT_EQ(Tickets(), 0);
     Frames(30);  // the lobby slides away
-    // The plush lying highest in the pile.
-    Ctrl_PremioGancho* target = nullptr;
-    for (auto& o : engine.roots())
-      if (auto* p = o->GetComponent<Ctrl_PremioGancho>(); p && p->idPremio > 0 && o->activeSelf())
-        if (!target || o->transform().position().y > target->transform().position().y) target = p;
+    Ctrl_PremioGancho* target = Highest();
     ASSERT_NE(target, nullptr);
-    glm::vec3 goal = target->transform().position();
-    GameObject* knob = engine.FindPath("Maquina/Joystick/Palanca");
-    glm::vec2 start = *ScreenPoint(knob);
-    finger->at = start;
-    Frames(1);
-    for (int i = 0; i < 300; ++i) {
-      glm::vec3 c = Carro();
-      float dx = goal.x - c.x, dz = goal.z - c.z;
-      if (std::abs(dx) < 0.05f && std::abs(dz) < 0.05f) break;
-      finger->at = start + glm::vec2(std::abs(dx) < 0.05f ? 0 : dx > 0 ? 60 : -60, std::abs(dz) < 0.05f ? 0 : dz > 0 ? 60 : -60);
-      Frames(1);
-    }
-    finger->release = true;
-    Frames(2);
-    EXPECT_NEAR(Carro().x, goal.x, 0.1f);
-    EXPECT_NEAR(Carro().z, goal.z, 0.1f);
+    glm::vec3 goal = Head(target);
+    SteerOver(goal);
+    EXPECT_NEAR(Carro().x, Reachable(goal).x, 0.1f);
+    EXPECT_NEAR(Carro().z, Reachable(goal).z, 0.1f);
     Tap("Maquina/BotonSoltar");
     ASSERT_FALSE(m->moviendo);
     int verdict = 0;
@@ -265,11 +358,118 @@ TEST_F(Gancho, ABotAimingAtAPlushWinsSomethingAndIsPaidByTheRule) {
       EXPECT_EQ(m->txtNombrePeluche->text, m->pelucheCogido->sNombre);
     }
     if (verdict != 3) ++wins;
-    if (seed == 13u) {
+    if (seed == 16u) {
       Tap(verdict == 1 ? "Hud/WinPeluche/Home" : verdict == 2 ? "Hud/WinPuntos/Home" : "Hud/Lose/Home");
       Frames(5);
       EXPECT_EQ(SceneManager::GetActiveScene().name, "Jollyport");
     }
   }
   EXPECT_GE(wins, 1);
+}
+
+// Through whole tries aimed at plushes: the claw stops where it meets the pile, what it carries never
+// sinks into the floor, and its cable never leaves the case; a drop straight into the chute stops at the
+// chute's floor.
+TEST_F(Gancho, TheClawStopsAtThePileItsPrizeStaysAboveTheFloorAndItsCableInTheCase) {
+  int carried = 0;
+  for (uint32_t seed : {3u, 21u, 22u, 23u, 24u, 25u}) {
+    Enter(5, seed);
+    const float floorTop = Box(engine.FindPath("Maquina/Suelo")->GetComponent<Collider>()).second.y;
+    const float left = Box(engine.FindPath("Maquina/ParedI")->GetComponent<Collider>()).second.x;
+    const float right = Box(engine.FindPath("Maquina/ParedD")->GetComponent<Collider>()).first.x;
+    const float front = Box(engine.FindPath("Maquina/Cristal")->GetComponent<Collider>()).second.z;
+    const float back = Box(engine.FindPath("Maquina/Fondo")->GetComponent<Collider>()).first.z;
+    const float roof = Box(engine.FindPath("Maquina/Techo")->GetComponent<Collider>()).first.y;
+    Transform& cable = engine.FindPath("Maquina/Riel/Carro/Cuerda/Cable")->transform();
+    Transform& claw = engine.FindPath("Maquina/Riel/Carro/Cuerda/Garra")->transform();
+    Tap("Hud/Lobby/Jugar");
+    Frames(30);
+    bool intoChute = seed == 3u;  // dropped at home, over the chute
+    const glm::vec3 aim = intoChute ? glm::vec3(0) : Head(Highest());
+    if (!intoChute) SteerOver(aim);
+    const float restY = claw.position().y;
+    Tap("Maquina/BotonSoltar");
+    float lowestClaw = 1e9f, lowestPrize = 1e9f;
+    bool held = false;
+    for (int i = 0; i < 420; ++i) {
+      Frames(1);
+      for (float end : {-1.0f, 1.0f}) {
+        glm::vec3 p = cable.TransformPoint({0, end, 0});
+        ASSERT_TRUE(p.x > left && p.x < right && p.z > front && p.z < back && p.y < roof && p.y > floorTop)
+            << seed << " frame " << i << ": the cable's end at " << p.x << " " << p.y << " " << p.z;
+      }
+      lowestClaw = std::min(lowestClaw, claw.position().y);
+      if (Ctrl_PremioGancho* p = m->premioCogido.get(); p && p->transform().IsChildOf(&claw)) {
+        held = true;
+        for (Collider* c : p->gameObject()->GetComponentsInChildren<Collider>())
+          lowestPrize = std::min(lowestPrize, Box(c).first.y);
+      }
+    }
+    if (intoChute) {
+      // The fingers reach 0.29 m below the claw; the claw stops with them on the chute's floor.
+      EXPECT_GT(lowestClaw, floorTop + 0.25f) << "into the chute";
+      EXPECT_LT(lowestClaw, floorTop + 0.4f) << "into the chute";
+      continue;
+    }
+    // It came down till it met the pile (or the chute's guard, beside which a plush may lie) and stopped
+    // above the floor: never lower than its aim allows (its fingertips reach 0.29 m below it).
+    EXPECT_LT(lowestClaw, restY - 0.5f) << seed;
+    EXPECT_GT(lowestClaw, aim.y - 0.3f) << seed;
+    EXPECT_GT(lowestClaw, floorTop + 0.25f) << seed;
+    if (held) {
+      ++carried;
+      EXPECT_GT(lowestPrize, floorTop - 0.02f) << seed << ": the carried prize sank into the floor";
+    }
+  }
+  EXPECT_GE(carried, 1);
+}
+
+// Over many seeded loads the pile drops in without losing anything: every load keeps its 8 plushes and
+// 18 balls in the case; most plushes land upright, and none stays perched on the chute's guard.
+TEST_F(Gancho, EveryLoadKeepsItsPrizesAndMostPlushesLandUpright) {
+  const int kLoads = 300, kSettled = 20;
+  int upright = 0, plushes = 0;
+  for (uint32_t seed = 1; seed <= kLoads; ++seed) {
+    Random::InitState(seed);
+    std::string err;
+    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("Gancho"), err)) << err;
+    Frames(seed <= uint32_t(kSettled) ? 300 : 60);
+    int p = 0, b = 0;
+    for (auto* prize : Prizes())
+      if (InCase(prize)) ++(prize->idPremio > 0 ? p : b);
+    EXPECT_EQ(p, 8) << "seed " << seed;
+    EXPECT_EQ(b, 18) << "seed " << seed;
+    if (seed > uint32_t(kSettled)) continue;
+    // The guard's top: its rounded rims.
+    Bounds rimX = Of("Maquina/BordeChuteXBorde"), rimZ = Of("Maquina/BordeChuteZBorde");
+    for (auto* prize : Prizes()) {
+      if (prize->idPremio > 0) ++plushes, upright += Upright(prize);
+      for (Collider* c : prize->gameObject()->GetComponentsInChildren<Collider>()) {
+        auto [lo, hi] = Box(c);
+        for (const Bounds& rim : {rimX, rimZ}) {
+          glm::vec3 rlo = rim.center - rim.size * 0.5f, rhi = rim.center + rim.size * 0.5f;
+          bool over = lo.x < rhi.x && hi.x > rlo.x && lo.z < rhi.z && hi.z > rlo.z;
+          EXPECT_FALSE(over && lo.y > rlo.y - 0.05f) << "seed " << seed << ": " << prize->gameObject()->name() << " rests on the chute's guard";
+        }
+      }
+    }
+  }
+  EXPECT_GE(upright * 100, plushes * 70) << upright << " of " << plushes << " plushes upright";
+}
+
+// Once the pile has settled, nothing in the case moves for 10 s while nobody touches the machine.
+TEST_F(Gancho, ASettledPileStaysStill) {
+  Enter(0);
+  Frames(600);
+  std::vector<GameObject*> prizes;
+  for (auto& o : engine.roots())
+    if (o->GetComponent<Ctrl_PremioGancho>() && o->activeSelf()) prizes.push_back(o.get());
+  ASSERT_EQ(prizes.size(), 26u);
+  std::vector<std::pair<glm::vec3, glm::quat>> rest;
+  for (auto* p : prizes) rest.push_back({p->transform().position(), p->transform().rotation()});
+  Frames(600);
+  for (size_t i = 0; i < prizes.size(); ++i) {
+    EXPECT_EQ(prizes[i]->transform().position(), rest[i].first) << prizes[i]->name();
+    EXPECT_EQ(prizes[i]->transform().rotation(), rest[i].second) << prizes[i]->name();
+  }
 }

@@ -105,8 +105,10 @@ struct Rec {
   mutable unsigned checkedVersion = ~0u, checkedEpoch = ~0u;
   bool wasActive = false;  // Body: awake when the step began
   btVector3 preVelocity{0, 0, 0};
-  // Swept bodies (continuousCollision): the sphere swept along each step's motion, and where the step began.
+  // Swept bodies (continuousCollision): the sphere swept along each step's motion (its centre in the
+  // body's own frame: the middle of its shape, which need not be the body's origin), and where the step began.
   btScalar sweepRadius = 0;
+  btVector3 sweepCentre{0, 0, 0};
   btVector3 stepStart{0, 0, 0};
   std::vector<std::unique_ptr<btCollisionShape>> childShapes;
   std::unique_ptr<btCompoundShape> shape;
@@ -354,6 +356,7 @@ struct PhysicsWorld::Impl {
       r->shape->getAabb(btTransform::getIdentity(), lo, hi);
       btVector3 ext = hi - lo;
       r->sweepRadius = std::min({ext.x(), ext.y(), ext.z()}) * 0.5f * 0.8f;
+      r->sweepCentre = (lo + hi) * 0.5f;
     }
     r->obj = std::move(body);
     r->version = go->transform().version();
@@ -480,6 +483,12 @@ struct PhysicsWorld::Impl {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(m_convexToWorld - m_convexFromWorld) >= 0) return 1;  // moving away: not a hit
+        // Already touching another body where the step began: a resting contact in a pile, the solver's to
+        // keep. Put back there each step, the pile would never move while it gained |g| dt a step, until a
+        // step it was not swept let it tunnel through the floor.
+        const btRigidBody* body = btRigidBody::upcast(r.m_hitCollisionObject);
+        if (r.m_hitFraction <= 0 && body && !body->isStaticOrKinematicObject()) return 1;
+        r.m_hitNormalLocal = n;
         return ClosestConvexResultCallback::addSingleResult(r, true);
       }
     };
@@ -491,9 +500,10 @@ struct PhysicsWorld::Impl {
       btVector3 path = to.getOrigin() - r.stepStart;
       if (path.length2() < r.sweepRadius * r.sweepRadius) continue;
       btSphereShape sphere(r.sweepRadius);
-      btTransform from(to.getRotation(), r.stepStart);
-      Sweep hit(r.stepStart, to.getOrigin(), b, r.rb);
-      world.convexSweepTest(&sphere, from, to, hit);
+      btVector3 centre = to.getBasis() * r.sweepCentre;
+      btTransform from(to.getRotation(), r.stepStart + centre), end(to.getRotation(), to.getOrigin() + centre);
+      Sweep hit(from.getOrigin(), end.getOrigin(), b, r.rb);
+      world.convexSweepTest(&sphere, from, end, hit);
       if (!hit.hasHit() || hit.m_closestHitFraction >= 1) continue;
       to.setOrigin(r.stepStart.lerp(to.getOrigin(), hit.m_closestHitFraction));
       b->setWorldTransform(to);

@@ -381,7 +381,12 @@ GameObject* SceneLoader::PrefabTemplate(const std::string& file, std::string& er
   return root;
 }
 
-bool SceneLoader::CheckAll(std::vector<std::string>& errors) {
+bool SceneLoader::CheckAll(std::vector<std::string>& errors, std::vector<std::string>* warnings) {
+  std::vector<std::string> ignored;
+  std::vector<std::string>& told = warnings ? *warnings : ignored;
+  auto further = [&](const std::vector<GameObject*>& roots, const std::string& file) {
+    for (auto& check : checks_) check(roots, file, errors, told);
+  };
   std::string err;
   if (!LoadBuildTable(err)) errors.push_back(err);
   std::vector<std::string> files;
@@ -403,8 +408,11 @@ bool SceneLoader::CheckAll(std::vector<std::string>& errors) {
       }
       std::vector<GameObject*> built;
       for (size_t i = before; i < Engine::Get().roots().size(); ++i) built.push_back(Engine::Get().roots()[i].get());
+      further(built, "scenes/" + f);
       DeleteRoots(built);
-    } else if (!PrefabTemplate(f, err)) {
+    } else if (GameObject* t = PrefabTemplate(f, err)) {
+      further({t}, "scenes/" + f);
+    } else {
       errors.push_back(err);
     }
   }

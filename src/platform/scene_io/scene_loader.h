@@ -15,6 +15,7 @@
 // Assets:       paths relative to assets/.
 // Build table:  scenes/build.json: {"scenes": [{"name": "Jollyport", "file": "jollyport.scene.json"}, ...]}
 //               ("file": null while a scene has not shipped).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,14 @@ public:
   bool BuildScene(const std::string& file, std::string& error);
   // The template of a prefab file (relative to scenes/), built once and kept, inactive, for the whole run.
   GameObject* PrefabTemplate(const std::string& file, std::string& error);
-  // Checks the build table, every scene file and every prefab file; one message per refused file.
-  bool CheckAll(std::vector<std::string>& errors);
+  // A further check of what a scene or prefab file built (its roots), run by CheckAll: `file` names it in
+  // messages; errors refuse the file, warnings only tell.
+  using BuiltCheck = std::function<void(const std::vector<GameObject*>& roots, const std::string& file,
+                                        std::vector<std::string>& errors, std::vector<std::string>& warnings)>;
+  void AddCheck(BuiltCheck check) { checks_.push_back(std::move(check)); }
+  // Checks the build table, every scene file and every prefab file; one message per refused file, and
+  // the further checks' errors and warnings (when `warnings` is given).
+  bool CheckAll(std::vector<std::string>& errors, std::vector<std::string>* warnings = nullptr);
   // Installs this loader as the engine's scene builder.
   void Install(Engine& e);
 
@@ -43,6 +50,7 @@ public:
 
 private:
   std::string root_;
+  std::vector<BuiltCheck> checks_;
 };
 
 }  // namespace jp

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -138,6 +139,42 @@ TEST_F(PhysicsTest, ASleepingBodyWakesOnAForce) {
   Step();
   EXPECT_GT(rb->velocity().y, 1);
   EXPECT_FALSE(rb->IsSleeping());
+}
+
+// Under strong gravity (90 m/s^2, as in the claw machine) a resting pile of balls and boxes on one floor box
+// falls asleep and then stays still: no body loses its floor for a step.
+TEST_F(PhysicsTest, APileRestsStillUnderStrongGravity) {
+  Physics::SetGravity({0, -90, 0});
+  GameObject* floor = Make("Floor", {0, -0.5f, 0});
+  AddCollider<BoxCollider>(floor)->size = {4, 1, 4};
+  for (int side = 0; side < 4; ++side) {
+    float along = side < 2 ? 1.0f : 0.0f, sign = side % 2 ? 1.0f : -1.0f;
+    GameObject* wall = Make("Wall", {sign * 1.1f * along, 0.5f, sign * 1.1f * (1 - along)});
+    AddCollider<BoxCollider>(wall)->size = {along > 0 ? 0.2f : 2.4f, 1, along > 0 ? 2.4f : 0.2f};
+  }
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < 12; ++i) {
+    GameObject* o = Make("Prize", {float(i % 4) * 0.4f - 0.6f, 0.3f + float(i / 4) * 0.4f, float(i % 3) * 0.1f});
+    if (i % 3 == 2) {
+      AddCollider<BoxCollider>(o)->size = {0.3f, 0.3f, 0.3f};
+    } else {
+      AddCollider<SphereCollider>(o)->radius = 0.17f;
+    }
+    bodies.push_back(AddBody(o, 1, true));
+  }
+  auto asleep = [&] { return std::all_of(bodies.begin(), bodies.end(), [](Rigidbody* rb) { return rb->IsSleeping(); }); };
+  for (int i = 0; i < 1000 && !asleep(); ++i) Step();
+  ASSERT_TRUE(asleep()) << "the pile settles within 20 s";
+  std::vector<glm::vec3> rest;
+  for (Rigidbody* rb : bodies) rest.push_back(rb->transform().position());
+  float worst = 0;
+  for (int i = 0; i < 500; ++i) {
+    Step();
+    for (size_t k = 0; k < bodies.size(); ++k)
+      worst = std::max(worst, glm::length(bodies[k]->transform().position() - rest[k]));
+  }
+  EXPECT_LT(worst, 1e-4f) << "a resting body moved";
+  EXPECT_TRUE(asleep());
 }
 
 // A mover crosses a unit box at x = 0 at 1 m/s from x = -2 (radius 0.25): it overlaps from x > -0.75, so

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../common/booth_fixture.h"
 #include "../../common/headless_game.h"
 #include "../../common/fingers.h"
 
@@ -31,31 +32,19 @@ using Finger = jp::test::TapFinger;
 }  // namespace
 
 // The real booth scene, headless, with the tutorial already seen unless a test says otherwise.
-class Boxeo : public ::testing::Test {
+class Boxeo : public test::BoothFixture {
 protected:
   void SetUp() override {
-    jp::test::StartHeadlessServices();
-    std::string err;
-    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
-    jp::test::InstallHeadlessBackends(engine, loader);
+    StartBooth(7);
     finger = engine.AddModule(std::make_unique<Finger>());
-    Random::InitState(7);
-  }
-  void TearDown() override {
-    jp::test::StopHeadlessServices();
   }
   void Enter(bool tutorialSeen = true) {
-    if (tutorialSeen) SecurePrefs::SetInt("tuto_boxeo", 1);
-    std::string err;
-    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("Boxing"), err)) << err;
+    LoadBooth(GameManager::boxeo, tutorialSeen);
     Frames(2);
     booth = engine.FindPath("Booth")->GetComponent<Ctrl_JuegoBoxeo>();
     ASSERT_NE(booth, nullptr);
     button = engine.FindPath("BoxHud/PunchButton");
     ASSERT_NE(button, nullptr);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
   }
   std::optional<glm::vec2> ScreenPoint(GameObject* o) {
     std::vector<Module*> order;
@@ -74,8 +63,6 @@ protected:
   }
   float ArrowY() { return booth->indicadorFuerza->imgFlecha->transform().localPosition().y; }
 
-  Engine engine;
-  SceneLoader loader{JP_SOURCE_ROOT};
   Finger* finger = nullptr;
   Ctrl_JuegoBoxeo* booth = nullptr;
   GameObject* button = nullptr;

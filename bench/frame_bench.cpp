@@ -16,7 +16,8 @@ static void RunScene(benchmark::State& state, const char* scene) {
   RegisterAllComponentTypes();
   Storage::OpenInMemory();
   SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
-  SecurePrefs::SetInt("tuto_topos", 1);  // no tutorial: the booth plays
+  for (const char* booth : {"dardos", "boxeo", "skeeball", "disparo", "tarros", "portero", "camellos", "topos"})
+    SecurePrefs::SetInt(std::string("tuto_") + booth, 1);  // no tutorial: the booth plays
   Services::UseScripted();
   static_cast<ScriptedAppInfo&>(Services::App()).SetAssetsDir(std::string(JP_SOURCE_ROOT) + "/assets");
   {
@@ -27,15 +28,24 @@ static void RunScene(benchmark::State& state, const char* scene) {
     loader.Install(engine);
     InstallModules(engine, RunOptions{.headless = true});
     if (!engine.LoadSceneNow(SceneManager::BuildIndexOf(scene), err)) state.SkipWithError(err.c_str());
-    for (int i = 0; i < 120; ++i) engine.Frame(1.0 / 60);  // past the start-up
+    for (int i = 0; i < 600; ++i) engine.Frame(1.0 / 60);  // ten seconds: past the start-up, a pile at rest
     for (auto _ : state) engine.Frame(1.0 / 60);
   }
   Services::Shutdown();
   Storage::Close();
 }
 
-static void BM_WhackAMoleFrame(benchmark::State& s) { RunScene(s, "WachAMole"); }
-static void BM_HomeMenuFrame(benchmark::State& s) { RunScene(s, "Jollyport"); }
-// 2000 frames (33 s) stay inside one game, which lasts at least 45 s.
-BENCHMARK(BM_WhackAMoleFrame)->Unit(benchmark::kMicrosecond)->Iterations(2000);
-BENCHMARK(BM_HomeMenuFrame)->Unit(benchmark::kMicrosecond);
+// Every scene of the build table; 2000 frames (33 s) stay inside one game (the shortest lasts 45 s).
+#define JP_SCENE_BENCH(name)                                                \
+  static void BM_##name(benchmark::State& s) { RunScene(s, #name); }        \
+  BENCHMARK(BM_##name)->Unit(benchmark::kMicrosecond)->Iterations(2000)
+JP_SCENE_BENCH(Jollyport);
+JP_SCENE_BENCH(Dardos);
+JP_SCENE_BENCH(Boxing);
+JP_SCENE_BENCH(Skeeball);
+JP_SCENE_BENCH(Disparos);
+JP_SCENE_BENCH(Tarros);
+JP_SCENE_BENCH(Portero);
+JP_SCENE_BENCH(camelRace01);
+JP_SCENE_BENCH(WachAMole);
+JP_SCENE_BENCH(Gancho);

@@ -68,6 +68,7 @@ const char* kUsage =
     "  --wall-clock-offset S shift the UTC wall clock by S seconds (testing the life recharge)\n"
     "  --window WxH          open the window at this size (default: the largest that fits the screen)\n"
     "  --fullscreen          open full screen (F11 toggles it while playing)\n"
+    "  --msaa N              anti-aliasing samples, 0, 2 or 4 (default: 4, off under software drawing)\n"
     "  --verbose             print the game's debug log on standard error\n"
     "  --screenshot FILE.png write what the screen shows at --at SECONDS of the run\n"
     "  --at SECONDS          when to take the screenshot (default 1)\n"
@@ -339,6 +340,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, Launch& L, std::stri
       L.options.windowWidth = int(ww);
       L.options.windowHeight = int(wh);
       L.options.windowSizeGiven = true;
+    } else if (a == "--msaa") {
+      long long n;
+      if (!value(a, v)) return false;
+      if (!ParseInt(v, n) || (n != 0 && n != 2 && n != 4)) {
+        error = "--msaa needs 0, 2 or 4 samples, not \"" + v + "\"";
+        return false;
+      }
+      L.options.msaa = int(n);
     } else if (a == "--check-scenes") {
       L.checkScenes = true;
     } else if (a == "--frames") {

@@ -18,6 +18,9 @@ struct RunOptions {
   int windowWidth = 540, windowHeight = 1170;  // headless screen; a window's size when windowSizeGiven
   bool windowSizeGiven = false;  // --window WxH: else a window fits the display
   bool fullscreen = false;       // --fullscreen
+  // --msaa N: samples per pixel of the 3D scene's anti-aliasing (0, 2 or 4); -1 (default): 4 on graphics
+  // hardware and in screenshots, off in a window drawn by software GL, where 4 samples halve the frame rate.
+  int msaa = -1;
   // The window's last placement (saved settings), restored when it still fits a display; w 0: none.
   struct Placement {
     int x = 0, y = 0, w = 0, h = 0;

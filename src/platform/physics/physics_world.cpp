@@ -101,6 +101,9 @@ struct Rec {
   bool kinematic = false;  // Body: moved by its transform (kinematic or held)
   bool held = false;
   unsigned version = ~0u;
+  // The transform version and body epoch at which scale and carrier were last found unchanged.
+  mutable unsigned checkedVersion = ~0u, checkedEpoch = ~0u;
+  bool wasActive = false;  // Body: awake when the step began
   btVector3 preVelocity{0, 0, 0};
   // Swept bodies (continuousCollision): the sphere swept along each step's motion, and where the step began.
   btScalar sweepRadius = 0;
@@ -115,6 +118,14 @@ struct Rec {
     return colliders[size_t(std::clamp(i, 0, int(colliders.size()) - 1))];
   }
 };
+
+// Bullet's sleeping thresholds (0.8 m/s, 1 rad/s) suit Earth's gravity. A resting body gains |g| dt each
+// step before the solver takes it away, and the pile's contacts leave a residue of that size, so under the
+// claw machine's 90 m/s^2 a settled pile keeps creeping and never sleeps: scale them with gravity.
+void SetSleepThresholds(btRigidBody& b, const glm::vec3& gravity) {
+  btScalar k = std::max(btScalar(1), btScalar(glm::length(gravity) / 9.81f));
+  b.setSleepingThresholds(btScalar(0.8) * k, btScalar(1.0) * k);
+}
 
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d, const glm::vec3& scale, btVector3& offset) {
   glm::vec3 s = glm::abs(scale);
@@ -195,6 +206,8 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> triggerPairs, touching;  // open pairs, in the order they began
   std::vector<Message> messages;
   glm::vec3 gravity{0, -9.81f, 0};
+  unsigned bodyEpoch = 0;  // counts bodies entering and leaving the world
+  bool anyAsleep = false;  // a body slept after the last step (or was put to sleep since)
 
   Impl() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -215,6 +228,7 @@ struct PhysicsWorld::Impl {
   }
 
   void Remove(Rec* r) {
+    WakeAround(*r);
     if (btRigidBody* b = r->body())
       world.removeRigidBody(b);
     else
@@ -252,6 +266,24 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Wakes the sleeping bodies whose boxes meet lo..hi: something they rest on or against has moved or gone.
+  void WakeAround(const btVector3& lo, const btVector3& hi) {
+    struct Waker : btBroadphaseAabbCallback {
+      bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o->getActivationState() == ISLAND_SLEEPING && !o->isStaticOrKinematicObject() && btRigidBody::upcast(o))
+          o->activate(true);
+        return true;
+      }
+    } waker;
+    broadphase.aabbTest(lo, hi, waker);
+  }
+  // The same around a solid's box in the broadphase (where it was last stepped); triggers push nothing.
+  void WakeAround(const Rec& r) {
+    if (r.kind == Rec::Kind::Trigger || !anyAsleep) return;
+    if (const btBroadphaseProxy* p = r.obj->getBroadphaseHandle()) WakeAround(p->m_aabbMin, p->m_aabbMax);
+  }
+
   Rec* NewRec(Rec::Kind kind, GameObject* go) {
     recs.push_back(std::make_unique<Rec>());
     Rec* r = recs.back().get();
@@ -276,6 +308,9 @@ struct PhysicsWorld::Impl {
     r->owner = OwnerBody(go);
     // Triggers pair with nothing in the broadphase: they are queried with contactTest after each step.
     world.addCollisionObject(r->obj.get(), trigger ? kTrigger : kStatic, trigger ? 0 : kDynamic);
+    // An inactive static is skipped against sleeping bodies, so a pile at rest costs nothing against its
+    // floor and walls; a static that moves wakes what is around it instead (WakeAround).
+    if (!trigger) r->obj->setActivationState(ISLAND_SLEEPING);
   }
 
   void AddBody(GameObject* go, Rigidbody* rb, const std::vector<Collider*>& solids, bool keepVelocity,
@@ -326,6 +361,7 @@ struct PhysicsWorld::Impl {
     int mask = r->kinematic ? kDynamic : (solids.empty() ? 0 : (kStatic | kKinematic | kDynamic));
     world.addRigidBody(r->body(), group, mask);
     r->body()->setGravity(rb->useGravity ? B(gravity) : btVector3(0, 0, 0));
+    SetSleepThresholds(*r->body(), gravity);
     byBody[rb] = r;
     if (!r->kinematic && keepVelocity) {
       r->body()->setLinearVelocity(v * r->body()->getLinearFactor());
@@ -373,8 +409,14 @@ struct PhysicsWorld::Impl {
   }
 
   bool Changed(const Rec& r) const {
-    if (r.go->transform().lossyScale() != r.scale) return true;
-    if (r.kind != Rec::Kind::Body && OwnerBody(r.go) != r.owner) return true;
+    // Scale and carrier change only with a transform (this one or a parent's) or a body coming or going.
+    const unsigned v = r.go->transform().version();
+    if (v != r.checkedVersion || bodyEpoch != r.checkedEpoch) {
+      if (r.go->transform().lossyScale() != r.scale) return true;
+      if (r.kind != Rec::Kind::Body && OwnerBody(r.go) != r.owner) return true;
+      r.checkedVersion = v;
+      r.checkedEpoch = bodyEpoch;
+    }
     for (size_t i = 0; i < r.colliders.size(); ++i)
       if (!(SnapOf(r.colliders[i]) == r.snaps[i])) return true;
     if (r.rb && (!(SnapOf(r.rb) == r.rbSnap) || IsHeld(r.rb) != r.held)) return true;
@@ -402,6 +444,7 @@ struct PhysicsWorld::Impl {
         b->setWorldTransform(t);
         r.version = v;
       } else if (v != r.version) {
+        WakeAround(r);
         btTransform t = PoseOf(r.go);
         r.obj->setWorldTransform(t);
         if (btRigidBody* body = r.body()) {
@@ -461,9 +504,12 @@ struct PhysicsWorld::Impl {
 
   void WriteBack() {
     std::vector<std::pair<int, Rec*>> moved;
+    anyAsleep = false;
     for (auto& up : recs) {
       btRigidBody* b = up->body();
-      if (!b || up->kinematic || !b->isActive()) continue;
+      if (b && !up->kinematic && !b->isActive()) anyAsleep = true;
+      // A body that fell asleep in this step still moved in it.
+      if (!b || up->kinematic || !(b->isActive() || up->wasActive)) continue;
       int depth = 0;
       for (GameObject* o = up->go->parent(); o; o = o->parent()) ++depth;
       moved.push_back({depth, up.get()});
@@ -482,6 +528,7 @@ struct PhysicsWorld::Impl {
       // Colliders riding on a body that just moved.
       unsigned v = up->go->transform().version();
       if (v != up->version && up->kind != Rec::Kind::Body) {
+        WakeAround(*up);
         up->obj->setWorldTransform(PoseOf(up->go));
         up->version = v;
       }
@@ -522,9 +569,21 @@ struct PhysicsWorld::Impl {
 
   struct TriggerQuery : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self = nullptr;
+    const Rec* trigger = nullptr;
+    Rigidbody* body = nullptr;  // the trigger's carrier
     std::vector<std::pair<Rec*, int>> hits;
+    // Only what could give a message is tested: a body on one side, not the trigger's own body or
+    // object, and a pair of triggers from the earlier one's side.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return static_cast<btCollisionObject*>(proxy->m_clientObject) != self;
+      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (o == self) return false;
+      auto* r = static_cast<const Rec*>(o->getUserPointer());
+      if (!r) return true;
+      if (r->go == trigger->go || r->colliders.empty()) return false;
+      Rigidbody* other = r->kind == Rec::Kind::Body ? r->rb : r->owner;
+      if (!body && !other) return false;
+      if (body && body == other) return false;
+      return !(r->kind == Rec::Kind::Trigger && r->colliders[0]->sequence() < trigger->colliders[0]->sequence());
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
@@ -547,6 +606,8 @@ struct PhysicsWorld::Impl {
       Rigidbody* tBody = OwnerBody(t->go);
       TriggerQuery q;
       q.self = t->obj.get();
+      q.trigger = t;
+      q.body = tBody;
       world.contactTest(t->obj.get(), q);
       for (auto& [other, index] : q.hits) {
         Collider* oc = other->ColliderAt(index);
@@ -623,6 +684,7 @@ void PhysicsWorld::FixedStep(float dt) {
     if (!b) continue;
     Rigidbody* rb = up->rb;
     up->preVelocity = b->getLinearVelocity();
+    up->wasActive = b->isActive();
     up->stepStart = b->getWorldTransform().getOrigin();
     if (!up->kinematic && (rb->pendingForce_ != glm::vec3(0) || rb->pendingTorque_ != glm::vec3(0))) {
       b->activate(true);  // a sleeping body ignores forces
@@ -647,6 +709,7 @@ void PhysicsWorld::SetGravity(const glm::vec3& g) {
   for (auto& r : impl_->recs)
     if (btRigidBody* b = r->body()) {
       b->setGravity(r->rb->useGravity ? B(g) : btVector3(0, 0, 0));
+      SetSleepThresholds(*b, g);
       if (!r->kinematic) b->activate(true);
     }
 }
@@ -690,6 +753,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
 void PhysicsWorld::SyncIn() { impl_->SyncIn(); }
 
 void PhysicsWorld::OnObjectDeleted(GameObject* o) {
+  ++impl_->bodyEpoch;
   for (Rec* r : impl_->RecsOf(o)) {
     for (Collider* c : r->colliders) impl_->DropPairs(c);
     impl_->Remove(r);
@@ -711,11 +775,13 @@ void PhysicsWorld::ComponentDisabled(Collider* c) {
 
 void PhysicsWorld::ComponentEnabled(Rigidbody* rb) {
   rb->live_ = true;
+  ++impl_->bodyEpoch;
   impl_->Rebuild(rb->gameObject());
 }
 
 void PhysicsWorld::ComponentDisabled(Rigidbody* rb) {
   rb->live_ = false;
+  ++impl_->bodyEpoch;
   impl_->Rebuild(rb->gameObject());
 }
 
@@ -790,6 +856,7 @@ void PhysicsWorld::SetSleeping(Rigidbody* rb, bool sleep) {
     b->setLinearVelocity(btVector3(0, 0, 0));
     b->setAngularVelocity(btVector3(0, 0, 0));
     b->forceActivationState(ISLAND_SLEEPING);
+    impl_->anyAsleep = true;
   } else {
     b->activate(true);
   }

@@ -153,7 +153,7 @@ layout(location = 0) in vec2 aPos;
 out vec2 vNdc;
 void main() {
   vNdc = aPos;
-  gl_Position = vec4(aPos, 0.999, 1.0);
+  gl_Position = vec4(aPos, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
 }
 )";
 
@@ -212,7 +212,8 @@ private:
   void UpdateSize();
   void MakeTargets();
   void FreeTargets();
-  const GpuMesh* Mesh(const std::string& name);
+  // The named primitive at a level of detail (mesh_data.h), built on first use.
+  const GpuMesh* Mesh(const std::string& name, int detail = kMeshDetailLevels - 1);
   Texture* SpriteTexture(const Sprite& s, int w, int h);
   Texture* TextTexture(const std::string& key, const std::vector<TextRun>& runs, int wrap, int align);
   Texture* Upload(const std::string& key, const Image32& img, int lineHeight);
@@ -361,11 +362,19 @@ bool GLDrawing::Open(std::string& error) {
 
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ = std::clamp(int(maxSamples), 0, 4);
+  // Software GL (Mesa's llvmpipe and softpipe) spends twice the frame on four samples: a window drawn
+  // that way goes without, unless asked; screenshots keep them.
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string r = renderer ? renderer : "";
+  const bool software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+                        r.find("swrast") != std::string::npos;
+  const int wanted = options_.msaa >= 0 ? options_.msaa : (software && !offscreen_ ? 0 : 4);
+  samples_ = std::clamp(wanted, 0, int(maxSamples));
   if (!TTF_WasInit()) TTF_Init();
   Display().window = true;
   UpdateSize();
-  Debug::Log(std::string("Drawing with ") + (const char*)glGetString(GL_VERSION) + (offscreen_ ? " (offscreen)" : ""));
+  Debug::Log(std::string("Drawing with ") + (const char*)glGetString(GL_VERSION) + (offscreen_ ? " (offscreen)" : "") +
+             ", " + std::to_string(samples_) + "x anti-aliasing");
   return true;
 }
 
@@ -473,9 +482,10 @@ void GLDrawing::PollInput() {
   }
 }
 
-const GpuMesh* GLDrawing::Mesh(const std::string& name) {
-  if (auto it = meshes_.find(name); it != meshes_.end()) return it->second.count ? &it->second : nullptr;
-  MeshData d = BuildPrimitive(name);
+const GpuMesh* GLDrawing::Mesh(const std::string& name, int detail) {
+  const std::string key = name + "#" + std::to_string(detail);
+  if (auto it = meshes_.find(key); it != meshes_.end()) return it->second.count ? &it->second : nullptr;
+  MeshData d = BuildPrimitive(name, detail);
   GpuMesh g;
   if (!d.indices.empty()) {
     glGenVertexArrays(1, &g.vao);
@@ -497,7 +507,7 @@ const GpuMesh* GLDrawing::Mesh(const std::string& name) {
   } else {
     Debug::LogWarning("unknown mesh \"" + name + "\" is not drawn");
   }
-  auto& slot = meshes_[name] = g;
+  auto& slot = meshes_[key] = g;
   return slot.count ? &slot : nullptr;
 }
 
@@ -594,20 +604,6 @@ void GLDrawing::DrawScene() {
   glm::vec3 camPos = cam->transform().position();
   glm::vec3 camFwd = cam->forward();
 
-  if (rs && rs->sky) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glUseProgram(skyProg_);
-    glm::mat4 inv = glm::inverse(viewProj);
-    glUniformMatrix4fv(U(skyProg_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3fv(U(skyProg_, "uTop"), 1, glm::value_ptr(Rgb(rs->skyTopColor)));
-    glUniform3fv(U(skyProg_, "uHorizon"), 1, glm::value_ptr(Rgb(rs->skyHorizonColor)));
-    glm::vec3 ground = Rgb(rs->skyHorizonColor) * 0.55f + Rgb(rs->ambientColor) * 0.2f;
-    glUniform3fv(U(skyProg_, "uGround"), 1, glm::value_ptr(ground));
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-  }
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
@@ -634,6 +630,21 @@ void GLDrawing::DrawScene() {
   }
   glUniform1i(U(meshProg_, "uTex"), 0);
 
+  // The sky after the opaque meshes, behind them: software GL shades only the pixels they leave.
+  auto drawSky = [&] {
+    if (!rs || !rs->sky) return;
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProg_);
+    glm::mat4 inv = glm::inverse(viewProj);
+    glUniformMatrix4fv(U(skyProg_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(U(skyProg_, "uTop"), 1, glm::value_ptr(Rgb(rs->skyTopColor)));
+    glUniform3fv(U(skyProg_, "uHorizon"), 1, glm::value_ptr(Rgb(rs->skyHorizonColor)));
+    glm::vec3 ground = Rgb(rs->skyHorizonColor) * 0.55f + Rgb(rs->ambientColor) * 0.2f;
+    glUniform3fv(U(skyProg_, "uGround"), 1, glm::value_ptr(ground));
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  };
+
   const GpuMesh* quad = Mesh("quad");
   struct Item {
     float depth;
@@ -657,7 +668,11 @@ void GLDrawing::DrawScene() {
   for (Component* c : Engine::Get().allComponents()) {
     if (!c || !c->isActiveAndEnabled() || c->destroying()) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
-      const GpuMesh* m = Mesh(mr->mesh);
+      glm::mat4 model = mr->transform().localToWorldMatrix();
+      // As many triangles as the size it covers on screen shows: a plush's eye needs no 1,920.
+      const float across = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                      glm::length(glm::vec3(model[2]))}) * pixelsPerMetre(glm::vec3(model[3]));
+      const GpuMesh* m = Mesh(mr->mesh, MeshDetailFor(across));
       if (!m) continue;
       const Material& mat = mr->material;
       GLuint tex = 0;
@@ -666,7 +681,6 @@ void GLDrawing::DrawScene() {
         int h = std::max(1, int(std::lround(float(w) * float(mat.texture->height()) / float(std::max(1, mat.texture->width())))));
         if (Texture* t = SpriteTexture(*mat.texture, w, h)) tex = t->id;
       }
-      glm::mat4 model = mr->transform().localToWorldMatrix();
       Item it{glm::dot(glm::vec3(model[3]) - camPos, camFwd), model, m, mat.color.vec(), Rgb(mat.emission), tex,
               mat.smoothness, false, 0};
       (mat.color.a < 0.999f ? blended : opaque).push_back(it);
@@ -722,8 +736,18 @@ void GLDrawing::DrawScene() {
     glBindVertexArray(it.mesh->vao);
     glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
   };
+  // Plain opaque meshes nearest first and unblended: what is hidden fails the depth test before it is
+  // shaded. Textured ones may have see-through texels, so they come after the sky, blended, in their order.
+  auto textured = std::stable_partition(opaque.begin(), opaque.end(), [](const Item& it) { return !it.tex; });
+  std::stable_sort(opaque.begin(), textured, [](const Item& a, const Item& b) { return a.depth < b.depth; });
   glDepthMask(GL_TRUE);
-  for (const Item& it : opaque) draw(it);
+  glDisable(GL_BLEND);
+  for (auto it = opaque.begin(); it != textured; ++it) draw(*it);
+  drawSky();
+  glEnable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glUseProgram(meshProg_);
+  for (auto it = textured; it != opaque.end(); ++it) draw(*it);
   std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) {
     if (std::abs(a.depth - b.depth) > 1e-3f) return a.depth > b.depth;
     return a.order < b.order;

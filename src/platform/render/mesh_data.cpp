@@ -1,5 +1,6 @@
 #include "platform/render/mesh_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -60,9 +61,12 @@ void Disc(MeshData& m, float y, float radius, bool up, int segments) {
   for (int s = 0; s < segments; ++s) m.indices.insert(m.indices.end(), {c, c + 1 + uint32_t(s), c + 2 + uint32_t(s)});
 }
 
-MeshData Sphere() {
+// Segments around a round primitive at each detail level; rings follow at about half as many.
+constexpr int kSegments[kMeshDetailLevels] = {12, 20, 30, 40};
+
+MeshData Sphere(int detail) {
   MeshData m;
-  Grid(m, 24, 40, [](float u, float v, glm::vec3& p, glm::vec3& n) {
+  Grid(m, kSegments[detail] * 3 / 5, kSegments[detail], [](float u, float v, glm::vec3& p, glm::vec3& n) {
     float th = v * kPi, ph = u * 2 * kPi;
     n = {std::sin(th) * std::cos(ph), -std::cos(th), std::sin(th) * std::sin(ph)};
     p = 0.5f * n;
@@ -70,24 +74,25 @@ MeshData Sphere() {
   return m;
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int detail) {
   MeshData m;
-  Grid(m, 1, 40, [](float u, float v, glm::vec3& p, glm::vec3& n) {
+  const int segments = kSegments[detail];
+  Grid(m, 1, segments, [](float u, float v, glm::vec3& p, glm::vec3& n) {
     float ph = u * 2 * kPi;
     n = {std::cos(ph), 0, std::sin(ph)};
     p = {0.5f * n.x, -1 + 2 * v, 0.5f * n.z};
   });
-  Disc(m, 1, 0.5f, true, 40);
-  Disc(m, -1, 0.5f, false, 40);
+  Disc(m, 1, 0.5f, true, segments);
+  Disc(m, -1, 0.5f, false, segments);
   return m;
 }
 
-MeshData Capsule() {
+MeshData Capsule(int detail) {
   MeshData m;
   // Lower hemisphere, side, upper hemisphere as one grid so the seams share normals.
-  const int cap = 12;
-  Grid(m, 2 * cap + 1, 40, [](float u, float v, glm::vec3& p, glm::vec3& n) {
-    const int capRings = 12;
+  const int cap = kSegments[detail] * 3 / 10;
+  Grid(m, 2 * cap + 1, kSegments[detail], [cap](float u, float v, glm::vec3& p, glm::vec3& n) {
+    const float capRings = float(cap);
     float ring = v * float(2 * capRings + 1);
     float ph = u * 2 * kPi;
     float th, yOff;
@@ -107,16 +112,16 @@ MeshData Capsule() {
   return m;
 }
 
-MeshData Cone() {
+MeshData Cone(int detail) {
   MeshData m;
   const float slope = 0.5f;  // radius over height
-  Grid(m, 1, 40, [slope](float u, float v, glm::vec3& p, glm::vec3& n) {
+  Grid(m, 1, kSegments[detail], [slope](float u, float v, glm::vec3& p, glm::vec3& n) {
     float ph = u * 2 * kPi;
     float r = 0.5f * (1 - v);
     p = {r * std::cos(ph), -0.5f + v, r * std::sin(ph)};
     n = glm::normalize(glm::vec3(std::cos(ph), slope, std::sin(ph)));
   });
-  Disc(m, -0.5f, 0.5f, false, 40);
+  Disc(m, -0.5f, 0.5f, false, kSegments[detail]);
   return m;
 }
 
@@ -132,10 +137,10 @@ MeshData QuadMesh() {
   return m;
 }
 
-MeshData Torus() {
+MeshData Torus(int detail) {
   MeshData m;
   const float R = 0.35f, r = 0.15f;
-  Grid(m, 24, 48, [R, r](float u, float v, glm::vec3& p, glm::vec3& n) {
+  Grid(m, kSegments[detail] * 3 / 5, kSegments[detail] * 6 / 5, [R, r](float u, float v, glm::vec3& p, glm::vec3& n) {
     float ph = u * 2 * kPi, th = v * 2 * kPi;
     glm::vec3 ringDir(std::cos(ph), 0, std::sin(ph));
     n = ringDir * std::cos(th) + glm::vec3(0, std::sin(th), 0);
@@ -151,15 +156,23 @@ const std::vector<std::string_view>& PrimitiveNames() {
   return names;
 }
 
-MeshData BuildPrimitive(std::string_view name) {
+int MeshDetailFor(float pixels) {
+  if (pixels < 40) return 0;
+  if (pixels < 120) return 1;
+  if (pixels < 300) return 2;
+  return kMeshDetailLevels - 1;
+}
+
+MeshData BuildPrimitive(std::string_view name, int detail) {
+  detail = std::clamp(detail, 0, kMeshDetailLevels - 1);
   if (name == "box" || name == "cube") return Box();
-  if (name == "sphere") return Sphere();
-  if (name == "cylinder") return Cylinder();
-  if (name == "capsule") return Capsule();
-  if (name == "cone") return Cone();
+  if (name == "sphere") return Sphere(detail);
+  if (name == "cylinder") return Cylinder(detail);
+  if (name == "capsule") return Capsule(detail);
+  if (name == "cone") return Cone(detail);
   if (name == "plane") return Plane();
   if (name == "quad") return QuadMesh();
-  if (name == "torus") return Torus();
+  if (name == "torus") return Torus(detail);
   return {};
 }
 

@@ -19,8 +19,13 @@ struct MeshData {
   std::vector<uint32_t> indices;  // triangles
 };
 
-// The named primitive (see MeshRenderer); empty for an unknown name.
-MeshData BuildPrimitive(std::string_view name);
+// Levels of detail of the round primitives: 0 the coarsest, kMeshDetailLevels - 1 the finest (a sphere of
+// 1,920 triangles); the box, plane and quad are the same at every level.
+inline constexpr int kMeshDetailLevels = 4;
+// The level that looks round at a size on screen, in pixels across.
+int MeshDetailFor(float pixels);
+// The named primitive (see MeshRenderer) at a level of detail; empty for an unknown name.
+MeshData BuildPrimitive(std::string_view name, int detail = kMeshDetailLevels - 1);
 // Every name BuildPrimitive knows.
 const std::vector<std::string_view>& PrimitiveNames();
 

@@ -5,7 +5,9 @@
 #include <SDL_ttf.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -27,6 +29,50 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
 bool LooksLikeSvg(const std::vector<unsigned char>& b) {
   std::string head(b.begin(), b.begin() + long(std::min<size_t>(b.size(), 512)));
   return head.find("<svg") != std::string::npos;
+}
+
+// A length attribute of the root element in pixels: a plain number, optionally "px". Anything else (other
+// units, percentages) gives false and the picture is decoded to learn its size.
+bool PixelAttribute(const std::string& tag, const char* name, float& out) {
+  const std::string key = std::string(" ") + name + "=";
+  // The leading space keeps "stroke-width=" from matching "width=".
+  const size_t at = tag.find(key);
+  if (at == std::string::npos) return false;
+  size_t v = at + key.size();
+  if (v >= tag.size() || (tag[v] != '"' && tag[v] != '\'')) return false;
+  const char quote = tag[v];
+  size_t end = tag.find(quote, v + 1);
+  if (end == std::string::npos) return false;
+  std::string value = tag.substr(v + 1, end - v - 1);
+  if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0) value.resize(value.size() - 2);
+  if (value.empty()) return false;
+  char* stop = nullptr;
+  float f = std::strtof(value.c_str(), &stop);
+  if (stop != value.c_str() + value.size() || !std::isfinite(f) || f <= 0) return false;
+  out = f;
+  return true;
+}
+
+// The natural size of SVG art from its root element's width and height, as the rasteriser would report
+// it (rounded up), without drawing it: drawing a full-size picture only to learn its size costs up to
+// a tenth of a second at start-up.
+bool SvgHeaderSize(const std::vector<unsigned char>& b, int& w, int& h) {
+  const size_t n = std::min<size_t>(b.size(), 4096);
+  std::string head(b.begin(), b.begin() + long(n));
+  size_t open = head.find("<svg");
+  if (open == std::string::npos) return false;
+  size_t close = head.find('>', open);
+  if (close == std::string::npos) return false;
+  std::string tag = head.substr(open + 4, close - open - 4);
+  for (char& c : tag)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  if (tag.empty() || tag[0] != ' ') return false;
+  float fw = 0, fh = 0;
+  if (!PixelAttribute(tag, "width", fw) || !PixelAttribute(tag, "height", fh)) return false;
+  if (fw > 16384 || fh > 16384) return false;
+  w = int(std::ceil(fw));
+  h = int(std::ceil(fh));
+  return true;
 }
 
 SDL_Surface* Decode(const std::vector<unsigned char>& bytes, bool vector, int w, int h) {
@@ -72,6 +118,10 @@ Sprite::Sprite() : id_(g_nextSpriteId++) {}
 std::shared_ptr<Sprite> Sprite::FromBytes(std::vector<unsigned char> bytes, std::string& error) {
   auto s = std::make_shared<Sprite>();
   s->vector_ = LooksLikeSvg(bytes);
+  if (s->vector_ && SvgHeaderSize(bytes, s->width_, s->height_)) {
+    s->bytes_ = std::move(bytes);
+    return s;
+  }
   SDL_Surface* surf = Decode(bytes, s->vector_, 0, 0);
   if (!surf) {
     error = std::string("cannot decode picture: ") + IMG_GetError();

@@ -1,10 +1,12 @@
 #include "platform/sound/audio_clip.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <functional>
+
+#include "platform/core/debug.h"
 
 namespace jp {
 namespace {
@@ -19,10 +21,8 @@ std::string BaseName(const std::string& path) {
   return dot == std::string::npos ? n : n.substr(0, dot);
 }
 
-enum class Format { Pcm, Float };
-
-float ReadSample(const unsigned char* p, Format f, int bits) {
-  if (f == Format::Float) {
+float ReadSample(const unsigned char* p, bool isFloat, int bits) {
+  if (isFloat) {
     if (bits == 32) {
       float v;
       std::memcpy(&v, p, 4);
@@ -43,19 +43,128 @@ float ReadSample(const unsigned char* p, Format f, int bits) {
   }
 }
 
-// Linear interpolation is enough for the effects and loops the game ships; they are authored near 48 kHz.
-std::vector<float> Resample(const std::vector<float>& in, int rate) {
-  size_t inFrames = in.size() / 2;
-  if (rate == kMixRate || inFrames == 0) return in;
-  size_t outFrames = size_t(std::llround(double(inFrames) * kMixRate / rate));
-  std::vector<float> out(outFrames * 2);
-  double step = double(rate) / kMixRate;
+int16_t Quantize(float x) {
+  long v = std::lrint(double(std::clamp(x, -1.0f, 1.0f)) * 32768.0);
+  return int16_t(std::clamp(v, -32768L, 32767L));
+}
+
+size_t OutputFrames(size_t inFrames, int rate) {
+  if (rate == kMixRate || inFrames == 0) return inFrames;
+  return size_t(std::llround(double(inFrames) * kMixRate / rate));
+}
+
+// Reads n bytes at an offset of the file or buffer being parsed; false past its end.
+using ReadAt = std::function<bool(size_t offset, size_t n, unsigned char* dst)>;
+
+// Walks the chunks as far as the sample data and checks everything about them; the samples themselves are
+// not read. On failure, the reason (without the name).
+bool ParseLayout(const ReadAt& read, size_t total, AudioClip::Layout& out, std::string& why) {
+  unsigned char head[12];
+  if (total < 12 || !read(0, 12, head) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+    why = "not a WAV file (no RIFF/WAVE header)";
+    return false;
+  }
+  bool haveFmt = false;
+  size_t pos = 12;
+  while (pos + 8 <= total) {
+    unsigned char h[8];
+    if (!read(pos, 8, h)) break;
+    uint32_t size = U32(h + 4);
+    size_t body = pos + 8;
+    bool isData = std::memcmp(h, "data", 4) == 0;
+    if (size > total - body) {
+      why = isData ? "truncated: the sample data ends early" : "truncated chunk";
+      return false;
+    }
+    if (std::memcmp(h, "fmt ", 4) == 0) {
+      if (size < 16) {
+        why = "fmt chunk too short";
+        return false;
+      }
+      unsigned char f[26] = {};
+      if (!read(body, std::min<size_t>(size, 26), f)) break;
+      uint16_t tag = U16(f);
+      if (tag == 0xFFFE && size >= 26) tag = U16(f + 24);  // extensible: the sub-format's first two bytes
+      if (tag == 1) out.isFloat = false;
+      else if (tag == 3) out.isFloat = true;
+      else {
+        why = "unsupported sample encoding " + std::to_string(tag) + " (PCM or float only)";
+        return false;
+      }
+      out.channels = U16(f + 2);
+      out.rate = int(U32(f + 4));
+      out.blockAlign = U16(f + 12);
+      out.bits = U16(f + 14);
+      const int bits = out.bits;
+      bool bitsOk = !out.isFloat ? (bits == 8 || bits == 16 || bits == 24 || bits == 32) : (bits == 32 || bits == 64);
+      if (!bitsOk) {
+        why = "unsupported sample size of " + std::to_string(bits) + " bits";
+        return false;
+      }
+      if (out.channels < 1 || out.channels > 2) {
+        why = "only mono and stereo are supported";
+        return false;
+      }
+      if (out.rate < 1000 || out.rate > 384000) {
+        why = "implausible sample rate " + std::to_string(out.rate);
+        return false;
+      }
+      if (out.blockAlign != out.channels * bits / 8) {
+        why = "inconsistent block size";
+        return false;
+      }
+      haveFmt = true;
+    } else if (isData) {
+      if (!haveFmt) {
+        why = "sample data before the fmt chunk";
+        return false;
+      }
+      if (size % uint32_t(out.blockAlign)) {
+        why = "truncated: the sample data ends inside a frame";
+        return false;
+      }
+      out.dataOffset = body;
+      out.dataSize = size;
+      return true;
+    }
+    pos = body + size + (size & 1);  // chunks are padded to an even size
+  }
+  why = haveFmt ? "no sample data (data chunk missing)" : "truncated: no fmt chunk";
+  return false;
+}
+
+// The data chunk's samples as 16-bit stereo at the mix rate. Linear interpolation is enough for the
+// effects and loops the game ships; they are authored near 48 kHz.
+std::vector<int16_t> DecodeData(const unsigned char* d, const AudioClip::Layout& L) {
+  const size_t inFrames = L.dataSize / size_t(L.blockAlign);
+  const size_t outFrames = OutputFrames(inFrames, L.rate);
+  const int bytes = L.bits / 8;
+  auto frameAt = [&](size_t i, float& l, float& r) {
+    const unsigned char* fr = d + i * size_t(L.blockAlign);
+    l = ReadSample(fr, L.isFloat, L.bits);
+    r = L.channels == 2 ? ReadSample(fr + bytes, L.isFloat, L.bits) : l;
+    if (!std::isfinite(l)) l = 0;
+    if (!std::isfinite(r)) r = 0;
+  };
+  std::vector<int16_t> out(outFrames * 2);
+  const double step = double(L.rate) / kMixRate;
   for (size_t i = 0; i < outFrames; ++i) {
-    double src = double(i) * step;
-    size_t a = std::min(size_t(src), inFrames - 1);
-    size_t b = std::min(a + 1, inFrames - 1);
-    float t = float(src - double(a));
-    for (int c = 0; c < 2; ++c) out[i * 2 + c] = in[a * 2 + c] + (in[b * 2 + c] - in[a * 2 + c]) * t;
+    float l, r;
+    if (L.rate == kMixRate) {
+      frameAt(i, l, r);
+    } else {
+      double src = double(i) * step;
+      size_t a = std::min(size_t(src), inFrames - 1);
+      size_t b = std::min(a + 1, inFrames - 1);
+      float t = float(src - double(a));
+      float la, ra, lb, rb;
+      frameAt(a, la, ra);
+      frameAt(b, lb, rb);
+      l = la + (lb - la) * t;
+      r = ra + (rb - ra) * t;
+    }
+    out[i * 2] = Quantize(l);
+    out[i * 2 + 1] = Quantize(r);
   }
   return out;
 }
@@ -65,81 +174,85 @@ std::vector<float> Resample(const std::vector<float>& in, int rate) {
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> interleavedStereo, std::string name) {
   auto c = std::make_shared<AudioClip>();
   if (interleavedStereo.size() % 2) interleavedStereo.push_back(0);
-  c->samples_ = std::move(interleavedStereo);
+  c->float_ = std::move(interleavedStereo);
+  c->frames_ = int(c->float_.size() / 2);
   c->name_ = std::move(name);
+  c->decoded_ = true;
   return c;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const unsigned char> b, const std::string& name,
                                               std::string& error) {
-  auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
+  ReadAt read = [&](size_t off, size_t n, unsigned char* dst) {
+    if (off > b.size() || n > b.size() - off) return false;
+    std::memcpy(dst, b.data() + off, n);
+    return true;
+  };
+  Layout layout;
+  std::string why;
+  if (!ParseLayout(read, b.size(), layout, why)) {
     error = name + ": " + why;
     return nullptr;
-  };
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
-    return fail("not a WAV file (no RIFF/WAVE header)");
-
-  bool haveFmt = false;
-  Format format = Format::Pcm;
-  int channels = 0, rate = 0, bits = 0, blockAlign = 0;
-  size_t pos = 12;
-  while (pos + 8 <= b.size()) {
-    const unsigned char* h = b.data() + pos;
-    uint32_t size = U32(h + 4);
-    size_t body = pos + 8;
-    bool isData = std::memcmp(h, "data", 4) == 0;
-    if (size > b.size() - body) return fail(isData ? "truncated: the sample data ends early" : "truncated chunk");
-    if (std::memcmp(h, "fmt ", 4) == 0) {
-      if (size < 16) return fail("fmt chunk too short");
-      const unsigned char* f = b.data() + body;
-      uint16_t tag = U16(f);
-      if (tag == 0xFFFE && size >= 26) tag = U16(f + 24);  // extensible: the sub-format's first two bytes
-      if (tag == 1) format = Format::Pcm;
-      else if (tag == 3) format = Format::Float;
-      else return fail("unsupported sample encoding " + std::to_string(tag) + " (PCM or float only)");
-      channels = U16(f + 2);
-      rate = int(U32(f + 4));
-      blockAlign = U16(f + 12);
-      bits = U16(f + 14);
-      bool bitsOk = format == Format::Pcm ? (bits == 8 || bits == 16 || bits == 24 || bits == 32) : (bits == 32 || bits == 64);
-      if (!bitsOk) return fail("unsupported sample size of " + std::to_string(bits) + " bits");
-      if (channels < 1 || channels > 2) return fail("only mono and stereo are supported");
-      if (rate < 1000 || rate > 384000) return fail("implausible sample rate " + std::to_string(rate));
-      if (blockAlign != channels * bits / 8) return fail("inconsistent block size");
-      haveFmt = true;
-    } else if (isData) {
-      if (!haveFmt) return fail("sample data before the fmt chunk");
-      if (size % blockAlign) return fail("truncated: the sample data ends inside a frame");
-      size_t frames = size / blockAlign;
-      std::vector<float> stereo(frames * 2);
-      const unsigned char* d = b.data() + body;
-      int bytes = bits / 8;
-      for (size_t i = 0; i < frames; ++i) {
-        const unsigned char* fr = d + i * blockAlign;
-        float l = ReadSample(fr, format, bits);
-        float r = channels == 2 ? ReadSample(fr + bytes, format, bits) : l;
-        stereo[i * 2] = std::isfinite(l) ? l : 0.0f;
-        stereo[i * 2 + 1] = std::isfinite(r) ? r : 0.0f;
-      }
-      auto clip = FromSamples(Resample(stereo, rate), BaseName(name));
-      error.clear();
-      return clip;
-    }
-    pos = body + size + (size & 1);  // chunks are padded to an even size
   }
-  return fail(haveFmt ? "no sample data (data chunk missing)" : "truncated: no fmt chunk");
+  auto clip = std::make_shared<AudioClip>();
+  clip->layout_ = layout;
+  clip->name_ = BaseName(name);
+  clip->pcm_ = DecodeData(b.data() + layout.dataOffset, layout);
+  clip->frames_ = int(clip->pcm_.size() / 2);
+  clip->decoded_ = true;
+  error.clear();
+  return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& fullPath, std::string& error) {
-  std::ifstream in(fullPath, std::ios::binary);
+  std::ifstream in(fullPath, std::ios::binary | std::ios::ate);
   if (!in) {
     error = fullPath + ": cannot open the sound file";
     return nullptr;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto clip = FromWav(bytes, fullPath, error);
-  if (clip) clip->path = fullPath;
+  const std::streamoff end = in.tellg();
+  const size_t total = end > 0 ? size_t(end) : 0;
+  ReadAt read = [&](size_t off, size_t n, unsigned char* dst) {
+    if (off > total || n > total - off) return false;
+    in.seekg(std::streamoff(off));
+    return bool(in.read(reinterpret_cast<char*>(dst), std::streamsize(n)));
+  };
+  Layout layout;
+  std::string why;
+  if (!ParseLayout(read, total, layout, why)) {
+    error = fullPath + ": " + why;
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>();
+  clip->layout_ = layout;
+  clip->name_ = BaseName(fullPath);
+  clip->frames_ = int(OutputFrames(layout.dataSize / size_t(layout.blockAlign), layout.rate));
+  clip->fromFile_ = true;
+  clip->path = fullPath;
+  error.clear();
   return clip;
+}
+
+void AudioClip::Decode() const {
+  std::vector<unsigned char> data(layout_.dataSize);
+  std::ifstream in(path, std::ios::binary);
+  if (in) in.seekg(std::streamoff(layout_.dataOffset));
+  if (in && in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()))) {
+    pcm_ = DecodeData(data.data(), layout_);
+  } else {
+    Debug::LogWarning(path + ": the sound file can no longer be read; it plays as silence");
+    pcm_.clear();
+  }
+  pcm_.resize(size_t(frames_) * 2, 0);  // the length the game was told at load time
+}
+
+SampleView AudioClip::samples() const {
+  if (!fromFile_) return float_.empty() ? SampleView(pcm_.data(), pcm_.size()) : SampleView(float_.data(), float_.size());
+  std::call_once(decodeOnce_, [this] {
+    Decode();
+    decoded_.store(true, std::memory_order_release);
+  });
+  return {pcm_.data(), pcm_.size()};
 }
 
 }  // namespace jp

@@ -1,6 +1,10 @@
 #pragma once
-// A sound loaded from a WAV file, held as float stereo at the mixer rate so that mixing never converts.
+// A sound: a WAV file read at load time only as far as its header, its samples decoded the first time
+// they are heard and kept as 16-bit stereo at the mixer rate (a silent run never decodes a clip).
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,28 +16,88 @@ namespace jp {
 // Rate of every clip and of the output, in frames (stereo sample pairs) per second.
 inline constexpr int kMixRate = 48000;
 
+// Read-only interleaved stereo samples in [-1, 1], over either storage a clip may hold. Valid while the
+// clip lives.
+class SampleView {
+public:
+  SampleView() = default;
+  SampleView(const float* f, size_t n) : float_(f), size_(n) {}
+  SampleView(const int16_t* p, size_t n) : pcm_(p), size_(n) {}
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  float operator[](size_t i) const { return float_ ? float_[i] : float(pcm_[i]) * (1.0f / 32768.0f); }
+  // The storage itself: exactly one is set for a clip with samples.
+  const float* floatData() const { return float_; }
+  const int16_t* pcmData() const { return pcm_; }
+
+  class iterator {
+  public:
+    using value_type = float;
+    using difference_type = std::ptrdiff_t;
+    iterator(const SampleView* v, size_t i) : v_(v), i_(i) {}
+    float operator*() const { return (*v_)[i_]; }
+    iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator!=(const iterator& o) const { return i_ != o.i_; }
+    bool operator==(const iterator& o) const { return i_ == o.i_; }
+
+  private:
+    const SampleView* v_;
+    size_t i_;
+  };
+  iterator begin() const { return {this, 0}; }
+  iterator end() const { return {this, size_}; }
+
+private:
+  const float* float_ = nullptr;
+  const int16_t* pcm_ = nullptr;
+  size_t size_ = 0;
+};
+
 class AudioClip : public Asset {
 public:
-  // Reads a WAV file (PCM 8/16/24/32-bit or float 32/64, mono or stereo, any rate) and converts it;
-  // null with a message naming the file when it is not a WAV file we can read.
+  // Checks a WAV file's header (PCM 8/16/24/32-bit or float 32/64, mono or stereo, any rate) without
+  // decoding it; null with a message naming the file when it is not a WAV file we can read.
   static std::shared_ptr<AudioClip> Load(const std::string& fullPath, std::string& error);
-  // The same from the bytes of a WAV file; name is used in messages.
+  // The same from the bytes of a WAV file, decoded at once; name is used in messages.
   static std::shared_ptr<AudioClip> FromWav(std::span<const unsigned char> bytes, const std::string& name,
                                             std::string& error);
-  // A clip from interleaved stereo samples (L R L R ...) at kMixRate; sounds made in code and tests.
+  // A clip from interleaved stereo samples (L R L R ...) at kMixRate, kept as given; sounds made in code
+  // and tests.
   static std::shared_ptr<AudioClip> FromSamples(std::vector<float> interleavedStereo, std::string name = {});
 
-  // Length in frames and in seconds.
-  int frames() const { return int(samples_.size() / 2); }
+  // Length in frames and in seconds (known from the header, before decoding).
+  int frames() const { return frames_; }
   float length() const { return float(frames()) / float(kMixRate); }
-  // Interleaved stereo samples in [-1, 1].
-  const std::vector<float>& samples() const { return samples_; }
+  // Interleaved stereo samples, decoded on the first call (any thread); a file that can no longer be read
+  // is logged once and heard as silence of the clip's length.
+  SampleView samples() const;
+  // Decodes now, so that the device thread never has to (called when a clip starts on a real device).
+  void Prepare() const { (void)samples(); }
+  // Whether the samples are in memory yet.
+  bool decoded() const { return decoded_.load(std::memory_order_acquire); }
   // The file name without folders and extension.
   const std::string& name() const { return name_; }
 
+  // Where a file's samples lie and how they are encoded (internal to loading).
+  struct Layout {
+    bool isFloat = false;
+    int channels = 0, rate = 0, bits = 0, blockAlign = 0;
+    size_t dataOffset = 0, dataSize = 0;
+  };
+
 private:
-  std::vector<float> samples_;
+  void Decode() const;
+  Layout layout_;
+  int frames_ = 0;
   std::string name_;
+  mutable std::once_flag decodeOnce_;
+  mutable std::atomic<bool> decoded_{false};
+  mutable std::vector<int16_t> pcm_;  // decoded file samples
+  std::vector<float> float_;          // samples made in code
+  bool fromFile_ = false;
 };
 
 }  // namespace jp

@@ -37,6 +37,7 @@ void AudioSource::Play() {
     return;
   }
   std::shared_ptr<const AudioClip> c = clip;
+  if (VoiceTable::Get().audible()) c->Prepare();
   VoiceTable::Get().With(slot_, [&](Voice& v) {
     PushFields(v);
     if (v.playing && v.paused && v.clip == c) {

@@ -6,16 +6,12 @@
 namespace jp {
 namespace {
 
-// Mixes one voice into out (may be null) and advances it.
-void MixOne(Voice& v, float* out, int frames) {
-  const AudioClip* clip = v.clip.get();
-  const int n = clip ? clip->frames() : 0;
-  if (n == 0) {
-    v.playing = false;
-    v.position = 0;
-    return;
-  }
-  const float* s = clip->samples().data();
+inline float Sample(const float* s, int i) { return s[i]; }
+inline float Sample(const int16_t* s, int i) { return float(s[i]) * (1.0f / 32768.0f); }
+
+// Mixes one voice into out (may be null) and advances it; s is read only when out is set.
+template <class T>
+void MixOne(Voice& v, const T* s, int n, float* out, int frames) {
   const double step = std::max(0.0f, v.pitch);
   const float rampStep = 1.0f / float(kVolumeRampFrames);
   double pos = v.position;
@@ -34,11 +30,11 @@ void MixOne(Voice& v, float* out, int frames) {
     if (out) {
       int a = int(pos);
       float t = float(pos - a);
-      float l = s[a * 2], r = s[a * 2 + 1];
+      float l = Sample(s, a * 2), r = Sample(s, a * 2 + 1);
       if (t > 0) {
         int b = a + 1 < n ? a + 1 : (v.loop ? 0 : a);
-        l += (s[b * 2] - l) * t;
-        r += (s[b * 2 + 1] - r) * t;
+        l += (Sample(s, b * 2) - l) * t;
+        r += (Sample(s, b * 2 + 1) - r) * t;
       }
       out[i * 2] += l * gain;
       out[i * 2 + 1] += r * gain;
@@ -53,6 +49,21 @@ void MixOne(Voice& v, float* out, int frames) {
   }
   v.position = v.loop && pos >= n ? std::fmod(pos, double(n)) : pos;
   v.gain = gain;
+}
+
+// Advancing alone never needs the samples, so a silent run never decodes a clip.
+void MixOne(Voice& v, float* out, int frames) {
+  const AudioClip* clip = v.clip.get();
+  const int n = clip ? clip->frames() : 0;
+  if (n == 0) {
+    v.playing = false;
+    v.position = 0;
+    return;
+  }
+  if (!out) return MixOne<float>(v, nullptr, n, nullptr, frames);
+  const SampleView s = clip->samples();
+  if (s.floatData()) MixOne(v, s.floatData(), n, out, frames);
+  else MixOne(v, s.pcmData(), n, out, frames);
 }
 
 }  // namespace

@@ -52,7 +52,10 @@ class SdlSoundDevice : public SoundDevice {
 public:
   ~SdlSoundDevice() override {
     // Closing waits for a running callback, so nothing mixes once this returns.
-    if (device_) SDL_CloseAudioDevice(device_);
+    if (device_) {
+      SDL_CloseAudioDevice(device_);
+      VoiceTable::Get().SetAudible(false);
+    }
     if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
@@ -78,6 +81,7 @@ public:
     }
     const char* d = SDL_GetCurrentAudioDriver();
     driver_ = d ? d : "?";
+    VoiceTable::Get().SetAudible(true);
     SDL_PauseAudioDevice(device_, 0);
     return true;
   }

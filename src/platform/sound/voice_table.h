@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the sound layer: the voices of every audio source, shared between the main thread (sources
 // change their state) and the device thread (mixing). Every access holds the table's lock.
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
   // silence and advances nothing.
   void Render(float* out, int frames);
   void SetHeld(bool held);
+  // Whether a real device pulls sound: then a clip is decoded on the main thread when it starts, so
+  // that the device thread never waits for a decode (the null device never needs the samples).
+  void SetAudible(bool audible) { audible_.store(audible, std::memory_order_relaxed); }
+  bool audible() const { return audible_.load(std::memory_order_relaxed); }
 
   // Sources alive, for the once-a-frame push of their public fields (main thread only).
   void AddSource(AudioSource* s) { sources_.push_back(s); }
@@ -41,6 +46,7 @@ private:
   std::vector<int> free_;
   std::vector<AudioSource*> sources_;
   bool held_ = false;
+  std::atomic<bool> audible_{false};
 };
 
 }  // namespace jp

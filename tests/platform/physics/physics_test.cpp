@@ -463,3 +463,44 @@ TEST(PhysicsDeterminism, TwoFreshWorldsGiveTheSameBodies) {
 
 }  // namespace
 }  // namespace jp
+
+namespace jp {
+namespace {
+
+// Under the claw's strong gravity a pile comes to rest and sleeps; asleep it meets its floor once, not
+// again; a floor that moves or goes away wakes what rests on it.
+TEST_F(PhysicsTest, APileAtRestSleepsAndWakesWhenItsFloorMovesOrGoes) {
+  Physics::SetGravity({0, -90, 0});
+  GameObject* floor = Make("Floor", {0, -0.5f, 0}, "Floor");
+  AddCollider<BoxCollider>(floor)->size = {4, 1, 4};
+  std::vector<Rigidbody*> pile;
+  for (int i = 0; i < 6; ++i) {
+    GameObject* o = Make("Box", {0.6f * float(i % 3) - 0.6f, 0.3f + 0.6f * float(i / 3), 0.05f * float(i)}, "Box");
+    AddCollider<BoxCollider>(o)->size = {0.5f, 0.5f, 0.5f};
+    pile.push_back(AddBody(o, 0.4f, true));
+  }
+  auto asleep = [&] {
+    int n = 0;
+    for (Rigidbody* rb : pile) n += rb->IsSleeping();
+    return n;
+  };
+  Step(300);
+  ASSERT_EQ(asleep(), 6) << "a pile at rest under 90 m/s^2 sleeps";
+  const size_t met = Rec(floor)->log.size();
+  ASSERT_GT(met, 0u);
+  Step(100);
+  EXPECT_EQ(Rec(floor)->log.size(), met) << "a sleeping body met its floor again";
+
+  floor->transform().SetPosition({0, -0.6f, 0});
+  Step();
+  EXPECT_EQ(asleep(), 0) << "the floor moved under the pile";
+  Step(300);
+  ASSERT_EQ(asleep(), 6);
+  floor->GetComponent<BoxCollider>()->SetEnabled(false);
+  Step(10);
+  EXPECT_EQ(asleep(), 0) << "the floor went away";
+  EXPECT_LT(pile[0]->transform().position().y, -1.0f) << "and the pile fell";
+}
+
+}  // namespace
+}  // namespace jp

@@ -32,5 +32,39 @@ TEST(Primitives, AreWellFormedAndSized) {
   EXPECT_TRUE(BuildPrimitive("teapot").indices.empty());
 }
 
+// Every level of detail is as well formed and as large as the finest; coarser levels have fewer triangles,
+// and the size on screen picks coarser levels for smaller sizes.
+TEST(Primitives, CoarserLevelsAreWellFormedSmallerMeshes) {
+  for (std::string_view name : PrimitiveNames()) {
+    const MeshData finest = BuildPrimitive(name);
+    glm::vec3 flo(1e9f), fhi(-1e9f);
+    for (const MeshVertex& v : finest.vertices) flo = glm::min(flo, v.position), fhi = glm::max(fhi, v.position);
+    size_t above = finest.indices.size();
+    for (int level = kMeshDetailLevels - 2; level >= 0; --level) {
+      MeshData m = BuildPrimitive(name, level);
+      ASSERT_FALSE(m.indices.empty()) << name << " level " << level;
+      EXPECT_EQ(m.indices.size() % 3, 0u);
+      for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size()) << name;
+      glm::vec3 lo(1e9f), hi(-1e9f);
+      for (const MeshVertex& v : m.vertices) {
+        EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << name;
+        lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+      }
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(hi[k] - lo[k], fhi[k] - flo[k], 0.05f) << name << " level " << level;
+      EXPECT_LE(m.indices.size(), above) << name << " level " << level;
+      above = m.indices.size();
+    }
+  }
+  EXPECT_EQ(BuildPrimitive("sphere").indices.size(), 1920u * 3);
+  EXPECT_LT(BuildPrimitive("sphere", 0).indices.size(), 200u * 3);
+  int last = 0;
+  for (float px : {4.0f, 30.0f, 60.0f, 150.0f, 400.0f, 2000.0f}) {
+    EXPECT_GE(MeshDetailFor(px), last) << px;
+    last = MeshDetailFor(px);
+  }
+  EXPECT_EQ(MeshDetailFor(4), 0);
+  EXPECT_EQ(MeshDetailFor(2000), kMeshDetailLevels - 1);
+}
+
 }  // namespace
 }  // namespace jp

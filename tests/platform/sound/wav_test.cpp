@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sound/audio_clip.h"
+#include "platform/sound/mixer.h"
 
 namespace jp {
 namespace {
@@ -132,6 +133,45 @@ TEST(WavLoading, LoadsFromAFileAndNamesAMissingOne) {
 
   EXPECT_FALSE(AudioClip::Load((dir / "missing.wav").string(), error));
   EXPECT_NE(error.find("missing.wav"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+// A loaded file is read only as far as its header; advancing it without output (no sound device) never
+// decodes it; the samples come on first use; a file gone by then is heard as silence of its length.
+TEST(WavLoading, DecodesOnFirstUseOnly) {
+  auto dir = std::filesystem::temp_directory_path() / ("jp_wav_lazy_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto write = [&](const std::string& name, const Bytes& b) {
+    auto path = (dir / name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    return path;
+  };
+  std::string error;
+  auto clip = AudioClip::Load(write("mono.wav", MakeWav({1, 1, 24000, 16}, Pcm16({0, 16384, 16384}))), error);
+  ASSERT_TRUE(clip) << error;
+  EXPECT_FALSE(clip->decoded());
+  EXPECT_EQ(clip->frames(), 6);
+
+  Voice v;
+  v.clip = clip;
+  v.playing = true;
+  MixVoices({&v, 1}, nullptr, 4);
+  EXPECT_FALSE(clip->decoded()) << "advancing without output decoded the clip";
+  EXPECT_EQ(v.position, 4);
+
+  EXPECT_FLOAT_EQ(clip->samples()[10], 0.5f);
+  EXPECT_TRUE(clip->decoded());
+  EXPECT_EQ(clip->samples().size(), 12u);
+
+  // A bad header is refused at load time, with the file's name.
+  EXPECT_FALSE(AudioClip::Load(write("cut.wav", MakeWav({}, Pcm16({1, 2}), 400)), error));
+  EXPECT_NE(error.find("cut.wav: truncated"), std::string::npos) << error;
+
+  auto gone = AudioClip::Load(write("gone.wav", MakeWav({}, Pcm16({9000, 9000, 9000, 9000}))), error);
+  ASSERT_TRUE(gone) << error;
+  std::filesystem::remove(dir / "gone.wav");
+  ASSERT_EQ(gone->samples().size(), 4u);
+  for (float x : gone->samples()) EXPECT_EQ(x, 0.0f);
   std::filesystem::remove_all(dir);
 }
 

@@ -14,15 +14,6 @@
 
 using namespace jp;
 
-namespace {
-void Activate(const Ref<GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-void Disparar(const Ref<Animator>& a, const std::string& trigger) {
-  if (a) a->SetTrigger(trigger);
-}
-}  // namespace
-
 void Ctrl_JuegoBoxeo::Reflect(Reflector& r) {
   Juego::Reflect(r);
   r.Field("indicadorFuerza", indicadorFuerza);
@@ -67,7 +58,7 @@ void Ctrl_JuegoBoxeo::Click() {
     case 0:
       iFase = 1;
       clickandoFuerza = true;
-      Disparar(animPuno, "cargar");
+      SetTrigger(animPuno, "cargar");
       StartRoutine(EsperarTerminarRondaClicks());
       break;
     case 1:
@@ -111,12 +102,12 @@ void Ctrl_JuegoBoxeo::ActualizarAguja() {
   if ((p.x < -posXMaxAguja && dirAguja < 0) || (p.x > posXMaxAguja && dirAguja > 0)) dirAguja = -dirAguja;
 }
 
-float Ctrl_JuegoBoxeo::MultiplicadorAguja(float x) const {
+float Ctrl_JuegoBoxeo::NeedleShare(float x) const {
   if (posXMaxAguja <= 0) return 1;
   return 1 - 0.7f * std::abs(x) / posXMaxAguja;
 }
 
-int Ctrl_JuegoBoxeo::NivelGolpe(float s) {
+int Ctrl_JuegoBoxeo::HitLevel(float s) {
   if (s <= 500) return 0;
   if (s <= 750) return 1;
   if (s <= 875) return 2;
@@ -126,34 +117,34 @@ int Ctrl_JuegoBoxeo::NivelGolpe(float s) {
 Routine Ctrl_JuegoBoxeo::EsperarTerminarRondaClicks() {
   // Relaxed play gives half as much time again to charge.
   const float total = 8.0f * Accessibility::ClockFactor();
-  float restante = total;
-  const float paso = 0.05f;
+  float remaining = total;
+  const float step = 0.05f;
   // Counted in steps rather than by the clock, so the bar always takes its 160 ticks (240 relaxed).
   do {
     co_await WaitForSeconds{0.05f};
-    restante -= paso;
-    if (imgTiempo) imgTiempo->fillAmount = std::max(restante / total, 0.0f);
-  } while (restante > 0);
+    remaining -= step;
+    if (imgTiempo) imgTiempo->fillAmount = std::max(remaining / total, 0.0f);
+  } while (remaining > 0);
   clickandoFuerza = false;
   co_await WaitForSeconds{1.6f};
   if (indicadorFuerza) indicadorFuerza->gameObject()->SetActive(false);
-  Activate(marcadorHorizontal, true);
+  SetActiveIfAlive(marcadorHorizontal, true);
   iFase = 2;
   moviendoAguja = true;
 }
 
 Routine Ctrl_JuegoBoxeo::CalcularFuerza() {
   float x = goAguja ? goAguja->transform().localPosition().x : 0;
-  float s = fuerzaAct * MultiplicadorAguja(x);
-  Disparar(animPuno, "golpe");
+  float s = fuerzaAct * NeedleShare(x);
+  SetTrigger(animPuno, "golpe");
   s *= 30.333f;
   sumaPuntos += int(s);
-  int nivel = NivelGolpe(s);
+  int level = HitLevel(s);
   AudioManager::PlayEffect(audio_punch);
   co_await WaitForSeconds{0.4f};
 
-  if (size_t(nivel) < lPartGolpe.size()) Activate(lPartGolpe[size_t(nivel)], true);
-  Disparar(animPera, "golpe" + std::to_string(nivel + 1));
+  if (size_t(level) < lPartGolpe.size()) SetActiveIfAlive(lPartGolpe[size_t(level)], true);
+  SetTrigger(animPera, "golpe" + std::to_string(level + 1));
   co_await WaitForSeconds{1.0f};
 
   if (txtFuerza) txtFuerza->SetText(std::to_string(int(std::nearbyint(s))));
@@ -161,15 +152,15 @@ Routine Ctrl_JuegoBoxeo::CalcularFuerza() {
   co_await WaitForSeconds{0.7f};
 
   if (s >= float(minFuerza)) {
-    Activate(goPartAcierto, true);
+    SetActiveIfAlive(goPartAcierto, true);
     AudioManager::PlayEffect(audio_win);
     co_await WaitForSeconds{1.0f};
     StartRoutine(EsperarPasarRonda());
     co_await WaitForSeconds{1.0f};
-    Activate(goPartAcierto, false);
+    SetActiveIfAlive(goPartAcierto, false);
     PasarRonda();
   } else {
-    Activate(goPartFallo, true);
+    SetActiveIfAlive(goPartFallo, true);
     AudioManager::PlayEffect(audio_lose);
     co_await WaitForSeconds{1.5f};
     Terminar();
@@ -183,23 +174,22 @@ void Ctrl_JuegoBoxeo::PasarRonda() {
   CalcularFuerzaMin();
   fuerzaAct = 0;
   if (indicadorFuerza) indicadorFuerza->gameObject()->SetActive(true);
-  Activate(marcadorHorizontal, false);
+  SetActiveIfAlive(marcadorHorizontal, false);
   if (imgTiempo) imgTiempo->fillAmount = 1;
   if (txtFuerza) txtFuerza->SetText("0");
   fuerzaQuitarSeg += 0.35f;
   velXAguja += 100;
-  for (auto& p : lPartGolpe) Activate(p, false);
+  for (auto& p : lPartGolpe) SetActiveIfAlive(p, false);
 }
 
 Routine Ctrl_JuegoBoxeo::EsperarPasarRonda() {
-  Activate(hudRonda, true);
+  SetActiveIfAlive(hudRonda, true);
   co_await WaitForSeconds{0.5f};
   if (AudioManager* am = AudioManager::Instance.get()) AudioManager::PlayEffect(am->audioRonda);
   co_await WaitForSeconds{1.0f};
-  if (hudRonda)
-    if (auto* a = hudRonda->GetComponent<Animator>()) a->SetTrigger("out");
+  SetTriggerOn(hudRonda.get(), "out");
   co_await WaitForSeconds{0.5f};
-  Activate(hudRonda, false);
+  SetActiveIfAlive(hudRonda, false);
 }
 
 int Ctrl_JuegoBoxeo::ObtPuntos() { return sumaPuntos; }

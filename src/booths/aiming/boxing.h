@@ -54,9 +54,9 @@ public:
   int ObtTickets() override;
 
   // Strength level 0..3 of a punch strength.
-  static int NivelGolpe(float s);
+  static int HitLevel(float s);
   // Share of the charged strength a punch keeps with the needle at local x (1 centre, 0.3 at the ends).
-  float MultiplicadorAguja(float x) const;
+  float NeedleShare(float x) const;
 
   // Booth start: empty gauge, the round's minimum, then the frame.
   void Start() override;
@@ -65,8 +65,8 @@ public:
   void Reflect(jp::Reflector& r) override;
 
   // Phase of the round: 0 waiting, 1 charging, 2 needle, 3 punch.
-  int fase() const { return iFase; }
-  int ronda() const { return iRonda; }
+  int phase() const { return iFase; }
+  int round() const { return iRonda; }
 
 private:
   float motionFactor_ = 1;  // relaxed play slows the needle by a third

@@ -22,10 +22,6 @@
 using namespace jp;
 
 namespace {
-void Mostrar(const Ref<GameObject>& go, bool visible) {
-  if (go) go->SetActive(visible);
-}
-
 float Angulo180(float grados) { return grados > 180 ? grados - 360 : grados; }
 
 float Dpi() { return Screen::dpi() > 0 ? Screen::dpi() : 1.0f; }
@@ -118,8 +114,8 @@ void Ctrl_JuegoTarros::OnDestroy() {
 void Ctrl_JuegoTarros::Update() {
   if (Input::GetMouseButtonUp()) {
     if (pulsado) {
-      iFase = 0;
-      Mostrar(goBotones, true);
+      iFase = Phase::Buttons;
+      SetActiveIfAlive(goBotones, true);
       pulsado = false;
     }
   } else if (pulsado && iniciado && camara) {
@@ -133,7 +129,7 @@ void Ctrl_JuegoTarros::Update() {
     camara->transform().SetLocalEulerAngles({tilt, turn, 0});
     vPosAnt = glm::vec3(p, 0);
   }
-  if (iFase == 2) ActualizarAguja();
+  if (iFase == Phase::Needle) ActualizarAguja();
 }
 
 void Ctrl_JuegoTarros::ActualizarAguja() {
@@ -166,7 +162,7 @@ void Ctrl_JuegoTarros::CrearTorre() {
   numTarrosOro = oro;
   if (lista->empty()) {
     Debug::LogWarning("Ctrl_JuegoTarros: no tower templates");
-  } else if (GameObject* pf = (*lista)[size_t(Random::Range(0, int(lista->size())))].get()) {
+  } else if (GameObject* pf = Random::Pick(*lista).get()) {
     Transform* padre = pf->transform().parent();
     GameObject* torre = Instantiate(pf, padre ? padre->gameObject() : nullptr);
     glm::vec3 pos = pf->transform().localPosition();
@@ -177,12 +173,12 @@ void Ctrl_JuegoTarros::CrearTorre() {
   }
   numBolasCont = numBolasMax;
   ActualizarNumBolas();
-  Mostrar(pfBola, true);
+  SetActiveIfAlive(pfBola, true);
 }
 
 void Ctrl_JuegoTarros::ClickApuntar() {
-  iFase = 1;
-  Mostrar(goBotones, false);
+  iFase = Phase::Aiming;
+  SetActiveIfAlive(goBotones, false);
   pulsado = true;
   vPosAnt = glm::vec3(Input::mousePosition(), 0);
 }
@@ -195,13 +191,13 @@ void Ctrl_JuegoTarros::DispararDown() {
 void Ctrl_JuegoTarros::DispararUp() {}
 
 void Ctrl_JuegoTarros::ClickDisparar() {
-  iFase = 2;
-  Mostrar(goBotones, false);
-  Mostrar(goBarraHorizontal, true);
+  iFase = Phase::Needle;
+  SetActiveIfAlive(goBotones, false);
+  SetActiveIfAlive(goBarraHorizontal, true);
 }
 
 void Ctrl_JuegoTarros::ClickPararAguja() {
-  iFase = 4;
+  iFase = Phase::NeedleShot;
   StartRoutine(EsperarDisparar());
 }
 
@@ -241,10 +237,14 @@ void Ctrl_JuegoTarros::Disparar() {
 
 Routine Ctrl_JuegoTarros::PostDisparar() {
   co_await WaitForSeconds{1.0f};
-  if (numBolasCont >= 1) Mostrar(pfBola, true);
+  if (numBolasCont >= 1) SetActiveIfAlive(pfBola, true);
+  co_await WaitForBallOrEnd();
+}
+
+Routine Ctrl_JuegoTarros::WaitForBallOrEnd() {
   for (int cont = 0; numBolasCont == 0; ++cont) {
     if (cont >= 50) {
-      Mostrar(pfBola, false);
+      SetActiveIfAlive(pfBola, false);
       if (iniciado) {
         iniciado = false;
         Terminar();
@@ -256,30 +256,20 @@ Routine Ctrl_JuegoTarros::PostDisparar() {
 }
 
 Routine Ctrl_JuegoTarros::EsperarDisparar() {
-  Mostrar(pfBola, false);
+  SetActiveIfAlive(pfBola, false);
   co_await WaitForSeconds{0.5f};
-  Mostrar(goBarraHorizontal, false);
+  SetActiveIfAlive(goBarraHorizontal, false);
   co_await WaitForSeconds{0.25f};
   Disparar();
   co_await WaitForSeconds{0.5f};
-  Mostrar(goBotones, true);
+  SetActiveIfAlive(goBotones, true);
   if (numBolasCont >= 1) {
-    Mostrar(pfBola, true);
-    iFase = 0;
+    SetActiveIfAlive(pfBola, true);
+    iFase = Phase::Buttons;
     co_return;
   }
-  for (int cont = 0; numBolasCont == 0; ++cont) {
-    if (cont >= 50) {
-      Mostrar(pfBola, false);
-      if (iniciado) {
-        iniciado = false;
-        Terminar();
-      }
-      break;
-    }
-    co_await WaitForSeconds{0.1f};
-  }
-  iFase = 0;
+  co_await WaitForBallOrEnd();
+  iFase = Phase::Buttons;
 }
 
 void Ctrl_JuegoTarros::TarroTirado(Ctrl_Tarro* tarro) {
@@ -302,12 +292,11 @@ void Ctrl_JuegoTarros::TarroTirado(Ctrl_Tarro* tarro) {
 
 Routine Ctrl_JuegoTarros::EsperarDerribadooro() {
   co_await WaitForSeconds{2.0f};
-  Mostrar(hudRonda, true);
+  SetActiveIfAlive(hudRonda, true);
   co_await WaitForSeconds{0.5f};
   if (AudioManager* am = AudioManager::Instance.get(); am && am->audioRonda) am->PlaySound(am->audioRonda, 1, true);
   co_await WaitForSeconds{1.0f};
-  if (hudRonda)
-    if (auto* anim = hudRonda->GetComponent<Animator>()) anim->SetTrigger("out");
+  SetTriggerOn(hudRonda.get(), "out");
   if (goTorreAct) Destroy(goTorreAct.get());
   for (auto& b : lBolasTiradas)
     if (b) Destroy(b.get());
@@ -315,7 +304,7 @@ Routine Ctrl_JuegoTarros::EsperarDerribadooro() {
   co_await WaitForSeconds{0.5f};
   CrearTorre();
   co_await WaitForSeconds{0.5f};
-  Mostrar(hudRonda, false);
+  SetActiveIfAlive(hudRonda, false);
 }
 
 int Ctrl_JuegoTarros::ObtPuntos() { return iPuntos; }

@@ -105,8 +105,10 @@ public:
   // Tickets for the points on the ladder starting at 10 with step 10.
   int ObtTickets() override;
 
-  // Control phase: 0 buttons, 1 aiming, 2 needle sweeping, 4 needle shot under way.
-  int ObtFase() const { return iFase; }
+  // Control phase: the buttons shown, a camera drag, the needle sweeping, a needle shot under way.
+  enum class Phase { Buttons = 0, Aiming = 1, Needle = 2, NeedleShot = 4 };
+  // The control phase as its code (0, 1, 2, 4).
+  int ObtFase() const { return int(iFase); }
   // The game is running (cleared when it ends).
   bool EstaIniciado() const { return iniciado; }
   // The current tower (null before the first one).
@@ -126,10 +128,12 @@ private:
   jp::Routine PostDisparar();
   jp::Routine EsperarDisparar();
   jp::Routine EsperarDerribadooro();
+  // Once no ball is left: checks 50 times 0.1 s apart for one, then hides the ball and ends the game.
+  jp::Routine WaitForBallOrEnd();
 
   bool iniciado = true;
   glm::vec3 vPosAnt{0.0f};
-  int iFase = 0;
+  Phase iFase = Phase::Buttons;
   std::vector<jp::Ref<jp::GameObject>> lBolasTiradas;
   jp::Ref<jp::GameObject> goTorreAct;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../common/booth_fixture.h"
 #include "../../common/headless_game.h"
 #include "../../common/fingers.h"
 
@@ -31,31 +32,19 @@ using Finger = jp::test::TapFinger;
 }  // namespace
 
 // The real booth scene, headless, with the tutorial already seen unless a test says otherwise.
-class Boxeo : public ::testing::Test {
+class Boxeo : public test::BoothFixture {
 protected:
   void SetUp() override {
-    jp::test::StartHeadlessServices();
-    std::string err;
-    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
-    jp::test::InstallHeadlessBackends(engine, loader);
+    StartBooth(7);
     finger = engine.AddModule(std::make_unique<Finger>());
-    Random::InitState(7);
-  }
-  void TearDown() override {
-    jp::test::StopHeadlessServices();
   }
   void Enter(bool tutorialSeen = true) {
-    if (tutorialSeen) SecurePrefs::SetInt("tuto_boxeo", 1);
-    std::string err;
-    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("Boxing"), err)) << err;
+    LoadBooth(GameManager::boxeo, tutorialSeen);
     Frames(2);
     booth = engine.FindPath("Booth")->GetComponent<Ctrl_JuegoBoxeo>();
     ASSERT_NE(booth, nullptr);
     button = engine.FindPath("BoxHud/PunchButton");
     ASSERT_NE(button, nullptr);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
   }
   std::optional<glm::vec2> ScreenPoint(GameObject* o) {
     std::vector<Module*> order;
@@ -74,8 +63,6 @@ protected:
   }
   float ArrowY() { return booth->indicadorFuerza->imgFlecha->transform().localPosition().y; }
 
-  Engine engine;
-  SceneLoader loader{JP_SOURCE_ROOT};
   Finger* finger = nullptr;
   Ctrl_JuegoBoxeo* booth = nullptr;
   GameObject* button = nullptr;
@@ -94,13 +81,13 @@ TEST(BoxeoTablas, TicketsFollowTheLadderFromSixtyStepTwenty) {
 TEST(BoxeoTablas, StrengthLevelsAndNeedleShare) {
   struct Case { float s; int nivel; };
   for (Case c : {Case{0, 0}, {500, 0}, {500.5f, 1}, {750, 1}, {751, 2}, {875, 2}, {876, 3}, {3000, 3}})
-    EXPECT_EQ(Ctrl_JuegoBoxeo::NivelGolpe(c.s), c.nivel) << c.s;
+    EXPECT_EQ(Ctrl_JuegoBoxeo::HitLevel(c.s), c.nivel) << c.s;
   Ctrl_JuegoBoxeo b;
   b.posXMaxAguja = 200;
-  EXPECT_FLOAT_EQ(b.MultiplicadorAguja(0), 1.0f);
-  EXPECT_FLOAT_EQ(b.MultiplicadorAguja(200), 0.3f);
-  EXPECT_FLOAT_EQ(b.MultiplicadorAguja(-200), 0.3f);
-  EXPECT_FLOAT_EQ(b.MultiplicadorAguja(100), 0.65f);
+  EXPECT_FLOAT_EQ(b.NeedleShare(0), 1.0f);
+  EXPECT_FLOAT_EQ(b.NeedleShare(200), 0.3f);
+  EXPECT_FLOAT_EQ(b.NeedleShare(-200), 0.3f);
+  EXPECT_FLOAT_EQ(b.NeedleShare(100), 0.65f);
 }
 
 TEST_F(Boxeo, TheFirstPressOnlyOpensChargingAndTheChargeIsCappedAndDrains) {
@@ -108,7 +95,7 @@ TEST_F(Boxeo, TheFirstPressOnlyOpensChargingAndTheChargeIsCappedAndDrains) {
   EXPECT_EQ(booth->txtFuerzaMin->text, "min 300");
   EXPECT_FLOAT_EQ(ArrowY(), -266);
   Press(button);
-  EXPECT_EQ(booth->fase(), 1);
+  EXPECT_EQ(booth->phase(), 1);
   EXPECT_TRUE(booth->clickandoFuerza);
   EXPECT_FLOAT_EQ(booth->fuerzaAct, 0);
   for (int i = 0; i < 130; ++i) Press(button);  // 130 presses in 4.3 s: more than the cap
@@ -124,9 +111,9 @@ TEST_F(Boxeo, TheFirstPressOnlyOpensChargingAndTheChargeIsCappedAndDrains) {
   Press(button);
   Frames(20);
   EXPECT_EQ(booth->fuerzaAct, kept);
-  EXPECT_EQ(booth->fase(), 1);
+  EXPECT_EQ(booth->phase(), 1);
   Frames(90);
-  EXPECT_EQ(booth->fase(), 2);
+  EXPECT_EQ(booth->phase(), 2);
   EXPECT_TRUE(booth->marcadorHorizontal->activeSelf());
   EXPECT_FALSE(booth->indicadorFuerza->gameObject()->activeSelf());
 }
@@ -136,21 +123,21 @@ TEST_F(Boxeo, ANeedleStoppedAtTheCentreKeepsTheWholeStrengthAndPassesTheRound) {
   Press(button);
   booth->fuerzaAct = 20;  // 20 x 30.333 = 606.66: level 1
   booth->fuerzaQuitarSeg = 0;
-  while (booth->fase() != 2) Frames(1);
+  while (booth->phase() != 2) Frames(1);
   booth->moviendoAguja = false;
   booth->goAguja->transform().SetLocalPosition({0, 70, 0});
   booth->moviendoAguja = true;
   booth->velXAguja = 0;
   Press(button);
-  EXPECT_EQ(booth->fase(), 3);
+  EXPECT_EQ(booth->phase(), 3);
   EXPECT_EQ(booth->sumaPuntos, 606);
   Frames(90);
   EXPECT_TRUE(booth->lPartGolpe[1]->activeSelf());
   Frames(45);
   EXPECT_EQ(booth->txtFuerza->text, "607");
   Frames(200);
-  EXPECT_EQ(booth->fase(), 0);
-  EXPECT_EQ(booth->ronda(), 2);
+  EXPECT_EQ(booth->phase(), 0);
+  EXPECT_EQ(booth->round(), 2);
   EXPECT_EQ(booth->txtFuerzaMin->text, "min 350");
   EXPECT_EQ(booth->txtFuerza->text, "0");
   EXPECT_FLOAT_EQ(booth->fuerzaQuitarSeg, 0.35f);
@@ -165,8 +152,8 @@ void Play(Engine& engine, Finger* finger, Ctrl_JuegoBoxeo* booth, glm::vec2 at) 
   for (int f = 0; f < 60 * 240 && !booth->terminando; ++f) {
     double now = Time::timeAsDouble();
     bool press = false;
-    if (booth->fase() <= 1 && now - lastPress >= 0.25) press = true;
-    if (booth->fase() == 2 && std::abs(booth->goAguja->transform().localPosition().x) < 40) press = true;
+    if (booth->phase() <= 1 && now - lastPress >= 0.25) press = true;
+    if (booth->phase() == 2 && std::abs(booth->goAguja->transform().localPosition().x) < 40) press = true;
     if (press && now - lastPress >= 0.1) {
       finger->next = at;
       lastPress = now;
@@ -191,8 +178,8 @@ TEST_F(Boxeo, ABotPlaysRoundsUntilAWeakPunchAndIsPaidTheLadderAndTheRecord) {
   Play(engine, finger, booth, *at);
   ASSERT_TRUE(booth->terminando);
   int puntos = booth->sumaPuntos;
-  std::printf("bot: %d points in %d rounds\n", puntos, booth->ronda());
-  EXPECT_GE(booth->ronda(), 2);
+  std::printf("bot: %d points in %d rounds\n", puntos, booth->round());
+  EXPECT_GE(booth->round(), 2);
   EXPECT_EQ(engine.FindPath("BoxHud/Total/Points")->GetComponent<Label>()->text, std::to_string(puntos));
   EXPECT_TRUE(engine.FindPath("Hud/EndScreen")->activeInHierarchy());
   EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(puntos));

@@ -391,23 +391,49 @@ void SaveWindow(const RunOptions::Placement& p) {
 }
 }  // namespace
 
-int Run(const Launch& launch, json* reportOut) {
-  Launch L = launch;
-  SetOptions(L.options);
+// Everything a run owns, on the heap: a browser's frame loop outlives the function that started it.
+// Members go in reverse order of their teardown: the services and settings close before the engine.
+struct RunSession {
+  Launch L;
+  std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+  SceneLoader loader;
+  bool logFileOpen = false;
+  bool servicesUp = false;
+  long long frames = 0;
+  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+
+  explicit RunSession(const Launch& l) : L(l), loader(l.options.root) {}
+  ~RunSession() {
+    if (servicesUp) {
+      GameTextsContainer::Forget();
+      Services::Shutdown();
+      Storage::Close();
+    }
+    if (logFileOpen) Debug::SetLogFile("");
+  }
+};
+
+void RunSessionDeleter::operator()(RunSession* s) const { delete s; }
+
+RunSessionPtr BeginRun(const Launch& launch, int& exitCode) {
+  exitCode = 0;
+  SetOptions(launch.options);
   RegisterAllComponentTypes();
   Debug::Clear();
   Application::Reset();
   ResetQuit();
 #ifdef NDEBUG
   // A release build keeps the terminal for the player: the log goes to its file, errors still show.
-  Debug::SetEchoLevel(L.options.verbose ? Debug::Echo::All : Debug::Echo::ErrorsAndNotices);
+  Debug::SetEchoLevel(launch.options.verbose ? Debug::Echo::All : Debug::Echo::ErrorsAndNotices);
 #else
   Debug::SetEchoLevel(Debug::Echo::All);
 #endif
-  Random::InitState(L.options.seed);
+  Random::InitState(launch.options.seed);
 
-  Engine engine;
-  SceneLoader loader(L.options.root);
+  RunSessionPtr session(new RunSession(launch));
+  Launch& L = session->L;
+  Engine& engine = *session->engine;
+  SceneLoader& loader = session->loader;
   loader.Install(engine);
 
   std::string error;
@@ -415,14 +441,16 @@ int Run(const Launch& launch, json* reportOut) {
     std::vector<std::string> errors;
     if (!loader.CheckAll(errors)) {
       for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-      return 2;
+      exitCode = 2;
+      return nullptr;
     }
     std::printf("every scene and prefab file is sound\n");
-    return 0;
+    return nullptr;
   }
   if (!loader.LoadBuildTable(error)) {
     std::fprintf(stderr, "jollyport: %s\n", error.c_str());
-    return 2;
+    exitCode = 2;
+    return nullptr;
   }
 
   if (L.options.headless && !L.dataDirGiven) {
@@ -434,9 +462,7 @@ int Run(const Launch& launch, json* reportOut) {
     if (!Debug::SetLogFile(L.options.dataDir + "/jollyport.log"))
       Debug::LogWarning("cannot write the log file in " + L.options.dataDir);
   }
-  struct LogFile {
-    ~LogFile() { Debug::SetLogFile(""); }
-  } logFile;
+  session->logFileOpen = true;
   if (!L.options.headless) {
     L.options.savedWindow = SavedWindow();
     SetOptions(L.options);
@@ -463,49 +489,55 @@ int Run(const Launch& launch, json* reportOut) {
     so.webAddresses = OpenableAddresses();
     Services::UseDesktop(so);
   }
-  struct Teardown {
-    ~Teardown() {
-      GameTextsContainer::Forget();
-      Services::Shutdown();
-      Storage::Close();
-    }
-  } teardown;
+  session->servicesUp = true;
   {
     // A broken text file would show codes instead of words everywhere: refuse to start. The table read
     // here is the one the game uses.
     Texts::Texts check;
     if (!GameTextsContainer::LoadShipped(check, error)) {
       std::fprintf(stderr, "jollyport: %s\n", error.c_str());
-      return 2;
+      exitCode = 2;
+      return nullptr;
     }
     GameTextsContainer::UseLoaded(std::move(check));
   }
   InstallModules(engine, L.options);
   if (!L.options.scriptFile.empty() && !LoadScript(engine, L.options.scriptFile, error)) {
     std::fprintf(stderr, "jollyport: %s\n", error.c_str());
-    return 2;
+    exitCode = 2;
+    return nullptr;
   }
 
   if (!LoadFirstScene(engine, L, error)) {
     std::fprintf(stderr, "jollyport: %s\n", error.c_str());
-    return 2;
+    exitCode = 2;
+    return nullptr;
   }
+  session->last = std::chrono::steady_clock::now();
+  return session;
+}
 
-  if (L.options.headless) {
-    long long frames = L.frames >= 0 ? L.frames : kDefaultHeadlessFrames;
-    for (long long f = 0; f < frames && !QuitRequested(); ++f) engine.Frame(kHeadlessFrame);
+bool StepRun(RunSession& s) {
+  if (QuitRequested()) return false;
+  if (s.L.options.headless) {
+    long long limit = s.L.frames >= 0 ? s.L.frames : kDefaultHeadlessFrames;
+    if (s.frames >= limit) return false;
+    s.engine->Frame(kHeadlessFrame);
   } else {
-    auto last = std::chrono::steady_clock::now();
-    long long frames = 0;
-    while (!QuitRequested() && (L.frames < 0 || frames < L.frames)) {
-      auto now = std::chrono::steady_clock::now();
-      double dt = std::chrono::duration<double>(now - last).count();
-      last = now;
-      engine.Frame(dt);
-      ++frames;
-    }
+    if (s.L.frames >= 0 && s.frames >= s.L.frames) return false;
+    auto now = std::chrono::steady_clock::now();
+    double dt = std::chrono::duration<double>(now - s.last).count();
+    s.last = now;
+    s.engine->Frame(dt);
   }
+  ++s.frames;
+  return true;
+}
 
+int EndRun(RunSessionPtr session, json* reportOut) {
+  RunSession& s = *session;
+  Launch& L = s.L;
+  Engine& engine = *s.engine;
   json report = MakeReport(engine);
 #ifdef JP_WITH_RENDER
   if (!L.options.headless) {
@@ -531,6 +563,15 @@ int Run(const Launch& launch, json* reportOut) {
     }
   }
   return 0;
+}
+
+int Run(const Launch& launch, json* reportOut) {
+  int code = 0;
+  RunSessionPtr session = BeginRun(launch, code);
+  if (!session) return code;
+  while (StepRun(*session)) {
+  }
+  return EndRun(std::move(session), reportOut);
 }
 
 int Main(int argc, char** argv) {

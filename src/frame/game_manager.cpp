@@ -151,8 +151,24 @@ long long GameManager::AhoraSegundos() {
 }
 
 int GameManager::ObtNumVidas() {
-  numVidas = SecurePrefs::GetInt(sNumVidas, 10);
-  long long last = SecurePrefs::GetInt64(sUltimaRecarga, 0);
+  // A value the save once held but can no longer give (damaged, or its row gone while its partner stays)
+  // must not pay: such lives count as none, with the recharge clock restarting now. Lives and clock are
+  // first written together, when the first life is taken; a save with neither is a new player's.
+  const bool livesWritten = SecurePrefs::HasKey(sNumVidas), clockWritten = SecurePrefs::HasKey(sUltimaRecarga);
+  constexpr int kUnread = INT_MIN;
+  constexpr long long kClockUnread = LLONG_MIN;
+  const int savedLives = SecurePrefs::GetInt(sNumVidas, kUnread);
+  const long long savedClock = SecurePrefs::GetInt64(sUltimaRecarga, kClockUnread);
+  if ((livesWritten && savedLives == kUnread) || (clockWritten && savedClock == kClockUnread) ||
+      livesWritten != clockWritten) {
+    DebugPrint("Lives could not be read from the save; they count as none and come back with time");
+    numVidas = 0;
+    GuardarUltimaRecargaVidas(0);
+    SaveBalanceValue(sNumVidas, numVidas);
+    return numVidas;
+  }
+  numVidas = livesWritten ? savedLives : 10;
+  long long last = clockWritten ? savedClock : 0;
   if (numVidas >= numMaxVidas) return numVidas;
   // A 32-bit clock saved past 2038-01-19 wrapped negative: it still names that moment.
   if (last < 0 && last >= INT_MIN) last += 1LL << 32;

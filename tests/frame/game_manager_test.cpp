@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "../common/headless_game.h"
+#include "../common/scratch_dir.h"
+
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include "platform/services/scripted_ads.h"
 #include "platform/services/services.h"
 #include "platform/storage/prefs.h"
+#include "platform/storage/protection.h"
 #include "platform/ui/widgets.h"
 #include "text/game_texts_container.h"
 #include "text/set_text.h"
@@ -325,4 +329,61 @@ TEST_F(Manager, TheShippedTextFileIsCheckedForByteOrderMarkAndEveryLanguage) {
       EXPECT_EQ(t.GetText(Texts::EN, "interrewarded_title"), "Bonus video!");
     }
   }
+}
+
+namespace {
+// Damage done to the lives or the recharge clock behind the store's back.
+struct BrokenValue {
+  const char* name;
+  const char* key;
+  bool remove;  // the row goes; otherwise its sealed value gets a flipped byte
+};
+
+void Break(const std::filesystem::path& db, const BrokenValue& b) {
+  const std::string id = storage_detail::Protection(Storage::BuildPassPhrase(), Storage::BuildSalt()).IdOf(b.key);
+  sqlite3* conn = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &conn), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  const char* sql = b.remove ? "DELETE FROM protected WHERE id = ?1"
+                             : "UPDATE protected SET value = CAST(value AS BLOB) || x'00' WHERE id = ?1";
+  ASSERT_EQ(sqlite3_prepare_v2(conn, sql, -1, &s, nullptr), SQLITE_OK);
+  sqlite3_bind_blob(s, 1, id.data(), int(id.size()), SQLITE_STATIC);
+  EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+  EXPECT_EQ(sqlite3_changes(conn), 1) << b.name;
+  sqlite3_finalize(s);
+  sqlite3_close(conn);
+}
+}  // namespace
+
+TEST_F(Manager, ABrokenLivesOrClockValueGivesNoLivesAndTheClockRestarts) {
+  Load();
+  jp::test::ScratchDir dir;
+  const BrokenValue cases[] = {{"lives damaged", "numVidas", false},
+                               {"clock damaged", "tUltimaRecarga", false},
+                               {"lives row gone", "numVidas", true},
+                               {"clock row gone", "tUltimaRecarga", true}};
+  for (const BrokenValue& c : cases) {
+    const std::string data = (dir.path() / c.key / (c.remove ? "gone" : "flipped")).string();
+    Storage::Close();
+    Storage::Open(data);
+    SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
+    SecurePrefs::SetInt("numVidas", 6);
+    SecurePrefs::SetInt64("tUltimaRecarga", Now() - 100);
+    SecurePrefs::SetInt("numTickets", 12);
+    Storage::Close();
+    Break(std::filesystem::path(data) / "settings.db", c);
+    Storage::Open(data);
+    SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
+    EXPECT_EQ(gm->ObtNumVidas(), 0) << c.name;
+    EXPECT_EQ(SecurePrefs::GetInt64("tUltimaRecarga", 0), Now()) << c.name;
+    EXPECT_EQ(SecurePrefs::GetInt("numTickets", 0), 12) << c.name << ": the rest of the save is kept";
+    app().SetWallClockOffset(std::chrono::seconds(300));
+    EXPECT_EQ(gm->ObtNumVidas(), 1) << c.name << ": lives come back with time";
+    app().SetWallClockOffset(std::chrono::seconds(0));
+  }
+  // A new player's save holds neither value: full lives.
+  Storage::Close();
+  Storage::Open((dir.path() / "new").string());
+  SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
+  EXPECT_EQ(gm->ObtNumVidas(), 10);
 }

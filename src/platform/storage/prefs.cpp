@@ -73,6 +73,7 @@ long long SecurePrefs::GetInt64(std::string_view key, long long def) {
   return Storage::Current().GetProtectedInt64(key, def);
 }
 void SecurePrefs::SetInt64(std::string_view key, long long value) { Storage::Current().SetProtectedInt64(key, value); }
+bool SecurePrefs::HasKey(std::string_view key) { return Storage::Current().HasProtected(key); }
 bool SecurePrefs::Save() { return Storage::Current().Save(); }
 
 }  // namespace jp

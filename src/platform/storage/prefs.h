@@ -12,7 +12,8 @@ class SettingsStore;
 class Storage {
 public:
   // Opens the settings database in dataDir for the rest of the run (closing any store already open).
-  // A damaged database is set aside under a name dated with `now` (UTC) and a fresh one started.
+  // A damaged database, or one that went back behind its last good copy, is set aside under a name dated
+  // with `now` (UTC) and the last good copy restored (a fresh store when there is none).
   static void Open(const std::string& dataDir,
                    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
   // Starts a run whose settings live only in memory (tests, headless runs without a data directory).
@@ -71,6 +72,8 @@ public:
   // under key reads back unchanged. def when absent or damaged.
   static long long GetInt64(std::string_view key, long long def = 0);
   static void SetInt64(std::string_view key, long long value);
+  // Whether key was ever written: it has a row, readable or damaged.
+  static bool HasKey(std::string_view key);
   // Same as Prefs::Save: both stores share one file.
   static bool Save();
 };

@@ -547,6 +547,11 @@ std::int64_t SettingsStore::GetProtectedInt64(std::string_view key, std::int64_t
   return def;
 }
 
+bool SettingsStore::HasProtected(std::string_view key) const {
+  JP_ASSERT(impl_->protection, "the protected store is read before InitProtected");
+  return impl_->prot.count(impl_->protection->IdOf(key)) != 0;
+}
+
 void SettingsStore::SetProtectedInt(std::string_view key, int value) { SetProtectedInt64(key, value); }
 
 void SettingsStore::SetProtectedInt64(std::string_view key, std::int64_t value) {

@@ -71,6 +71,8 @@ public:
   int GetProtectedInt(std::string_view key, int def);
   // The value under key at either width (a 32-bit value reads back unchanged), or def as above.
   std::int64_t GetProtectedInt64(std::string_view key, std::int64_t def);
+  // Whether key has a protected row, readable or not (a damaged row counts: it was written).
+  bool HasProtected(std::string_view key) const;
   // Encrypts and writes value under key, durable like SetInt; the value it already holds writes nothing.
   void SetProtectedInt(std::string_view key, int value);
   // The same for a value that may need more than 32 bits (stored in 32 while it fits).

@@ -56,3 +56,28 @@ set(ENV{PKG_CONFIG_PATH} "")
 add_compile_options(-mtail-call $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 add_link_options(-mtail-call)
 include_directories(BEFORE SYSTEM "${JP_SOURCE_ROOT}/cmake/web/include")
+
+# JavaScript exceptions: the game catches parse errors (numbers, JSON) and must not abort on them.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# jp_web_page(TARGET): links the program as a page in build/web (or JP_WEB_OUT): the page, its script, the
+# .wasm and the packed scenes and assets, mounted at /game (src/app/web_main.cpp).
+set(JP_WEB_OUT "${JP_SOURCE_ROOT}/build/web" CACHE PATH "where the web page is written")
+function(jp_web_page target)
+  set(page "${JP_SOURCE_ROOT}/src/app/web")
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${JP_WEB_OUT}" SUFFIX ".js"
+                        LINK_DEPENDS "${page}/page.js")
+  target_link_options(${target} PRIVATE
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+    -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+    "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','ccall']"
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+    "--pre-js=${page}/page.js"
+    "--preload-file=${JP_SOURCE_ROOT}/scenes@/game/scenes"
+    "--preload-file=${JP_SOURCE_ROOT}/assets@/game/assets"
+    "--exclude-file=*/icons/*" "--exclude-file=*README.md")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${page}/index.html" "${JP_WEB_OUT}/index.html")
+endfunction()

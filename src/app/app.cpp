@@ -468,7 +468,7 @@ RunSessionPtr BeginRun(const Launch& launch, int& exitCode) {
     SetOptions(L.options);
   }
   // Headless runs take the scripted providers, so a run never waits on anything outside it.
-  if (L.options.headless) {
+  if (L.options.headless || L.options.testDrive) {
     Services::UseScripted();
     auto& app = static_cast<ScriptedAppInfo&>(Services::App());
     app.SetAssetsDir(L.options.root + "/assets");
@@ -519,9 +519,9 @@ RunSessionPtr BeginRun(const Launch& launch, int& exitCode) {
 
 bool StepRun(RunSession& s) {
   if (QuitRequested()) return false;
-  if (s.L.options.headless) {
-    long long limit = s.L.frames >= 0 ? s.L.frames : kDefaultHeadlessFrames;
-    if (s.frames >= limit) return false;
+  if (s.L.options.headless || s.L.options.testDrive) {
+    long long limit = s.L.frames >= 0 ? s.L.frames : s.L.options.headless ? kDefaultHeadlessFrames : -1;
+    if (limit >= 0 && s.frames >= limit) return false;
     s.engine->Frame(kHeadlessFrame);
   } else {
     if (s.L.frames >= 0 && s.frames >= s.L.frames) return false;

@@ -13,6 +13,9 @@ PREFIX="$CACHE/prefix"
 SRC="$CACHE/src"
 JOBS="${JOBS:-8}"
 mkdir -p "$PREFIX" "$SRC" "$CACHE/stamps"
+# Two builds at once would delete each other's work folders: the second waits for the first.
+exec 9>"$CACHE/.lock"
+flock 9
 
 export NODE_PATH=/usr/share/nodejs
 export NODE_OPTIONS=--no-experimental-fetch

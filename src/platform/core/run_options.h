@@ -23,6 +23,10 @@ struct RunOptions {
     int x = 0, y = 0, w = 0, h = 0;
   } savedWindow;
   bool verbose = false;  // --verbose: the debug log also on standard error
+  // A play test drives the window from outside (the browser's test): every frame is 1/60 s and sound and
+  // outside services are the headless ones, so the run matches a headless run, while it draws and takes
+  // real touches.
+  bool testDrive = false;
   std::string scriptFile;
 };
 

@@ -73,4 +73,8 @@ private:
 // Script point (reference units) to screen pixels.
 glm::vec2 ScriptToScreen(glm::vec2 reference);
 
+// The centre on screen (pixels, origin bottom-left) of an active object, as the modules place it (the
+// interface first); none when no module shows it.
+std::optional<glm::vec2> ObjectScreenPoint(Engine& engine, GameObject* object);
+
 }  // namespace jp

@@ -73,11 +73,14 @@ function(jp_web_page target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
     "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','ccall']"
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+    # SDL's audio resumes the page's audio on the first touch through autoResumeAudioContext (the list is
+    # in a file: its names start with a dollar, which the build tools would expand).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${JP_SOURCE_ROOT}/cmake/web/library_functions.json"
     "--pre-js=${page}/page.js"
     "--preload-file=${JP_SOURCE_ROOT}/scenes@/game/scenes"
     "--preload-file=${JP_SOURCE_ROOT}/assets@/game/assets"
     "--exclude-file=*/icons/*" "--exclude-file=*README.md")
+  target_sources(jp_render PRIVATE "${JP_SOURCE_ROOT}/cmake/web/stb_implementations.c")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${page}/index.html" "${JP_WEB_OUT}/index.html")
 endfunction()

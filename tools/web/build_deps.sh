@@ -95,9 +95,27 @@ cmake_build bullet "$bullet" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DB
   -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DINSTALL_LIBS=ON -DUSE_DOUBLE_PRECISION=OFF
 fi
 
+# Debian's SQLite is the full source tree: its generators (lemon, mkkeywordhash) are built for this machine
+# (BCC, CROSS_BUILDING) and only the library is built for the browser and installed.
+sqlite_build() {
+  local dir="$1"
+  [ -f "$CACHE/stamps/sqlite" ] && return 0
+  echo "web deps: building sqlite"
+  rm -rf "$CACHE/obj/sqlite" && mkdir -p "$CACHE/obj/sqlite"
+  (cd "$CACHE/obj/sqlite" && emconfigure "$dir/configure" --prefix="$PREFIX" \
+     --host=wasm32-unknown-emscripten --disable-shared --enable-static --disable-tcl --disable-readline \
+     --disable-threadsafe --disable-load-extension >"$CACHE/sqlite.log" 2>&1 \
+   && emmake make -j "$JOBS" BCC="gcc -O2" CROSS_BUILDING=yes libsqlite3.la sqlite3.h sqlite3.pc >>"$CACHE/sqlite.log" 2>&1 \
+   && emmake make BCC="gcc -O2" CROSS_BUILDING=yes lib_install >>"$CACHE/sqlite.log" 2>&1 \
+   && mkdir -p "$PREFIX/include" "$PREFIX/lib/pkgconfig" \
+   && cp sqlite3.h "$dir/src/sqlite3ext.h" "$PREFIX/include/" && cp sqlite3.pc "$PREFIX/lib/pkgconfig/") \
+    || { tail -n 30 "$CACHE/sqlite.log"; exit 1; }
+  touch "$CACHE/stamps/sqlite"
+}
+
 if want sqlite; then
 sqlite="$(fetch sqlite3 sqlite3)"
-configure_build sqlite "$sqlite" --disable-tcl --disable-readline --disable-threadsafe --disable-load-extension
+sqlite_build "$sqlite"
 fi
 
 if want sodium; then

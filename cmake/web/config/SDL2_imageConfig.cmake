@@ -1,3 +1,3 @@
-# The browser build defines this package's targets itself (cmake/web.cmake).
+# The browser build defines this package's targets itself (cmake/web.cmake), from the libraries that
+# tools/web/build_deps.sh built.
 set(SDL2_image_FOUND TRUE)
-set(SDL2_image_VERSION 3.11.2)

@@ -67,7 +67,7 @@ set(JP_WEB_OUT "${JP_SOURCE_ROOT}/build/web" CACHE PATH "where the web page is w
 function(jp_web_page target)
   set(page "${JP_SOURCE_ROOT}/src/app/web")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${JP_WEB_OUT}" SUFFIX ".js"
-                        LINK_DEPENDS "${page}/page.js")
+                        LINK_DEPENDS "${page}/page.js;${CMAKE_BINARY_DIR}/pack.stamp")
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
@@ -77,10 +77,15 @@ function(jp_web_page target)
     # in a file: its names start with a dollar, which the build tools would expand).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${JP_SOURCE_ROOT}/cmake/web/library_functions.json"
     "--pre-js=${page}/page.js"
-    "--preload-file=${JP_SOURCE_ROOT}/scenes@/game/scenes"
-    "--preload-file=${JP_SOURCE_ROOT}/assets@/game/assets"
-    "--exclude-file=*/icons/*" "--exclude-file=*README.md")
-  target_sources(jp_render PRIVATE "${JP_SOURCE_ROOT}/cmake/web/stb_implementations.c")
+    "--preload-file=${CMAKE_BINARY_DIR}/pack/scenes@/game/scenes"
+    "--preload-file=${CMAKE_BINARY_DIR}/pack/assets@/game/assets")
+  # The files the page downloads, laid out anew at every build (clips encoded once, tools/web/pack_assets.sh).
+  add_custom_target(jp_web_pack
+    COMMAND "${JP_SOURCE_ROOT}/tools/web/pack_assets.sh" "${JP_SOURCE_ROOT}" "${CMAKE_BINARY_DIR}/pack"
+            "${CMAKE_BINARY_DIR}/ogg-cache"
+    BYPRODUCTS "${CMAKE_BINARY_DIR}/pack.stamp" VERBATIM)
+  add_dependencies(${target} jp_web_pack jp_fonts)
+  target_sources(${target} PRIVATE "${JP_SOURCE_ROOT}/cmake/web/stb_implementations.c")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${page}/index.html" "${JP_WEB_OUT}/index.html")
 endfunction()

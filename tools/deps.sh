@@ -24,7 +24,7 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-WEB_PACKAGES=(emscripten chromium dpkg-dev python3 autoconf automake libtool tcl)
+WEB_PACKAGES=(emscripten chromium dpkg-dev python3 autoconf automake libtool tcl vorbis-tools)
 if [ "$WEB" -eq 1 ]; then
   for p in "${WEB_PACKAGES[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -887,8 +887,10 @@ void GLDrawing::TakeScreenshot() {
 
 void GLDrawing::Render() {
   bool shotDue = !options_.screenshot.empty() && !ScreenshotDone() && Time::unscaledTimeAsDouble() + 1e-9 >= options_.screenshotAt;
-  // Offscreen nobody looks: only the screenshot's frame is drawn.
+  // Offscreen nobody looks: only the screenshot's frame is drawn. A test drive runs faster than anyone
+  // watches: one frame in ten.
   if (offscreen_ && !shotDue) return;
+  if (options_.testDrive && Engine::Get().frameCount() % 10 != 0) return;
   // A minimised or hidden window shows nothing and vsync no longer paces the loop: wait a frame instead.
   if (!offscreen_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
 #ifndef __EMSCRIPTEN__

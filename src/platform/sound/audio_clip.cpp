@@ -1,10 +1,16 @@
 #include "platform/sound/audio_clip.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+
+// The implementation comes from Debian's libstb (the browser build compiles its own).
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
 namespace jp {
 namespace {
@@ -130,14 +136,51 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const unsigned char> b, 
   return fail(haveFmt ? "no sample data (data chunk missing)" : "truncated: no fmt chunk");
 }
 
+std::shared_ptr<AudioClip> AudioClip::FromOgg(std::span<const unsigned char> bytes, const std::string& name,
+                                              std::string& error) {
+  if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0 || bytes.size() > size_t(INT32_MAX)) {
+    error = name + ": not an Ogg Vorbis file";
+    return nullptr;
+  }
+  int channels = 0, rate = 0;
+  short* decoded = nullptr;
+  int frames = stb_vorbis_decode_memory(bytes.data(), int(bytes.size()), &channels, &rate, &decoded);
+  std::unique_ptr<short, void (*)(void*)> hold(decoded, std::free);
+  if (frames < 0 || !decoded) {
+    error = name + ": damaged Ogg Vorbis data";
+    return nullptr;
+  }
+  if (channels < 1 || channels > 2) {
+    error = name + ": only mono and stereo are supported";
+    return nullptr;
+  }
+  if (rate < 1000 || rate > 384000) {
+    error = name + ": implausible sample rate " + std::to_string(rate);
+    return nullptr;
+  }
+  std::vector<float> stereo(size_t(frames) * 2);
+  for (size_t i = 0; i < size_t(frames); ++i) {
+    float l = float(decoded[i * channels]) / 32768.0f;
+    stereo[i * 2] = l;
+    stereo[i * 2 + 1] = channels == 2 ? float(decoded[i * channels + 1]) / 32768.0f : l;
+  }
+  error.clear();
+  return FromSamples(Resample(stereo, rate), BaseName(name));
+}
+
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& fullPath, std::string& error) {
-  std::ifstream in(fullPath, std::ios::binary);
+  std::string file = fullPath;
+  std::ifstream in(file, std::ios::binary);
+  if (!in && file.size() > 4 && file.ends_with(".wav")) {
+    file = file.substr(0, file.size() - 4) + ".ogg";
+    in.open(file, std::ios::binary);
+  }
   if (!in) {
     error = fullPath + ": cannot open the sound file";
     return nullptr;
   }
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto clip = FromWav(bytes, fullPath, error);
+  auto clip = file.ends_with(".ogg") ? FromOgg(bytes, file, error) : FromWav(bytes, fullPath, error);
   if (clip) clip->path = fullPath;
   return clip;
 }

@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "platform/core/engine.h"
+#include "platform/core/run_options.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/install.h"
 
@@ -36,13 +37,16 @@ void EndNow() {
 
 void Frame() {
   if (!g_run) return;
-  // A play test lets frames through one stretch at a time (window.jpGate: the frame count to stop at).
+  // A play test lets frames through one stretch at a time (window.jpGate: the frame count to stop at),
+  // and, its frames being 1/60 s whatever the clock says, runs ten of them for each of the page's.
   long long gate = EM_ASM_INT({ return typeof window.jpGate === 'number' ? window.jpGate : -1; });
-  long long done = Engine::Get().frameCount();
-  if (gate >= 0 && done >= gate) return;
-  if (!StepRun(*g_run)) {
-    EndNow();
-    return;
+  const int batch = Options().testDrive ? 10 : 1;
+  for (int i = 0; i < batch; ++i) {
+    if (gate >= 0 && Engine::Get().frameCount() >= gate) break;
+    if (!StepRun(*g_run)) {
+      EndNow();
+      return;
+    }
   }
   EM_ASM({ window.jpFrame = $0; }, int(Engine::Get().frameCount()));
 }

@@ -181,7 +181,7 @@ class Page:
                 if line.startswith("JOLLYPORT-REPORT "):
                     return json.loads(line[len("JOLLYPORT-REPORT "):])
             time.sleep(0.1)
-        fail(f"no report from the page in {limit} s; console: {self.console[-20:]}")
+        fail(f"no report from the page in {limit} s (at frame {self.frame()}); console: {self.console[-20:]}")
 
     def screenshot(self, file):
         r = self.dt.call("Page.captureScreenshot", {"format": "png"})
@@ -244,6 +244,7 @@ def main():
     a = ap.parse_args()
     os.makedirs(OUT, exist_ok=True)
     work = tempfile.mkdtemp(prefix="jp-web-test-")
+    dt = None
     try:
         # 1. The desktop's road.
         desk_report = os.path.join(work, "desktop.json")
@@ -280,13 +281,14 @@ def main():
             if not shot_taken:
                 page.screenshot(os.path.join(OUT, "home.png"))
                 shot_taken = True
+            print(f"test-web: frame {k - 1} ({time.time() - started:.0f} s): touching {e['tap']}", flush=True)
             x, y = page.point(e["tap"])
             page.touch("touchStart", x, y)
             page.gate(k)
             page.wait_frame(k)
             page.touch("touchEnd")
-        page.gate(FRAMES)
-        web = page.report()
+        page.gate(-1)  # the run ends itself after its frames
+        web = page.report(limit=300)
         elapsed = time.time() - started
         differences = diff(normalised(desktop), normalised(web))
         with open(os.path.join(OUT, "page-report.json"), "w") as f:
@@ -317,8 +319,12 @@ def main():
         print(f"test-web: after a reload the page keeps {after.get('numVidas')} lives and {after.get('numTickets')} "
               f"tickets", flush=True)
         dt.close()
+        dt = None
         print("test-web: 2 passed, 0 failed", flush=True)
     finally:
+        if dt and dt.proc.poll() is None:
+            dt.proc.kill()
+            dt.proc.wait()
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -13,7 +13,7 @@ PACKAGES=(
   libbullet-dev libsodium-dev libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
-  xvfb xauth desktop-file-utils appstream
+  xvfb xauth libxtst6 desktop-file-utils appstream
   espeak-ng
   clang libclang-rt-14-dev
 )

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/component_table.h"
+#include "app/replay_file.h"
 #include "platform/core/application.h"
 #include "platform/core/debug.h"
 #include "platform/core/engine.h"
@@ -18,6 +19,10 @@
 #include "platform/core/time.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/input/scripted_input.h"
+#include "platform/input/session_recorder.h"
+#include "platform/services/desktop_ads.h"
+#include "platform/services/scripted_ads.h"
+#include "platform/storage/settings_store.h"
 #include "platform/services/services.h"
 #include "platform/core/json_text.h"
 #include "platform/render/install.h"
@@ -59,6 +64,8 @@ const char* kUsage =
     "  --seed N              seed of the random generator (default 0)\n"
     "  --script FILE         timed input events (JSON list; see README)\n"
     "  --report FILE         write a JSON report of the run at its end\n"
+    "  --record FILE         write the session as it is played to FILE, to be replayed\n"
+    "  --replay FILE         play a recorded session again (headless: exactly; in a window: to watch)\n"
     "  --data-dir DIR        folder of the saved settings (default $XDG_DATA_HOME/jollyport)\n"
     "  --lang CODE           system language to report (e.g. es, fr); default from the locale\n"
     "  --country CC          country code to report (e.g. ES); default from the locale\n"
@@ -144,6 +151,8 @@ public:
     while (next_ < commands_.size() && commands_[next_].first <= Time::unscaledTimeAsDouble() + 1e-9) {
       std::string error;
       if (!Services::ApplyScriptCommand(commands_[next_].second, error)) Debug::LogError("script: " + error);
+      if (auto* rec = Engine::Get().GetModule<SessionRecorder>())
+        rec->AddEvent({{"at", commands_[next_].first}, {"services", commands_[next_].second}});
       ++next_;
     }
   }
@@ -153,8 +162,31 @@ private:
   size_t next_ = 0;
 };
 
+// While a session is recorded the game reads the frame clock (AppInfo::SetFrameClock), which a replay
+// reads too. Should the wall clock run away from it by more than a second (the computer slept, a frame
+// was cut to 1/3 s), the frame clock is set to it again and the file notes when.
+class RecordedClock : public Module {
+public:
+  explicit RecordedClock(SessionRecorder& recorder) : recorder_(recorder) {}
+  void PollInput() override {
+    if (!Services::IsSetUp()) return;
+    AppInfo& app = Services::App();
+    const auto wall = app.WallNow();
+    if (std::chrono::abs(wall - app.UtcNow()) <= std::chrono::seconds(1)) return;
+    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wall.time_since_epoch()).count();
+    const json command = {{"app", {{"clock", ns}}}};
+    std::string error;
+    if (Services::ApplyScriptCommand(command, error)) recorder_.AddEvent({{"at", Time::unscaledTimeAsDouble()}, {"services", command}});
+  }
+
+private:
+  SessionRecorder& recorder_;
+};
+
 // Reads the session script: pointer and key events go to the scripted input, "services" commands to the
 // scripted providers. False with a message naming the file and the event.
+bool AddScript(Engine& engine, const json& script, const std::string& file, bool followScreen, std::string& error);
+
 bool LoadScript(Engine& engine, const std::string& file, std::string& error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -165,8 +197,15 @@ bool LoadScript(Engine& engine, const std::string& file, std::string& error) {
   std::stringstream text;
   text << in.rdbuf();
   if (!ParseJsonText(text.str(), "--script " + file, script, error)) return false;
+  return AddScript(engine, script, "--script " + file, true, error);
+}
+
+// A session script's events: pointer and key events to the scripted input, "services" commands to the
+// scripted providers. where names the source in messages.
+bool AddScript(Engine& engine, const json& script, const std::string& where, bool followScreen, std::string& error) {
+  const std::string& file = where;
   if (!script.is_array()) {
-    error = "--script " + file + ": a script is a JSON list of events";
+    error = file + ": a script is a JSON list of events";
     return false;
   }
   json input = json::array();
@@ -175,7 +214,7 @@ bool LoadScript(Engine& engine, const std::string& file, std::string& error) {
     const json& e = script[i];
     if (e.is_object() && e.contains("services")) {
       if (!e.contains("at") || !e["at"].is_number() || e["at"].get<double>() < 0) {
-        error = "--script " + file + ": event " + std::to_string(i) + ": \"at\" must be seconds (0 or more)";
+        error = file + ": event " + std::to_string(i) + ": \"at\" must be seconds (0 or more)";
         return false;
       }
       services.push_back({e["at"].get<double>(), e["services"]});
@@ -186,10 +225,10 @@ bool LoadScript(Engine& engine, const std::string& file, std::string& error) {
   std::stable_sort(services.begin(), services.end(), [](auto& a, auto& b) { return a.first < b.first; });
   std::vector<ScriptEvent> events;
   if (!ParseScript(input, events, error)) {
-    error = "--script " + file + ": " + error;
+    error = file + ": " + error;
     return false;
   }
-  engine.AddModule(std::make_unique<ScriptedInput>(std::move(events)));
+  engine.AddModule(std::make_unique<ScriptedInput>(std::move(events), followScreen));
   if (!services.empty()) engine.AddModule(std::make_unique<ServiceScript>(std::move(services)));
   return true;
 }
@@ -348,6 +387,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Launch& L, std::stri
       if (!value(a, L.options.scriptFile)) return false;
     } else if (a == "--report") {
       if (!value(a, L.reportFile)) return false;
+    } else if (a == "--record") {
+      if (!value(a, L.recordFile)) return false;
+    } else if (a == "--replay") {
+      if (!value(a, L.replayFile)) return false;
     } else if (a == "--data-dir") {
       if (!value(a, L.options.dataDir)) return false;
       L.dataDirGiven = true;
@@ -367,6 +410,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Launch& L, std::stri
     }
   }
   if (!L.options.screenshot.empty() && L.options.screenshotAt == 0) L.options.screenshotAt = 1.0;
+  if (!L.replayFile.empty() && (!L.options.scriptFile.empty() || !L.scene.empty() || !L.recordFile.empty())) {
+    error = "--replay plays the session its file holds: it takes no --script, --scene or --record";
+    return false;
+  }
   return true;
 }
 
@@ -401,6 +448,11 @@ struct RunSession {
   bool servicesUp = false;
   long long frames = 0;
   std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+  Replay replay;  // --replay: the recording being played
+  bool replaying = false;
+  double played = 0;  // seconds of the replay's steps run so far
+  std::chrono::steady_clock::time_point begin;  // when the replay's first step ran
+  SessionRecorder* recorder = nullptr;  // --record
 
   explicit RunSession(const Launch& l) : L(l), loader(l.options.root) {}
   ~RunSession() {
@@ -417,20 +469,41 @@ void RunSessionDeleter::operator()(RunSession* s) const { delete s; }
 
 RunSessionPtr BeginRun(const Launch& launch, int& exitCode) {
   exitCode = 0;
-  SetOptions(launch.options);
+  Launch start = launch;
+  // A replay starts where its recording started: its seed, scene and screen.
+  Replay replay;
+  const bool replaying = !start.replayFile.empty();
+  if (replaying) {
+    std::string why;
+    if (!ReadReplay(start.replayFile, replay, why)) {
+      std::fprintf(stderr, "jollyport: %s\n", why.c_str());
+      exitCode = 2;
+      return nullptr;
+    }
+    start.options.replay = true;
+    start.options.seed = replay.seed;
+    start.scene = replay.scene;
+    if (start.options.headless) {
+      start.options.windowWidth = replay.screenWidth;
+      start.options.windowHeight = replay.screenHeight;
+    }
+  }
+  const bool recording = !start.recordFile.empty();
+  SetOptions(start.options);
   RegisterAllComponentTypes();
   Debug::Clear();
   Application::Reset();
   ResetQuit();
 #ifdef NDEBUG
   // A release build keeps the terminal for the player: the log goes to its file, errors still show.
-  Debug::SetEchoLevel(launch.options.verbose ? Debug::Echo::All : Debug::Echo::ErrorsAndNotices);
+  Debug::SetEchoLevel(start.options.verbose ? Debug::Echo::All : Debug::Echo::ErrorsAndNotices);
 #else
   Debug::SetEchoLevel(Debug::Echo::All);
 #endif
-  Random::InitState(launch.options.seed);
+  Random::InitState(start.options.seed);
 
-  RunSessionPtr session(new RunSession(launch));
+  RunSessionPtr session(new RunSession(start));
+  session->replaying = replaying;
   Launch& L = session->L;
   Engine& engine = *session->engine;
   SceneLoader& loader = session->loader;
@@ -453,7 +526,11 @@ RunSessionPtr BeginRun(const Launch& launch, int& exitCode) {
     return nullptr;
   }
 
-  if (L.options.headless && !L.dataDirGiven) {
+  if (replaying) {
+    // A replay never touches the player's own saved game: it plays on a copy of the recorded one.
+    Storage::OpenInMemory();
+    RestoreSaved(replay.saved);
+  } else if (L.options.headless && !L.dataDirGiven) {
     Storage::OpenInMemory();
   } else {
     Storage::Open(L.options.dataDir);
@@ -467,8 +544,28 @@ RunSessionPtr BeginRun(const Launch& launch, int& exitCode) {
     L.options.savedWindow = SavedWindow();
     SetOptions(L.options);
   }
-  // Headless runs take the scripted providers, so a run never waits on anything outside it.
-  if (L.options.headless || L.options.testDrive) {
+  // Headless runs take the scripted providers, so a run never waits on anything outside it. A replay
+  // takes them too, set to answer as its recording's providers did (a desktop's house adverts stay).
+  if (replaying) {
+    Services::UseScripted();
+    auto app = std::make_unique<ScriptedAppInfo>();
+    app->SetAssetsDir(L.options.root + "/assets");
+    app->SetSystemLanguageName(replay.language);
+    app->SetCountryCode(replay.country);
+    app->SetAllowedAddresses(OpenableAddresses());
+    app->SetFrameClock(replay.clock);
+    Services::Install(replay.services == "desktop" ? std::make_unique<DesktopAds>() : nullptr, nullptr, nullptr, nullptr,
+                      std::move(app));
+    for (const json& command : replay.setup)
+      if (!Services::ApplyScriptCommand(command, error)) {
+        std::fprintf(stderr, "jollyport: --replay %s: setup %s: %s\n", L.replayFile.c_str(), command.dump().c_str(),
+                     error.c_str());
+        Services::Shutdown();
+        Storage::Close();
+        exitCode = 2;
+        return nullptr;
+      }
+  } else if (L.options.headless || L.options.testDrive) {
     Services::UseScripted();
     auto& app = static_cast<ScriptedAppInfo&>(Services::App());
     app.SetAssetsDir(L.options.root + "/assets");
@@ -488,6 +585,9 @@ RunSessionPtr BeginRun(const Launch& launch, int& exitCode) {
     so.wallClockOffset = std::chrono::seconds(L.options.wallClockOffset);
     so.webAddresses = OpenableAddresses();
     Services::UseDesktop(so);
+    // The dependency check then answers at the next frame, as the scripted provider of the replay does,
+    // instead of whenever its worker thread is done.
+    if (recording) Services::Analytics().SetDeliverAfterFrames(1);
   }
   session->servicesUp = true;
   {
@@ -507,19 +607,46 @@ RunSessionPtr BeginRun(const Launch& launch, int& exitCode) {
     exitCode = 2;
     return nullptr;
   }
+  // In a window the recording's screen sizes are only noted: the window keeps its own.
+  if (replaying && !AddScript(engine, replay.events, "--replay " + L.replayFile, L.options.headless, error)) {
+    std::fprintf(stderr, "jollyport: %s\n", error.c_str());
+    exitCode = 2;
+    return nullptr;
+  }
+  SessionRecorder* recorder = nullptr;
+  if (recording) {
+    // What the session starts from is taken before the first scene can change it.
+    Services::App().SetFrameClock(Services::App().UtcNow());
+    auto r = std::make_unique<SessionRecorder>();
+    r->SetStart(ReplayStart(L.options.seed, L.scene, !L.options.headless));
+    recorder = engine.AddModule(std::move(r));
+    engine.AddModule(std::make_unique<RecordedClock>(*recorder));
+  }
+  session->recorder = recorder;
 
   if (!LoadFirstScene(engine, L, error)) {
     std::fprintf(stderr, "jollyport: %s\n", error.c_str());
     exitCode = 2;
     return nullptr;
   }
-  session->last = std::chrono::steady_clock::now();
+  session->replay = std::move(replay);  // its steps are played frame by frame (StepRun)
+  session->last = session->begin = std::chrono::steady_clock::now();
   return session;
 }
 
 bool StepRun(RunSession& s) {
   if (QuitRequested()) return false;
-  if (s.L.options.headless || s.L.options.testDrive) {
+  if (s.replaying) {
+    // The recorded steps, each frame as long as it was; in a window at the pace it was played.
+    const std::vector<double>& steps = s.replay.steps;
+    const size_t frames = s.L.frames >= 0 ? std::min(steps.size(), size_t(s.L.frames)) : steps.size();
+    if (size_t(s.frames) >= frames) return false;
+    s.engine->Frame(steps[size_t(s.frames)]);
+    s.played += steps[size_t(s.frames)];
+    if (!s.L.options.headless)
+      std::this_thread::sleep_until(s.begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double>(s.played)));
+  } else if (s.L.options.headless || s.L.options.testDrive) {
     long long limit = s.L.frames >= 0 ? s.L.frames : s.L.options.headless ? kDefaultHeadlessFrames : -1;
     if (limit >= 0 && s.frames >= limit) return false;
     s.engine->Frame(kHeadlessFrame);
@@ -538,6 +665,14 @@ int EndRun(RunSessionPtr session, json* reportOut) {
   RunSession& s = *session;
   Launch& L = s.L;
   Engine& engine = *s.engine;
+  std::string error;
+  if (s.recorder) {
+    if (!WriteReplay(L.recordFile, MakeReplay(s.recorder->Recording()), error)) {
+      std::fprintf(stderr, "jollyport: --record: %s\n", error.c_str());
+      return 2;
+    }
+  }
+
   json report = MakeReport(engine);
 #ifdef JP_WITH_RENDER
   if (!L.options.headless) {

@@ -17,6 +17,8 @@ struct Launch {
   bool checkScenes = false;
   std::vector<std::string> saveArgs;  // "save show" and friends
   bool dataDirGiven = false;          // headless runs without --data-dir keep their settings in memory
+  std::string recordFile;             // --record: the session is written there as a replay
+  std::string replayFile;             // --replay: a recorded session to play again
 };
 
 // Reads the command line; false with a message naming the bad argument. help/version print and set exit.

@@ -12,22 +12,11 @@ import subprocess
 import sys
 import tempfile
 
+from virtual_display import start_display
+
 SKIP = 77
 SCREENS = [(1920, 1080), (1366, 768), (800, 600)]
 ASPECT = 1125 / 2436
-
-
-def start_display(w, h):
-    r, wfd = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
-                            pass_fds=(wfd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(wfd)
-    with os.fdopen(r) as f:
-        number = f.readline().strip()
-    if not number:
-        proc.kill()
-        raise RuntimeError("Xvfb did not start")
-    return proc, ":" + number
 
 
 def run_window(binary, display, data, report, extra=()):

@@ -1,8 +1,16 @@
 #pragma once
 // What a headless run of the program has before its first scene, for tests that load real scenes.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "app/component_table.h"
+#include "app/replay_file.h"
+#include "platform/core/random.h"
+#include "platform/input/session_recorder.h"
 #include "frame/game_manager.h"
 #include "platform/core/debug.h"
 #include "platform/core/time.h"
@@ -24,12 +32,47 @@ inline void StartHeadlessServices(bool initProtected = true) {
   static_cast<ScriptedAppInfo&>(Services::App()).SetAssetsDir(std::string(JP_SOURCE_ROOT) + "/assets");
 }
 
-// The scene loader and the headless backends (input, physics, interface, sound, services pump).
+// Writes the session of a play test that failed as a replay file in the test's working folder, to watch
+// with `jollyport --replay FILE`. The start is taken at the session's first frame (seed, scene, saved
+// values), so what a test did to its objects by hand before or between frames is not in it.
+class FailureReplays : public ::testing::EmptyTestEventListener {
+public:
+  static void Watch() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FailureReplays);
+  }
+  void OnTestStart(const ::testing::TestInfo&) override { SessionRecorder::TakeLastFinished(); }
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    auto recording = SessionRecorder::TakeLastFinished();
+    if (!info.result()->Failed() || !recording || recording->steps.empty()) return;
+    std::string name = std::string(info.test_suite_name()) + "." + info.name();
+    for (char& c : name)
+      if (c == '/') c = '_';  // parameterised tests
+    const std::string file = std::filesystem::absolute("failed-" + name + ".replay.json").string();
+    std::string error;
+    if (WriteReplay(file, MakeReplay(*recording), error))
+      std::printf("The session of this test is in %s (watch it: jollyport --replay %s)\n", file.c_str(), file.c_str());
+    else
+      std::printf("%s\n", error.c_str());
+  }
+};
+
+// The scene loader and the headless backends (input, physics, interface, sound, services pump), and a
+// recorder of the session for FailureReplays.
 inline void InstallHeadlessBackends(Engine& engine, SceneLoader& loader) {
   loader.Install(engine);
   RunOptions options;
   options.headless = true;
   InstallModules(engine, options);
+  FailureReplays::Watch();
+  auto recorder = std::make_unique<SessionRecorder>();
+  recorder->SetStartAtFirstFrame([] {
+    const SceneInfo& scene = Engine::Get().activeScene();
+    return ReplayStart(Random::LastSeed(), scene.IsValid() ? scene.name : scene.name + ".scene.json", false);
+  });
+  engine.AddModule(std::move(recorder));
 }
 
 // Undoes what the run left behind for the next test: the manager, the time scale, services, settings.

@@ -1,10 +1,12 @@
 #pragma once
-// A fresh directory per test under the system temp dir, named after the test and removed afterwards.
+// A fresh directory per test under the system temp dir, named after the test and the process (two trees'
+// suites may run at once on one machine) and removed afterwards.
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace jp::test {
 
@@ -12,7 +14,7 @@ class ScratchDir {
 public:
   ScratchDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("jp_") + info->test_suite_name() + "_" + info->name();
+    std::string name = std::string("jp_") + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(getpid());
     for (char& c : name)
       if (c == '/') c = '_';
     path_ = std::filesystem::temp_directory_path() / name;

@@ -194,6 +194,18 @@ TEST_F(BackAndBackground, AtHomeBackLeavesTheBoothListThenAsksBeforeLeaving) {
   EXPECT_TRUE(QuitRequested());
 }
 
+TEST_F(BackAndBackground, AtHomeBackClosesTheSettingsPanelAndNothingElse) {
+  Enter("Jollyport");
+  Click("Menu/SettingsButton");
+  Seconds(1);
+  ASSERT_TRUE(Active("Menu/Settings"));
+  Escape();
+  Seconds(1);
+  EXPECT_FALSE(Active("Menu/Settings"));
+  EXPECT_FALSE(Active("Menu/Quit/Panel"));  // the panel took the press, not the menu behind it
+  EXPECT_TRUE(Active("Menu/Play"));
+}
+
 TEST_F(BackAndBackground, AtHomeBackClosesTheOutOfLivesPanelFirst) {
   SecurePrefs::SetInt("numVidas", 0);
   SecurePrefs::SetInt("tUltimaRecarga", int(std::chrono::duration_cast<std::chrono::seconds>(

@@ -87,6 +87,7 @@ void Engine::Frame(double realSeconds) {
   RaiseApplicationPause();
 
   double real = std::clamp(realSeconds, 0.0, kMaxFrame);
+  realFrameSeconds = real;
   unscaledDeltaTime = float(real);
   unscaledTime += real;
   const double scale = timeHeld ? 0.0 : double(timeScale);

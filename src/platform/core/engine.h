@@ -133,6 +133,9 @@ public:
   GameObject* templateHolder();
 
   double scaledTime = 0, unscaledTime = 0;
+  // Real seconds of the frame being run, after the 1/3 s clamp, at full precision (a recording keeps it
+  // so that a replay takes exactly the same steps).
+  double realFrameSeconds = 0;
   float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
   // While set (a full-screen advert covers the game), scaled time stands still whatever timeScale says,
   // and timeScale itself is left as the game set it, so play resumes exactly where it stopped.

@@ -5,9 +5,15 @@
 namespace jp {
 namespace {
 std::mt19937 g_gen(0);
+uint32_t g_seed = 0;
 }
 
-void Random::InitState(uint32_t seed) { g_gen.seed(seed); }
+void Random::InitState(uint32_t seed) {
+  g_gen.seed(seed);
+  g_seed = seed;
+}
+
+uint32_t Random::LastSeed() { return g_seed; }
 
 // Our own mapping of the raw draws, so a seed gives the same game with any standard library.
 int Random::Range(int min, int max) {

@@ -8,6 +8,8 @@ class Random {
 public:
   // Restarts the sequence from a seed.
   static void InitState(uint32_t seed);
+  // The seed the sequence last restarted from (0 before any).
+  static uint32_t LastSeed();
   // Integer in [min, max) (min when max <= min).
   static int Range(int min, int max);
   // Float in [min, max], both ends included.

@@ -28,6 +28,9 @@ struct RunOptions {
   // real touches.
   bool testDrive = false;
   std::string scriptFile;
+  // Playing a recorded session: its input drives the game, and the player's own pointer, keys and the
+  // window's focus do not reach it.
+  bool replay = false;
 };
 
 // The options of this run (set once by the app before the engine starts).

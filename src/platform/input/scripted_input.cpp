@@ -12,7 +12,7 @@ constexpr double kSlack = 1e-6;
 
 using json = nlohmann::json;
 
-bool ReadPoint(const json& j, glm::vec2& p, std::string& path, std::string& e) {
+bool ReadPoint(const json& j, glm::dvec2& p, std::string& path, std::string& e) {
   if (j.is_string()) {
     path = j.get<std::string>();
     if (path.size() < 2 || path[0] != '#') {
@@ -22,7 +22,7 @@ bool ReadPoint(const json& j, glm::vec2& p, std::string& path, std::string& e) {
     return true;
   }
   if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
-    p = {j[0].get<float>(), j[1].get<float>()};
+    p = {j[0].get<double>(), j[1].get<double>()};
     return true;
   }
   e = "expected a point [x, y] or an object path \"#Path\"";
@@ -39,7 +39,7 @@ bool ParseOne(const json& j, ScriptEvent& ev, std::string& e) {
     return false;
   }
   ev.at = j["at"].get<double>();
-  static const char* kinds[] = {"tap", "press", "release", "drag", "key", "back", "paused"};
+  static const char* kinds[] = {"tap", "press", "release", "drag", "key", "back", "paused", "move", "screen"};
   std::string kind;
   for (const char* k : kinds)
     if (j.contains(k)) {
@@ -50,7 +50,8 @@ bool ParseOne(const json& j, ScriptEvent& ev, std::string& e) {
       kind = k;
     }
   if (kind.empty()) {
-    e = "no action: expected one of \"tap\", \"press\", \"release\", \"drag\", \"key\", \"back\", \"paused\"";
+    e = "no action: expected one of \"tap\", \"press\", \"release\", \"move\", \"drag\", \"key\", \"back\", \"paused\", "
+        "\"screen\"";
     return false;
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -67,6 +68,22 @@ bool ParseOne(const json& j, ScriptEvent& ev, std::string& e) {
       e = "\"" + kind + "\": " + e;
       return false;
     }
+  } else if (kind == "move") {
+    ev.kind = ScriptEvent::Kind::Move;
+    std::string path;
+    if (!ReadPoint(v, ev.point, path, e) || !path.empty()) {
+      e = "\"move\": expected a point [x, y]";
+      return false;
+    }
+  } else if (kind == "screen") {
+    ev.kind = ScriptEvent::Kind::ScreenSize;
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
+        v[0].get<long long>() < 1 || v[1].get<long long>() < 1 || v[0].get<long long>() > 16384 ||
+        v[1].get<long long>() > 16384) {
+      e = "\"screen\" must be a size [width, height] in whole pixels from 1 to 16384";
+      return false;
+    }
+    ev.screen = {v[0].get<int>(), v[1].get<int>()};
   } else if (kind == "release") {
     ev.kind = ScriptEvent::Kind::Release;
     if (v != json(true)) {
@@ -150,11 +167,18 @@ bool ParseScript(const json& script, std::vector<ScriptEvent>& events, std::stri
   return true;
 }
 
-glm::vec2 ScriptToScreen(glm::vec2 r) {
-  return {r.x * float(Screen::width()) / kScriptReference.x, r.y * float(Screen::height()) / kScriptReference.y};
+glm::vec2 ScriptToScreen(glm::dvec2 r) {
+  return {float(r.x * double(Screen::width()) / double(kScriptReference.x)),
+          float(r.y * double(Screen::height()) / double(kScriptReference.y))};
 }
 
-ScriptedInput::ScriptedInput(std::vector<ScriptEvent> events) : events_(std::move(events)) {
+glm::dvec2 ScreenToScript(glm::vec2 p) {
+  return {double(p.x) * double(kScriptReference.x) / double(Screen::width()),
+          double(p.y) * double(kScriptReference.y) / double(Screen::height())};
+}
+
+ScriptedInput::ScriptedInput(std::vector<ScriptEvent> events, bool followScreen)
+    : events_(std::move(events)), followScreen_(followScreen) {
   std::stable_sort(events_.begin(), events_.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
 }
 
@@ -227,6 +251,12 @@ void ScriptedInput::PollInput() {
       }
       case ScriptEvent::Kind::Release:
         Input::PointerUp(Input::mousePosition());
+        break;
+      case ScriptEvent::Kind::Move:
+        Input::SetPointer(ScriptToScreen(e.point));
+        break;
+      case ScriptEvent::Kind::ScreenSize:
+        if (followScreen_) Screen::SetSize(e.screen.x, e.screen.y);
         break;
       case ScriptEvent::Kind::Drag: {
         auto p = Resolve(e, index);

@@ -8,11 +8,15 @@
 //   {"at": 1.5, "tap": [x, y] | "#Path"}        press, and release one frame later
 //   {"at": 2, "press": [x, y] | "#Path"}        press and hold
 //   {"at": 2.1, "release": true}                release where the pointer is
+//   {"at": 2.2, "move": [x, y]}                 move the pointer (held or not)
 //   {"at": 3, "drag": {"from": [x, y] | "#Path", "to": [x, y], "seconds": 0.25}}
 //                                               press at from, move linearly, release at to
 //   {"at": 4, "key": "Space", "hold": 1.0}      hold a key (W, A, S, D, Space, LeftControl, ...)
 //   {"at": 5, "back": true}                     the back button (as Escape or a phone's back key)
 //   {"at": 6, "paused": true}                   the program goes to the background (false: comes back)
+//   {"at": 7, "screen": [w, h]}                 the screen became w x h pixels (recorded windows; a
+//                                               window ignores it, its own size rules)
+// Points are read in double precision, so a recorded pointer lands on the very pixel it was recorded at.
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,12 +33,13 @@ namespace jp {
 inline constexpr glm::vec2 kScriptReference{1125, 2436};
 
 struct ScriptEvent {
-  enum class Kind { Tap, Press, Release, Drag, Key, Back, Paused };
+  enum class Kind { Tap, Press, Release, Drag, Key, Back, Paused, Move, ScreenSize };
   Kind kind = Kind::Tap;
   double at = 0;           // real seconds since start
-  glm::vec2 point{0.0f};   // reference units, when path is empty
+  glm::dvec2 point{0.0};   // reference units, when path is empty
   std::string path;        // "#Path" of an object, or empty
-  glm::vec2 to{0.0f};      // drag end, reference units
+  glm::dvec2 to{0.0};      // drag end, reference units
+  glm::ivec2 screen{0};    // ScreenSize: pixels
   double seconds = 0;      // drag duration or key hold
   Key key = Key::Count;
   bool paused = false;     // Paused: to the background (true) or back (false)
@@ -46,7 +51,8 @@ bool ParseScript(const nlohmann::json& script, std::vector<ScriptEvent>& events,
 
 class ScriptedInput : public Module {
 public:
-  explicit ScriptedInput(std::vector<ScriptEvent> events);
+  // followScreen: ScreenSize events set the screen (headless); a window keeps its own size.
+  explicit ScriptedInput(std::vector<ScriptEvent> events, bool followScreen = true);
   // Applies the events that are due by the real time at the start of this frame.
   void PollInput() override;
   // Events not yet begun.
@@ -64,6 +70,7 @@ private:
   std::optional<glm::vec2> Resolve(const ScriptEvent& e, size_t index) const;
 
   std::vector<ScriptEvent> events_;
+  bool followScreen_ = true;
   size_t next_ = 0;
   long long releaseFrame_ = -1;  // tap: the frame that releases
   std::optional<Drag> drag_;
@@ -71,7 +78,9 @@ private:
 };
 
 // Script point (reference units) to screen pixels.
-glm::vec2 ScriptToScreen(glm::vec2 reference);
+glm::vec2 ScriptToScreen(glm::dvec2 reference);
+// Screen pixels to a script point (reference units), the inverse of ScriptToScreen.
+glm::dvec2 ScreenToScript(glm::vec2 pixels);
 
 // The centre on screen (pixels, origin bottom-left) of an active object, as the modules place it (the
 // interface first); none when no module shows it.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/core/input.h"
+#include "platform/core/run_options.h"
 
 namespace jp {
 namespace {
@@ -56,14 +57,15 @@ void ResetInputEvents() { g_fingerDown = false; }
 
 bool HandleInputEvent(const void* raw) {
   const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+  const bool replay = Options().replay;
   switch (e.type) {
     case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID) return true;  // the finger events carry it
+      if (replay || e.motion.which == SDL_TOUCH_MOUSEID) return true;  // the finger events carry it
       Input::SetPointer(FromWindow(e.motion.windowID, e.motion.x, e.motion.y));
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+      if (replay || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
       glm::vec2 p = FromWindow(e.button.windowID, e.button.x, e.button.y);
       if (e.type == SDL_MOUSEBUTTONDOWN)
         Input::PointerDown(p);
@@ -74,7 +76,7 @@ bool HandleInputEvent(const void* raw) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;  // the mouse events carry it
+      if (replay || e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;  // the mouse events carry it
       glm::vec2 p = FromFinger(e.tfinger.x, e.tfinger.y);
       if (e.type == SDL_FINGERDOWN) {
         if (g_fingerDown) return true;  // multi-touch is off: a second finger is ignored
@@ -93,6 +95,7 @@ bool HandleInputEvent(const void* raw) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      if (replay) return true;
       // A phone's back button is the same action as Escape.
       if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
         if (e.type == SDL_KEYDOWN && !e.key.repeat) Input::PressBack();

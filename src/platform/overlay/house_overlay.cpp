@@ -316,7 +316,8 @@ void HouseOverlay::AddNotice(std::vector<OverlayItem>& out, const OverlayLayout&
 }
 
 void InstallOverlay(Engine& engine, const RunOptions& options) {
-  if (options.headless && options.screenshot.empty()) return;
+  // A replay keeps it headless too: the recorded presses on a house advert must land on it again.
+  if (options.headless && options.screenshot.empty() && !options.replay) return;
   engine.AddModule(std::make_unique<HouseOverlay>(options.root + "/assets/sprites/ads"));
 }
 

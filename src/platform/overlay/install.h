@@ -7,7 +7,8 @@
 namespace jp {
 
 // Adds the overlay module to the engine, after the drawing module so it is drawn last. Does nothing
-// in a headless run that takes no screenshot (nobody would see it, and it must not take presses).
+// in a headless run that takes no screenshot (nobody would see it, and it must not take presses), unless
+// that run replays a recorded session.
 void InstallOverlay(Engine& engine, const RunOptions& options);
 
 }  // namespace jp

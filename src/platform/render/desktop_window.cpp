@@ -26,7 +26,10 @@ struct WindowState {
   RunOptions::Placement placement;
 } g;
 
-void Announce() { Application::SetPaused(g.focusLost || g.minimised || g.hidden || g.background); }
+// A replay pauses only where its recording did.
+void Announce() {
+  if (!Options().replay) Application::SetPaused(g.focusLost || g.minimised || g.hidden || g.background);
+}
 
 void Remember(SDL_Window* w) {
   Uint32 f = SDL_GetWindowFlags(w);

@@ -99,6 +99,8 @@ public:
   ~DesktopAnalytics() override;
   // The events file.
   const std::filesystem::path& File() const { return file_; }
+  // The status a dependency check would give now, found on this thread.
+  DependencyStatus CheckNow() { return RunCheck(); }
 
 protected:
   DependencyStatus RunCheck() override;

@@ -133,6 +133,16 @@ bool DesktopAppInfo::Open(const std::string& url) {
   return true;
 }
 
+std::chrono::system_clock::time_point AppInfo::UtcNow() const {
+  if (!frameClock_) return WallNow();
+  return *frameClock_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(frameElapsed_));
+}
+
+void AppInfo::SetFrameClock(std::chrono::system_clock::time_point now) {
+  frameClock_ = now;
+  frameElapsed_ = 0;
+}
+
 // --- scripted ---
 
 ScriptedAppInfo::ScriptedAppInfo(std::chrono::system_clock::time_point start) : start_(start) {}

@@ -33,8 +33,16 @@ public:
   bool OpenWebAddress(std::string_view url);
   // The addresses OpenWebAddress accepts.
   void SetAllowedAddresses(std::vector<std::string> addresses) { allowed_ = std::move(addresses); }
-  // Wall-clock time in UTC, shifted by the offset.
-  std::chrono::system_clock::time_point UtcNow() const { return Clock() + offset_; }
+  // Wall-clock time in UTC, shifted by the offset; on the frame clock, that clock instead.
+  std::chrono::system_clock::time_point UtcNow() const;
+  // The wall clock itself (shifted by the offset), whether or not the frame clock is on.
+  std::chrono::system_clock::time_point WallNow() const { return Clock() + offset_; }
+  // Puts UtcNow on frame time from now on: the moment given, plus the unscaled seconds pumped since.
+  // A recorded session and its replay run on it, so that both read the very same clock.
+  void SetFrameClock(std::chrono::system_clock::time_point now);
+  bool OnFrameClock() const { return frameClock_.has_value(); }
+  // Advances the frame clock (Services::Pump, once per frame, with the frame's unscaled seconds).
+  void AdvanceFrameClock(double unscaledSeconds) { frameElapsed_ += unscaledSeconds; }
   // Shifts UtcNow (testing the recharge of lives).
   void SetWallClockOffset(std::chrono::seconds offset) { offset_ = offset; }
   // Once per frame, with the frame's unscaled seconds.
@@ -47,6 +55,8 @@ protected:
 private:
   std::vector<std::string> allowed_;
   std::chrono::seconds offset_{0};
+  std::optional<std::chrono::system_clock::time_point> frameClock_;
+  double frameElapsed_ = 0;
 };
 
 struct DesktopAppOptions {

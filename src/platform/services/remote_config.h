@@ -70,6 +70,11 @@ public:
   explicit DesktopRemoteConfig(std::filesystem::path dataDir);
   // The file a fetch reads.
   const std::filesystem::path& File() const { return file_; }
+  // How a fetch would end now, and the values it would bring when completed.
+  std::pair<TaskStatus, std::map<std::string, std::string>> FetchNow() {
+    FetchResult r = DoFetch();
+    return {r.status, std::move(r.values)};
+  }
 
 protected:
   FetchResult DoFetch() override;

@@ -113,10 +113,27 @@ AppInfo& Services::App() { return Get(g.app); }
 DesktopAds* Services::HouseAds() { return dynamic_cast<DesktopAds*>(g.ads.get()); }
 
 void Services::Pump(double unscaledSeconds) {
-  if (g.app) g.app->Pump(unscaledSeconds);
+  if (g.app) {
+    g.app->AdvanceFrameClock(unscaledSeconds);
+    g.app->Pump(unscaledSeconds);
+  }
   if (g.ads) g.ads->Pump(unscaledSeconds);
   if (g.analytics) g.analytics->Pump();
   if (g.remoteConfig) g.remoteConfig->Pump(unscaledSeconds);
+}
+
+nlohmann::json Services::DesktopAsScript() {
+  nlohmann::json out = nlohmann::json::array();
+  auto* analytics = dynamic_cast<DesktopAnalytics*>(g.analytics.get());
+  auto* config = dynamic_cast<DesktopRemoteConfig*>(g.remoteConfig.get());
+  if (!analytics || !config || !g.rating) return out;
+  out.push_back({{"analytics", {{"status", std::string(DependencyStatusName(analytics->CheckNow()))}}}});
+  auto [status, values] = config->FetchNow();
+  nlohmann::json fetch = {{"fetch", std::string(TaskStatusName(status))}};
+  if (status == TaskStatus::Completed) fetch["values"] = values;
+  out.push_back({{"remoteConfig", fetch}});
+  out.push_back({{"rating", {{"switchedOff", g.rating->IsPromptSwitchedOff()}}}});
+  return out;
 }
 
 bool Services::ApplyScriptCommand(const nlohmann::json& command, std::string& error) {
@@ -157,6 +174,15 @@ bool Services::ApplyScriptCommand(const nlohmann::json& command, std::string& er
         return error = "unknown remote configuration setting '" + field + "'", false;
       }
     }
+    return true;
+  }
+  if (service == "app") {
+    // Any provider: a recorded session re-sets its frame clock when the wall clock ran away from it.
+    if (!g.app) return error = "no app provider is installed", false;
+    if (!cmd.is_object() || cmd.size() != 1 || !cmd.contains("clock") || !cmd["clock"].is_number_integer())
+      return error = "app takes {\"clock\": nanoseconds since 1970 (UTC)}", false;
+    g.app->SetFrameClock(std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::nanoseconds(cmd["clock"].get<long long>()))));
     return true;
   }
   error = "unknown service '" + service + "'";

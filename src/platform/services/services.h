@@ -65,8 +65,13 @@ public:
   //   {"ads": {"ready": {"rewarded": false}, "outcome": {"rewarded_interstitial": "skipped"}}}
   //   {"analytics": {"status": "UnavailableMissing"}}  {"remoteConfig": {"fetch": "faulted"}}
   //   {"rating": {"switchedOff": true}}
+  //   {"app": {"clock": <nanoseconds since 1970, UTC>}}   the frame clock from that moment (any provider)
   // Returns false with error filled for an unknown command or when the providers are not scripted.
   static bool ApplyScriptCommand(const nlohmann::json& command, std::string& error);
+  // Commands for ApplyScriptCommand that make scripted providers answer as the desktop ones would now:
+  // the analytics check's status, how a remote configuration fetch ends and what it brings, the rating
+  // prompt switched off. Empty when the desktop providers are not the current ones.
+  static nlohmann::json DesktopAsScript();
 };
 
 }  // namespace jp

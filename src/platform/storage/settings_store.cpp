@@ -603,6 +603,22 @@ ProtectedContents ReadAll(const Protection& p, const std::map<std::string, Setti
 }
 }  // namespace
 
+std::vector<SettingsStore::SealedRow> SettingsStore::SealedRows() const {
+  std::vector<SealedRow> rows;
+  for (const auto& [id, sealed] : impl_->prot) rows.push_back({id, sealed.name, sealed.value});
+  return rows;
+}
+
+void SettingsStore::PutSealedRows(const std::vector<SealedRow>& rows) {
+  for (const SealedRow& r : rows) {
+    Impl::Sealed sealed{r.name, r.value};
+    impl_->prot[r.id] = sealed;
+    impl_->pendingProt[r.id] = std::move(sealed);
+    impl_->reportedDamage.erase(r.id);
+  }
+  impl_->Flush();
+}
+
 fs::path SettingsStore::File() const { return impl_->file; }
 bool SettingsStore::Durable() const { return impl_->db != nullptr && !impl_->readOnly; }
 long long SettingsStore::CommitCount() const { return impl_->commits; }

@@ -100,6 +100,17 @@ public:
   // Returns the pending notice once and forgets it (also on disk).
   std::string TakeSetAsideNotice();
 
+  // --- copies of the stored rows (a replay carries the settings its session started from) ---
+  // A protected row as stored: its id, sealed name and sealed value (bytes, never opened here).
+  struct SealedRow {
+    std::string id, name, value;
+  };
+  // Every protected row as stored, by id.
+  std::vector<SealedRow> SealedRows() const;
+  // Puts rows copied from another store, written like a set; they read back under the pair they were
+  // sealed with.
+  void PutSealedRows(const std::vector<SealedRow>& rows);
+
   // Writes a consistent single-file copy of the database to target, which must not exist yet.
   bool ExportTo(const std::filesystem::path& target, std::string& why) const;
 

@@ -26,13 +26,13 @@ TEST(ParseScript, ReadsEveryFormInTimeOrder) {
   ASSERT_TRUE(ParseScript(j, ev, error)) << error;
   ASSERT_EQ(ev.size(), 5u);
   EXPECT_EQ(ev[0].kind, ScriptEvent::Kind::Tap);
-  EXPECT_EQ(ev[0].point, glm::vec2(100, 200));
+  EXPECT_EQ(ev[0].point, glm::dvec2(100, 200));
   EXPECT_EQ(ev[1].kind, ScriptEvent::Kind::Press);
   EXPECT_EQ(ev[1].path, "#Hud/Ok");
   EXPECT_EQ(ev[2].kind, ScriptEvent::Kind::Release);
   EXPECT_EQ(ev[3].kind, ScriptEvent::Kind::Drag);
   EXPECT_EQ(ev[3].path, "#Ball");
-  EXPECT_EQ(ev[3].to, glm::vec2(500, 900));
+  EXPECT_EQ(ev[3].to, glm::dvec2(500, 900));
   EXPECT_DOUBLE_EQ(ev[3].seconds, 0.5);
   EXPECT_EQ(ev[4].kind, ScriptEvent::Kind::Key);
   EXPECT_EQ(ev[4].key, Key::Space);

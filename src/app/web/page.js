@@ -68,6 +68,12 @@ window.addEventListener('pagehide', function () {
   if (Module.jpPersist) Module.jpPersist();
 });
 
+// The program ended (the player left from the home menu, or a test's frames are done): the page says so
+// and a tap starts again.
 Module.jpEnded = function (code) {
   Module.jpExitCode = code;
+  var note = document.getElementById('ended');
+  if (!note) return;
+  note.hidden = false;
+  note.onclick = function () { window.location.reload(); };
 };

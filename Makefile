@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 
-.PHONY: run test deps build-release build-test bench fuzz install clean web serve-web test-web
+.PHONY: run test deps build-release build-test bench balance fuzz install clean web serve-web test-web
 
 deps:
 	@tools/deps.sh
@@ -40,6 +40,12 @@ bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DJP_TESTS=OFF -DJP_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+
+# The booths' balance: every shipped booth played by idle, random and decent bots (ARGS="--seeds 5").
+balance: deps
+	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DJP_TESTS=OFF -DJP_BENCH=ON >/dev/null
+	@cmake --build build/bench -j $(JOBS) --target balance
+	@build/bench/bench/balance $(ARGS)
 
 # make fuzz SECONDS=N: each fuzz target for N seconds (clang + libFuzzer). New inputs go to a scratch
 # corpus under build/fuzz; a crash stops the run and leaves its input there (add it to tests/fuzz/corpus).

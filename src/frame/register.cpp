@@ -2,6 +2,7 @@
 
 #include "frame/balance_label.h"
 #include "frame/end_screen.h"
+#include "frame/fall_limit.h"
 #include "frame/game_manager.h"
 #include "frame/home_menu.h"
 #include "frame/juego.h"
@@ -22,6 +23,7 @@ void RegisterFrameTypes(jp::ComponentRegistry& r) {
   r.Add<SetText>("SetText");
   r.Add<HouseOverlayTexts>("HouseOverlayTexts");
   r.Add<Juego>("Juego");
+  r.Add<FallLimit>("FallLimit");
   r.Add<Ctrl_Pausa>("Ctrl_Pausa");
   r.Add<Ctrl_Tutorial>("Ctrl_Tutorial");
   r.Add<Ctrl_FinalPartida>("Ctrl_FinalPartida");

@@ -18,6 +18,7 @@ OUT = os.path.join(ROOT, "scenes", "camel_race.scene.json")
 
 # ---------------------------------------------------------------------------------------------- layout
 BALL_R = 0.16           # ball radius
+KILL_DEPTH = -3.0       # world height below which a moving body is removed (the tent floor is at -0.75)
 BALL_MASS = 0.6         # sets how hard a swipe rolls it: one push of (100 x, 0, 300 y) N over a 0.02 s step
 TROUGH_W = 2.0          # inner width of the trough and the board
 TROUGH_DEPTH = 0.62     # front wall to step, along z
@@ -408,6 +409,8 @@ def scene():
                                               "fogColor": "#2a2040", "fogStart": 25, "fogEnd": 60}]),
         tent(),
         booth(),
+        # The tent's floor is the bottom of the play volume.
+        obj("FallLimit", None, None, None, [{"type": "FallLimit", "killDepth": KILL_DEPTH}]),
         {"prefab": "prefabs/hud.json", "overrides": {
             "PauseButton": {"components": [{"type": "Button", "onClick": {
                 "target": "#Booth:Ctrl_JuegoCamellos", "handler": "Pausar", "arg": True}}]},

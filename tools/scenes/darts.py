@@ -14,6 +14,7 @@ OUT = os.path.join(ROOT, "scenes", "dardos.scene.json")
 
 # ---------------------------------------------------------------------------------------------- layout
 CAM_Y = 30.0
+KILL_DEPTH = -10.0      # world height below which a moving body is removed (the stall floor is at -5)
 FOV = 50.0
 
 DART_REST = (0.0, 18.3, 40.0)   # tip of the dart in hand
@@ -382,6 +383,8 @@ def scene():
         obj("Environment", comps=[{"type": "RenderSettings", "ambientColor": "#6a6480", "sky": True,
                                    "skyTopColor": "#120e30", "skyHorizonColor": "#d86a4a", "fog": True,
                                    "fogColor": "#2a2040", "fogStart": 90, "fogEnd": 260}]),
+        # A dart that finds no surface to stick in has left the booth once it is below the stall's floor.
+        obj("FallLimit", comps=[{"type": "FallLimit", "killDepth": KILL_DEPTH}]),
         stall(),
         booth(),
         darts_hud(),

@@ -2,7 +2,8 @@
 """Writes scenes/skeeball.scene.json: the skee-ball booth.
 
 A wooden lane seen from the player's end rises to a kicker ramp; beyond a gutter (the 10) the tilted ring
-board holds the 20, 30 and 40 cups around the 50 and the two 100 cups in its top corners, under a net.
+board holds the 20, 30 and 40 cups around the 50 and the two 100 cups in its top corners, under a net
+(ranks: each hole pays and shows its rank times PAY).
 Every opening drops the ball through a scoring trigger into a closed bin behind the board. The controller's
 objects (the ball in hand, the fire button, the hole triggers) sit under "Booth", laid out in centimetres
 (scale 0.01), so a ball that leaves the lane falls below the booth's fall-out depth 11.8 m under it.
@@ -18,6 +19,7 @@ OUT = os.path.join(ROOT, "scenes", "skeeball.scene.json")
 
 # ------------------------------------------------------------------------------------------- layout (m)
 BALL_R = 0.035          # the ball's radius
+KILL_DEPTH = -12.5      # world height (m) below which a moving body is removed: under the fall-out depth
 BALL_MASS = 4.4         # kg: a 1.5-inch swipe (1250 N for one 0.02 s step) sends it up the ramp into the rings
 LANE_W = 0.84           # inner width between the rails
 RAIL_H = 0.12           # rails above the lane surface
@@ -32,7 +34,11 @@ BOARD_DROP = 0.05       # the board's lower edge sits this far below the lip
 THETA = 32.0            # board tilt, degrees above horizontal
 BOARD_L = 1.0           # board length up the slope
 VC = 0.47               # ring centre, up the slope from the board's lower edge
-RINGS = [(0.085, 50), (0.19, 40), (0.295, 30), (0.40, 20)]  # wall radius, points inside it
+RINGS = [(0.085, 50), (0.19, 40), (0.295, 30), (0.40, 20)]  # wall radius, the hole's rank inside it
+# What a hole pays and shows is its rank (10 to 100) times PAY: with the booth's ticket ladder (50 points
+# for the first ticket, each next one 20 dearer) the plain ranks paid a steady player half of what the
+# other booths do per minute.
+PAY = 2
 WALL_H = 0.05
 WALL_T = 0.012
 SEGMENTS = 28           # wall pieces per ring
@@ -293,7 +299,7 @@ def target(board, holes):
               ("L100a", CUP100[0][0], CUP100[0][1] + 0.05, "100", 0.026), ("L100b", CUP100[1][0], CUP100[1][1] + 0.05, "100", 0.026),
               ("L10a", -0.3, 0.06, "10", 0.05), ("L10b", 0.3, 0.06, "10", 0.05)]
     for name, u, v, text, size in labels:
-        kids.append(label(name, u, v, text, size))
+        kids.append(label(name, u, v, str(int(text) * PAY), size))
     group = obj("Board", board.world(0, 0), (-THETA, 0, 0), None, None, kids)
 
     # Around the board, in world space.
@@ -355,7 +361,7 @@ def booth(board, holes, lip):
             look = "#Target/Board/Holes/Look%s/Rim" % name
         triggers.append(obj(str(i), cm(centre), rot, tuple(x * CM for x in size), [
             {"type": "BoxCollider", "isTrigger": True},
-            {"type": "Ctrl_DetectorSkeeBall", "iPuntos": pts, "goPartPuntos": "#Effects/Score%d" % i,
+            {"type": "Ctrl_DetectorSkeeBall", "iPuntos": pts * PAY, "goPartPuntos": "#Effects/Score%d" % i,
              "goPartEspecial": "#Effects/Special%d" % i, "mrObjeto": look + ":MeshRenderer"},
         ], tag="detector_skeeball"))
     fire = obj("Fire", cm(FIRE), None, None, [
@@ -498,6 +504,9 @@ def scene():
         obj("Environment", components=[{"type": "RenderSettings", "ambientColor": "#70688a", "sky": True,
                                         "skyTopColor": "#120e30", "skyHorizonColor": "#d86a4a", "fog": True,
                                         "fogColor": "#2a2040", "fogStart": 8, "fogEnd": 30}]),
+        # Under the booth's own fall-out depth, which resolves a ball that left the lane: only a body that
+        # somehow outlived that is removed here.
+        obj("FallLimit", components=[{"type": "FallLimit", "killDepth": KILL_DEPTH}]),
         room(board),
         lane_obj,
         target_obj,

@@ -34,6 +34,7 @@ void Ctrl_JuegoBoxeo::Reflect(Reflector& r) {
   r.Field("dirAguja", dirAguja);
   r.Field("marcadorHorizontal", marcadorHorizontal);
   r.Field("txtFuerza", txtFuerza);
+  r.Field("txtTotal", txtTotal);
   r.Field("txtFuerzaMin", txtFuerzaMin);
   r.Field("imgTiempo", imgTiempo);
   r.Field("lPartGolpe", lPartGolpe);
@@ -153,6 +154,7 @@ Routine Ctrl_JuegoBoxeo::CalcularFuerza() {
   co_await WaitForSeconds{1.0f};
 
   if (txtFuerza) txtFuerza->SetText(std::to_string(int(std::nearbyint(s))));
+  if (txtTotal) txtTotal->SetText(std::to_string(sumaPuntos));
   co_await WaitForSeconds{0.7f};
 
   if (s >= float(minFuerza)) {

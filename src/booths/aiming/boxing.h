@@ -32,7 +32,8 @@ public:
   float velXAguja = 0;              // needle speed, local units per scaled second
   float dirAguja = 1;               // sign: direction of the needle
   jp::Ref<jp::GameObject> marcadorHorizontal;
-  jp::Ref<jp::Label> txtFuerza;
+  jp::Ref<jp::Label> txtFuerza;   // the last punch
+  jp::Ref<jp::Label> txtTotal;    // the score so far, shown with each punch's strength
   jp::Ref<jp::Label> txtFuerzaMin;
   jp::Ref<jp::Image> imgTiempo;
   std::vector<jp::Ref<jp::GameObject>> lPartGolpe;  // hit effects by strength level 0..3

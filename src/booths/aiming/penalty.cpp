@@ -58,7 +58,18 @@ Routine Ctrl_Portero::LoopCambiaDirRandom() {
 void Ctrl_BolaPortero::Reflect(Reflector& r) { r.Field("partGol", partGol); }
 
 void Ctrl_BolaPortero::OnMouseDown() {
-  vPosIniDrag = glm::vec3(Input::mousePosition(), 0);
+  Ctrl_JuegoPortero* booth = Ctrl_JuegoPortero::Instance.get();
+  // A kicked ball is removed a few seconds after the kick, often while a finger that began on it is still
+  // down: the waiting ball holds such a drag instead.
+  if (booth && booth->pfBola.get() != gameObject()) {
+    booth->TakePress(glm::vec3(Input::mousePosition(), 0));
+    return;
+  }
+  BeginDrag(glm::vec3(Input::mousePosition(), 0));
+}
+
+void Ctrl_BolaPortero::BeginDrag(glm::vec3 from) {
+  vPosIniDrag = from;
   pulsado = true;
 }
 
@@ -83,6 +94,13 @@ void Ctrl_BolaPortero::OnTriggerEnter(Collider* other) {
     doble = true;
     Debug::Log("Caño!");
   }
+}
+
+// ------------------------------------------------------------------------------------------ spot
+
+void PenaltySpot::OnMouseDown() {
+  if (Ctrl_JuegoPortero* booth = Ctrl_JuegoPortero::Instance.get())
+    booth->TakePress(glm::vec3(Input::mousePosition(), 0));
 }
 
 // ------------------------------------------------------------------------------------- bonus target
@@ -113,6 +131,7 @@ void Ctrl_JuegoPortero::Reflect(Reflector& r) {
   r.Field("audio_disparo", audio_disparo);
   r.Field("lMaterialesPortero", lMaterialesPortero);
   r.Field("mrPortero", mrPortero);
+  r.Field("returningBall", returningBall);
 }
 
 void Ctrl_JuegoPortero::Start() {
@@ -125,7 +144,27 @@ void Ctrl_JuegoPortero::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
 }
 
+void Ctrl_JuegoPortero::TakePress(glm::vec3 from) {
+  pressWaiting_ = true;
+  pressFrom_ = from;
+  HandOverPress();
+}
+
+void Ctrl_JuegoPortero::HandOverPress() {
+  if (!pressWaiting_) return;
+  if (!Input::GetMouseButton() && !Input::GetMouseButtonUp()) {
+    pressWaiting_ = false;  // let go before the ball was back: no kick
+    return;
+  }
+  if (!pfBola || !pfBola->activeInHierarchy()) return;
+  pressWaiting_ = false;
+  // Lifted in the very frame the ball came back: the ball's own check of this frame has passed already.
+  if (Input::GetMouseButtonUp()) DispararBola(glm::vec3(Input::mousePosition(), 0) - pressFrom_);
+  else if (auto* ball = pfBola->GetComponent<Ctrl_BolaPortero>()) ball->BeginDrag(pressFrom_);
+}
+
 void Ctrl_JuegoPortero::Update() {
+  HandOverPress();
   // A scene without a clock length would divide by zero; its bar simply reads empty.
   if (imgTiempo) imgTiempo->fillAmount = tTotal > 0 ? tAct / tTotal : 0;
   tAct = std::max(tAct - Time::deltaTime(), 0.0f);
@@ -167,6 +206,7 @@ void Ctrl_JuegoPortero::DispararBola(glm::vec3 vPosDif) {
     Debug::LogWarning("Ctrl_JuegoPortero: the ball has no rigid body to kick");
   }
   pfBola->SetActive(false);
+  if (returningBall) returningBall->SetActive(true);
   StartRoutine(PostDisparar());
   Destroy(bola, 3);
   std::erase_if(kickedBalls_, [](const Ref<GameObject>& b) { return !b; });
@@ -175,7 +215,9 @@ void Ctrl_JuegoPortero::DispararBola(glm::vec3 vPosDif) {
 
 Routine Ctrl_JuegoPortero::PostDisparar() {
   co_await WaitForSeconds{1.0f};
+  if (returningBall) returningBall->SetActive(false);
   if (pfBola) pfBola->SetActive(true);
+  HandOverPress();
 }
 
 void Ctrl_JuegoPortero::AddGol(GameObject* goBalon, bool doble) {

@@ -51,6 +51,9 @@ public:
   void OnTriggerEnter(jp::Collider* other) override;
   void Reflect(jp::Reflector& r) override;
 
+  // Takes over a drag whose press began elsewhere at pointer position from (screen pixels).
+  void BeginDrag(glm::vec3 from);
+
   // This ball has scored.
   bool ObtGol() const { return gol; }
   // This ball passed between the keeper's legs before scoring.
@@ -61,6 +64,14 @@ private:
   bool pulsado = false;
   bool gol = false;
   bool doble = false;
+};
+
+// The finger-sized area round the penalty spot: a press on it is a press on the ball, also while the ball
+// is still on its way back after a kick.
+class PenaltySpot : public jp::Component {
+public:
+  // Hands the press to the booth, which gives it to the waiting ball as soon as the ball is back.
+  void OnMouseDown() override;
 };
 
 // A bonus target: hit by a kicked ball ("pelota") it goes down and pays 5 points.
@@ -88,12 +99,17 @@ public:
   std::shared_ptr<jp::AudioClip> audio_gol, audio_disparo;
   std::vector<jp::Material> lMaterialesPortero;  // the keeper's looks by index
   jp::Ref<jp::MeshRenderer> mrPortero;
+  // Shown from a kick until the waiting ball is back: a ball rolling back to the spot (animated in the scene).
+  jp::Ref<jp::GameObject> returningBall;
 
   // The kick: vPosDif is the pointer's movement from press to release, screen pixels (z 0). Ignored
   // after the clock has run out and while the waiting ball is hidden.
   void DispararBola(glm::vec3 vPosDif);
   // A goal by the ball goBalon; doble marks a goal through the keeper's legs.
   void AddGol(jp::GameObject* goBalon, bool doble);
+  // A press began on a kicked ball or round the spot at pointer position from (screen pixels): the waiting
+  // ball takes the drag now, or the moment it is back if the finger is still down then.
+  void TakePress(glm::vec3 from);
   // A bonus target (goBalon, where the pop-up rises) was hit for iPuntos points.
   void AddPuntosExtra(jp::GameObject* goBalon, int iPuntos);
   // Puts up one bonus target at random and adds a second to the clock.
@@ -120,6 +136,8 @@ public:
 
 private:
   void SubirDificultad();
+  // Gives a waiting press to the ball once it is back; drops it when the finger was lifted first.
+  void HandOverPress();
   void MostrarPuntos(jp::GameObject* go, int puntos);
   // Shows the waiting ball again 1 s of scaled time after a kick.
   jp::Routine PostDisparar();
@@ -127,6 +145,8 @@ private:
   bool BallInFlight() const;
 
   bool iniciado = true;
+  bool pressWaiting_ = false;  // a press waits for the ball to come back
+  glm::vec3 pressFrom_{0.0f};
   bool waitingForBalls_ = false;  // the clock is out; the end waits for the balls in flight
   std::vector<jp::Ref<jp::GameObject>> kickedBalls_;
   int numGoles = 0;

@@ -80,14 +80,20 @@ void Ctrl_BalaDianas::OnCollisionEnter(const Collision& c) {
   ShowMesh(false);
   // Stopped before scoring: if the routine has not shown the mesh yet, it must not bring it back.
   StopAllRoutines();
+  Spend();
   if (target && target->activa) {
     if (Ctrl_JuegoDisparos* booth = Ctrl_JuegoDisparos::Instance.get())
       booth->AddPuntos(ring->iPuntos, target->gameObject());
-    activo_ = false;
     target->Desactivar();
-    return;
   }
+}
+
+void Ctrl_BalaDianas::Spend() {
   activo_ = false;
+  // A swept shot stops on the face it meets; left solid there, it would take the next shot aimed at the
+  // same spot. It stays where it struck, with its impact, and meets nothing more.
+  if (auto* rb = GetComponent<Rigidbody>()) rb->isKinematic = true;
+  if (auto* col = GetComponent<SphereCollider>()) col->SetEnabled(false);
 }
 
 // ------------------------------------------------------------------------------------ aiming surface

@@ -63,6 +63,8 @@ public:
 
 private:
   void ShowMesh(bool on);
+  // Used up: scores no more, holds still and no longer collides.
+  void Spend();
   bool activo_ = true;
 };
 

@@ -193,6 +193,7 @@ TEST_F(Boxeo, ABotPlaysRoundsUntilAWeakPunchAndIsPaidTheLadderAndTheRecord) {
   int puntos = booth->sumaPuntos;
   std::printf("bot: %d points in %d rounds\n", puntos, booth->ronda());
   EXPECT_GE(booth->ronda(), 2);
+  EXPECT_EQ(engine.FindPath("BoxHud/Total/Points")->GetComponent<Label>()->text, std::to_string(puntos));
   EXPECT_TRUE(engine.FindPath("Hud/EndScreen")->activeInHierarchy());
   EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(puntos));
   EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(puntos, 60, 20));

@@ -18,6 +18,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
@@ -69,6 +70,9 @@ protected:
     glm::vec2 from = BallOnScreen();
     finger->next = Finger::Stroke{from, from + glm::vec2(dxInches, dyInches) * Screen::dpi(), 6};
   }
+  // A kick of a quarter inch right and an inch up passes just beside a keeper standing in the middle and
+  // goes in; a straight one meets his shorts.
+  static constexpr glm::vec2 kBesideTheKeeper{0.25f, 1.0f};
   // Kicked balls in flight (clones of the waiting ball).
   std::vector<Ctrl_BolaPortero*> Flying() {
     std::vector<Ctrl_BolaPortero*> out;
@@ -125,6 +129,7 @@ TEST_F(Portero, GoalsAddCappedTimeAndEveryThirdRaisesTheKeeperAndATarget) {
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "tAct " << c.tAct << (c.doble ? " double" : "") << " after " << c.goalsBefore);
     Enter();  // a fresh booth
+    booth->tTotal = 30;  // the cases are written for a 30 s clock
     for (int g = 0; g < c.goalsBefore; ++g) booth->AddGol(booth->pfBola.get(), false);
     int pointsBefore = booth->ObtPuntos();
     float vel = keeper()->velMov, mean = keeper()->tCambiosLocos;
@@ -277,7 +282,7 @@ TEST_F(Portero, TheKeeperSlidesTurnsAtItsEndsAndAtRandomAndStandsStillInThePause
 TEST_F(Portero, KicksAreTakenOnlyFromTheWaitingBallAndNotAfterTheClock) {
   Enter();
   keeper()->mover = false;
-  Kick(0, 1);
+  Kick(kBesideTheKeeper.x, kBesideTheKeeper.y);
   Frames(9);
   EXPECT_FALSE(booth->pfBola->activeSelf());
   auto flying = Flying();
@@ -291,12 +296,12 @@ TEST_F(Portero, KicksAreTakenOnlyFromTheWaitingBallAndNotAfterTheClock) {
   Frames(52);  // the waiting ball is back a second after the kick
   EXPECT_TRUE(booth->pfBola->activeSelf());
   Frames(30);
-  EXPECT_EQ(booth->ObtPuntos(), 1);  // the straight kick went in
+  EXPECT_EQ(booth->ObtPuntos(), 1);  // the kick went in
 
   // The last kick before the end still scores after the clock has run out, and the end waits for it
   // so that the end-of-game screen pays what the sign shows; no kick after it.
   booth->tAct = 0.25f;
-  Kick(0, 1);
+  Kick(kBesideTheKeeper.x, kBesideTheKeeper.y);
   Frames(20);
   EXPECT_FALSE(booth->EstaIniciado());
   EXPECT_FALSE(booth->terminando);
@@ -395,11 +400,71 @@ TEST_F(Portero, APlayedGameEndsOnTheClockAndPaysTheLadderAndTheRecord) {
   EXPECT_EQ(Prefs::GetInt("record_portero", -1), points);
 }
 
+TEST_F(Portero, ADragIsNotLostToAKickedBallOrToTheBallStillOnItsWayBack) {
+  Enter();
+  booth->tTotal = booth->tAct = 1000;
+  GameObject* back = booth->returningBall.get();
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(back->activeSelf());
+  auto kicked = [&](int frames) {
+    bool hidden = false;
+    for (int f = 0; f < frames; ++f) {
+      Frames(1);
+      hidden = hidden || !booth->pfBola->activeSelf();
+    }
+    return hidden;
+  };
+
+  // Half a second after a kick the ball is still on its way back, and shown so; a finger put down on the
+  // spot then and still down when the ball is back kicks on release.
+  Kick(kBesideTheKeeper.x, kBesideTheKeeper.y);
+  Frames(6 + 30);
+  ASSERT_FALSE(booth->pfBola->activeSelf());
+  EXPECT_TRUE(back->activeSelf());
+  glm::vec2 spot = BallOnScreen();
+  finger->next = Finger::Stroke{spot, spot + kBesideTheKeeper * Screen::dpi(), 45};
+  Frames(34);
+  EXPECT_TRUE(booth->pfBola->activeSelf());
+  EXPECT_FALSE(back->activeSelf());
+  EXPECT_TRUE(kicked(25));
+  Frames(120);
+
+  // A kicked ball that came back in front of the waiting one takes the press; the drag outlives it.
+  Kick(kBesideTheKeeper.x, kBesideTheKeeper.y);
+  Frames(6 + 2);
+  auto flying = Flying();
+  ASSERT_EQ(flying.size(), 1u);
+  flying[0]->GetComponent<Rigidbody>()->isKinematic = true;  // held short of the goal
+  Frames(158);
+  Camera* cam = Camera::main();
+  glm::vec3 ballPos = booth->pfBola->transform().position();
+  flying[0]->transform().SetPosition(glm::mix(cam->transform().position(), ballPos, 0.8f));
+  Frames(1);
+  spot = BallOnScreen();
+  Ray r = cam->ScreenPointToRay(spot);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(r.origin, r.direction, hit, 100, true));
+  ASSERT_EQ(hit.collider->gameObject(), flying[0]->gameObject());
+  finger->next = Finger::Stroke{spot, spot + kBesideTheKeeper * Screen::dpi(), 40};
+  Frames(24);
+  EXPECT_TRUE(Flying().empty());  // three seconds after its kick the ball is gone, the finger still down
+  EXPECT_TRUE(kicked(25));
+  Frames(120);
+
+  // Lifted before the ball is back: nothing, also not when the ball comes back.
+  Kick(kBesideTheKeeper.x, kBesideTheKeeper.y);
+  Frames(6 + 10);
+  finger->next = Finger::Stroke{spot, spot + kBesideTheKeeper * Screen::dpi(), 10};
+  Frames(60);
+  ASSERT_TRUE(booth->pfBola->activeSelf());
+  EXPECT_FALSE(kicked(60));
+}
+
 TEST_F(Portero, AGoalAfterTheClockIsPaidAsTheSignShowsIt) {
   Enter();
   keeper()->mover = false;
   booth->tAct = 0.25f;
-  Kick(0, 1);
+  Kick(kBesideTheKeeper.x, kBesideTheKeeper.y);
   int frames = 0;
   for (; frames < 240 && !booth->terminando; ++frames) Frames(1);
   ASSERT_TRUE(booth->terminando);

@@ -11,6 +11,7 @@
 
 #include "app/component_table.h"
 #include "booths/aiming/shooting_gallery.h"
+#include "booths/aiming/tower_pointer.h"
 #include "frame/game_manager.h"
 #include "frame/ticket_ladder.h"
 #include "platform/core/debug.h"
@@ -292,4 +293,67 @@ TEST_F(Tarros, APlayedGameEndsAfterTheLastBallAndPaysTheLadderAndTheRecord) {
   EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(points));
   EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(points, 10, 10));
   EXPECT_EQ(Prefs::GetInt("record_tarros", -1), points);
+}
+
+TEST_F(Tarros, TheFirstTowerShowsAtTheStartWholeOrInPartWithAnArrowToTheRest) {
+  Enter();
+  auto* pointer = engine.FindPath("TarrosHud")->GetComponent<TowerPointer>();
+  ASSERT_NE(pointer, nullptr);
+  Camera* cam = booth->camara.get();
+  float w = float(Screen::width()), h = float(Screen::height());
+  int whole = 0, part = 0;
+  for (int seed = 1; seed <= 200; ++seed) {
+    Destroy(booth->ObtTorreAct());
+    Random::InitState(uint64_t(seed));
+    booth->iRonda = 1;
+    booth->CrearTorre();
+    Frames(1);
+    // A can is in view when its centre is; the tower is whole in view when both sides of every can are.
+    int in = 0, out = 0;
+    bool outLeft = false, outRight = false;
+    glm::vec3 side = cam->transform().right() * pointer->canHalfWidth;
+    auto seen = [&](glm::vec3 p) {
+      glm::vec3 s = cam->WorldToScreenPoint(p);
+      if (s.z > 0 && s.x < 0) outLeft = true;
+      if (s.z > 0 && s.x > w) outRight = true;
+      return s.z > 0 && s.x >= 0 && s.x <= w && s.y >= 0 && s.y <= h;
+    };
+    for (auto* c : Cans()) {
+      glm::vec3 p = c->transform().position();
+      in += seen(p);
+      out += !seen(p - side) + !seen(p + side);
+    }
+    ASSERT_GT(in, 0) << "seed " << seed << ": the tower is out of view";
+    if (out == 0) {
+      ++whole;
+      EXPECT_FALSE(pointer->PointsLeft() || pointer->PointsRight()) << "seed " << seed;
+    } else {
+      ++part;
+      EXPECT_EQ(pointer->PointsLeft(), outLeft) << "seed " << seed;
+      EXPECT_EQ(pointer->PointsRight(), outRight) << "seed " << seed;
+    }
+  }
+  std::printf("first towers: %d whole in view, %d in part with an arrow\n", whole, part);
+  EXPECT_GT(whole, 0);
+}
+
+TEST_F(Tarros, TheStraightShotAtACanKnocksItOver) {
+  Enter();
+  Frames(40);  // the tower has settled
+  Ctrl_Tarro* aim = nullptr;
+  for (auto* c : Cans())
+    if (!aim || c->transform().position().y < aim->transform().position().y) aim = c;
+  ASSERT_NE(aim, nullptr);
+  // Turn the camera onto the can's centre, then sweep the needle and stop it.
+  Camera* cam = booth->camara.get();
+  glm::vec3 d = aim->transform().position() - cam->transform().position();
+  float turn = glm::degrees(std::atan2(d.x, d.z));
+  float tilt = glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+  cam->transform().SetLocalEulerAngles({tilt, turn, 0});
+  booth->ClickDisparar();
+  Frames(20);
+  booth->ClickPararAguja();
+  for (int f = 0; f < 120 && !aim->ObtDerribado(); ++f) Frames(1);
+  EXPECT_TRUE(aim->ObtDerribado());
+  EXPECT_GE(booth->ObtPuntos(), aim->iPuntos);
 }

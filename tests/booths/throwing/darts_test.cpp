@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "../../common/dart_aim.h"
 #include "../../common/fingers.h"
 #include "../../common/headless_game.h"
 #include "booths/throwing/balloon.h"
@@ -148,28 +149,9 @@ protected:
     EXPECT_EQ(Prefs::GetInt("record_dardos", -1), points);
   }
 
-  // Where a dart thrown with the throw vector v (inches) from the world point `from` crosses the depth z,
-  // by the throw's own law stepped as the physics steps it; nullopt when it falls before getting there.
+  // Where a dart pushed with `force` from the world point `from` crosses the depth z (jp::test::DartLanding).
   std::optional<glm::vec2> Landing(glm::vec3 from, glm::vec3 force, float z) {
-    Rigidbody* rb = booth->pfDardo->GetComponent<Rigidbody>();
-    const float dt = Time::fixedDeltaTime(), g = Physics::gravity().y;
-    glm::vec3 p = from, v = force * dt / rb->mass;
-    for (int i = 0; i < 200; ++i) {
-      v.y += g * dt;
-      p += v * dt;
-      if (p.z >= z) return glm::vec2(p.x, p.y);
-      if (p.y < 0) return std::nullopt;
-    }
-    return std::nullopt;
-  }
-  // The dart's release point and push for a stroke of v inches (the dart follows the finger 7 m an inch).
-  std::pair<glm::vec3, glm::vec3> DragThrow(glm::vec2 v) {
-    glm::vec3 p = booth->pfDardo->transform().localPosition() + glm::vec3(v * 7.0f, 0);
-    p.x = std::clamp(p.x, dart->minX, dart->maxX);
-    p.y = std::clamp(p.y, dart->minY, dart->maxY);
-    float r = (p.x - dart->minX) / (dart->maxX - dart->minX) * 2 - 1;
-    v.y = std::min(v.y, 2.0f);
-    return {p, {(v.x + 0.1f * r) * 2500, v.y * 0.75f * 2500, (v.y * 0.5f + 0.5f) * 2500}};
+    return jp::test::DartLanding(booth->pfDardo->GetComponent<Rigidbody>()->mass, from, force, z);
   }
   // A flick from the dart in hand toward the balloon's place on screen: first straight at it, as long as it
   // takes to reach the balloon's height, then corrected by the throw's own law for the sideways drift of a
@@ -178,26 +160,7 @@ protected:
     glm::vec2 from = *ScreenOf(booth->pfDardo.get());
     glm::vec3 t = target->transform().position();
     glm::vec2 aim = glm::vec2(Camera::main()->WorldToScreenPoint(t));
-    glm::vec2 u = glm::normalize(aim - from);
-    auto land = [&](glm::vec2 v) {
-      auto [p, f] = DragThrow(v);
-      return Landing(p, f, t.z - 1.0f);
-    };
-    float lo = 0.2f, hi = 3.0f;
-    for (int i = 0; i < 30; ++i) {
-      float mid = (lo + hi) / 2;
-      auto l = land(u * mid);
-      (l && l->y > t.y ? hi : lo) = mid;
-    }
-    glm::vec2 v = u * ((lo + hi) / 2);
-    for (int i = 0; i < 8; ++i) {
-      auto l = land(v), lx = land(v + glm::vec2(0.01f, 0)), ly = land(v + glm::vec2(0, 0.01f));
-      if (!l || !lx || !ly) break;
-      glm::vec2 miss = glm::vec2(t.x, t.y) - *l;
-      if (glm::length(miss) < 0.05f) break;
-      glm::mat2 jac((*lx - *l) / 0.01f, (*ly - *l) / 0.01f);
-      v += glm::inverse(jac) * miss;
-    }
+    glm::vec2 v = jp::test::DartFlickTo(booth, t, glm::normalize(aim - from));
     return {from, from + v * Screen::dpi()};
   }
   // Throws the dart in hand away into the counter.

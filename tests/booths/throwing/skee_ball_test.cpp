@@ -424,8 +424,8 @@ TEST_F(SkeeBall, TheFireButtonStartsTheSweepAndThrowsStraightWithItsStrength) {
 
 
 // The bot's swipes, by hole (the order of lDetectores), found with the real scene's physics.
-const Aim kAims[] = {{50, 0, 1.5f},       {40, 0, 1.75f},       {30, 0, 1.35f}, {100, -0.14f, 1.95f},
-                     {100, 0.14f, 1.95f}, {20, 0, 0.92f}, {10, 0, 0.85f}};
+const Aim kAims[] = {{100, 0, 1.5f},      {80, 0, 1.75f},       {60, 0, 1.35f}, {200, -0.14f, 1.95f},
+                     {200, 0.14f, 1.95f}, {40, 0, 0.92f}, {20, 0, 0.85f}};
 
 TEST_F(SkeeBall, ABotAimingAtTheSpecialHolePlaysToTheEndScreen) {
   Enter(false);

@@ -1,0 +1,42 @@
+#include "booths/aiming/tower_pointer.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "booths/aiming/tin_can_alley.h"
+#include "platform/core/input.h"
+#include "platform/render/camera.h"
+
+using namespace jp;
+
+void TowerPointer::Reflect(Reflector& r) {
+  r.Field("arrowLeft", arrowLeft);
+  r.Field("arrowRight", arrowRight);
+  r.Field("canHalfWidth", canHalfWidth);
+}
+
+bool TowerPointer::PointsLeft() const { return arrowLeft && arrowLeft->activeSelf(); }
+bool TowerPointer::PointsRight() const { return arrowRight && arrowRight->activeSelf(); }
+
+void TowerPointer::LateUpdate() {
+  bool left = false, right = false;
+  Ctrl_JuegoTarros* booth = Ctrl_JuegoTarros::Instance.get();
+  Camera* cam = booth ? booth->camara.get() : nullptr;
+  GameObject* tower = booth ? booth->ObtTorreAct() : nullptr;
+  if (cam && tower && booth->EstaIniciado()) {
+    glm::vec3 side = cam->transform().right() * canHalfWidth;
+    float w = float(Screen::width());
+    for (Ctrl_Tarro* can : tower->GetComponentsInChildren<Ctrl_Tarro>()) {
+      glm::vec3 c = can->transform().position();
+      for (glm::vec3 p : {c - side, c + side}) {
+        glm::vec3 s = cam->WorldToScreenPoint(p);
+        // Behind the camera counts as off the side the point lies on.
+        if (s.z <= 0) (glm::dot(p - cam->transform().position(), cam->transform().right()) < 0 ? left : right) = true;
+        else if (s.x < 0) left = true;
+        else if (s.x > w) right = true;
+      }
+    }
+  }
+  if (arrowLeft && arrowLeft->activeSelf() != left) arrowLeft->SetActive(left);
+  if (arrowRight && arrowRight->activeSelf() != right) arrowRight->SetActive(right);
+}

@@ -34,9 +34,11 @@ def desktop_rate(binary, scene, seconds, work):
     """Frames a second of the window, from two runs of different length (start-up taken out)."""
     def run(frames):
         t = time.time()
-        subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1080x2340x24", binary, "--scene", scene, "--seed", "1",
-                        "--window", "540x1170", "--frames", str(frames), "--data-dir", work],
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        r = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1080x2340x24", binary, "--scene", scene, "--seed", "1",
+                            "--window", "540x1170", "--frames", str(frames), "--data-dir", work],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if r.returncode != 0:
+            raise RuntimeError(f"the desktop program failed on {scene}: {r.stderr.strip()[-300:]}")
         return time.time() - t
     short, long_ = 30, 30 + int(60 * seconds)
     d = run(long_) - run(short)
@@ -68,8 +70,12 @@ def main():
         print("|---|---|---|")
         for scene in SCENES:
             web = page_rate(page, scene, a.seconds)
-            desk = desktop_rate(a.desktop, scene, a.seconds, os.path.join(work, "desktop-data"))
-            print(f"| {scene} | {web:.1f} | {desk:.1f} |", flush=True)
+            try:
+                desk = f"{desktop_rate(a.desktop, scene, a.seconds, os.path.join(work, 'desktop-data')):.1f}"
+            except RuntimeError as e:
+                print(e, file=sys.stderr)
+                desk = "failed"
+            print(f"| {scene} | {web:.1f} | {desk} |", flush=True)
     finally:
         if dt and dt.proc.poll() is None:
             dt.proc.kill()

@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 
-.PHONY: run test deps build-release build-test bench balance fuzz install clean web serve-web test-web
+.PHONY: run test deps build-release build-test bench balance fuzz install clean scenes web serve-web test-web
 
 deps:
 	@tools/deps.sh
@@ -30,6 +30,10 @@ build-test: deps
 test: build-test
 	@cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# make scenes: every generated scene and prefab written anew from tools/scenes/ (make test checks they match).
+scenes:
+	@python3 tools/scenes/build_all.py
 
 # make install PREFIX=DIR: the release build into DIR (bin/, share/jollyport/, the desktop entry and icons).
 PREFIX ?= /usr/local

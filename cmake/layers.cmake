@@ -1,16 +1,59 @@
 # jp_layer(NAME SOURCES... [DEPS targets...] [PRIVATE_DEPS targets...])
-# One static library per layer, named jp_<NAME>; headers are included as "platform/<layer>/x.h" or "<layer>/x.h".
+# One static library per layer, named jp_<NAME>. Its headers are included as "platform/<layer>/x.h" or
+# "<layer>/x.h", and a layer sees only its own headers and those of the layers it depends on: each layer
+# publishes an include folder of its own (a link to its source folder under the path it is included by),
+# so an include of a layer it does not list fails to build.
 function(jp_layer name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(NOT L_SOURCES)
-    # A layer whose first sources are still being written builds as an empty library.
-    set(stub "${CMAKE_CURRENT_BINARY_DIR}/jp_${name}_empty.cpp")
-    file(WRITE "${stub}" "// no sources yet\n")
-    set(L_SOURCES "${stub}")
+    message(FATAL_ERROR "layer ${name} (${CMAKE_CURRENT_SOURCE_DIR}) lists no sources")
   endif()
+  file(RELATIVE_PATH rel "${JP_SOURCE_ROOT}/src" "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(root "${CMAKE_BINARY_DIR}/layer_include/${name}")
+  get_filename_component(parent "${root}/${rel}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${rel}" SYMBOLIC)
   add_library(jp_${name} STATIC ${L_SOURCES})
-  target_include_directories(jp_${name} PUBLIC "${JP_SOURCE_ROOT}/src")
+  target_include_directories(jp_${name} PUBLIC "${root}")
   target_link_libraries(jp_${name} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
+  set_property(GLOBAL APPEND PROPERTY JP_LAYERS jp_${name})
+endfunction()
+
+# Depth-first walk of the layer graph from node; chain holds the layers above it on the current path.
+function(_jp_visit_layer node chain)
+  if(node IN_LIST chain)
+    list(FIND chain ${node} at)
+    list(SUBLIST chain ${at} -1 loop)
+    list(APPEND loop ${node})
+    list(JOIN loop " -> " text)
+    message(FATAL_ERROR "the layers depend on each other in a circle: ${text}")
+  endif()
+  get_property(done GLOBAL PROPERTY _JP_LAYERS_DONE)
+  if(node IN_LIST done)
+    return()
+  endif()
+  get_property(layers GLOBAL PROPERTY JP_LAYERS)
+  get_target_property(libs ${node} LINK_LIBRARIES)
+  if(NOT libs)
+    set(libs "")
+  endif()
+  list(APPEND chain ${node})
+  foreach(lib ${libs})
+    if(lib IN_LIST layers)
+      _jp_visit_layer(${lib} "${chain}")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY _JP_LAYERS_DONE ${node})
+endfunction()
+
+# Fails the configuration when some layers depend on each other in a circle (static libraries would
+# still link), naming the circle.
+function(jp_check_layer_graph)
+  set_property(GLOBAL PROPERTY _JP_LAYERS_DONE "")
+  get_property(layers GLOBAL PROPERTY JP_LAYERS)
+  foreach(layer ${layers})
+    _jp_visit_layer(${layer} "")
+  endforeach()
 endfunction()
 
 # jp_test(NAME SOURCES... DEPS targets...): one gtest executable, each test registered with ctest.

@@ -14,7 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
   xvfb xauth libxtst6 desktop-file-utils appstream
-  espeak-ng
+  espeak-ng python3
   clang libclang-rt-14-dev
 )
 

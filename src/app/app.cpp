@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/time.h"
 #include "platform/scene_io/scene_loader.h"
+#include "frame/booth_table.h"
 #include "platform/input/scripted_input.h"
 #include "platform/input/session_recorder.h"
 #include "platform/services/desktop_ads.h"
@@ -28,17 +30,10 @@
 #include "platform/render/install.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/save_commands.h"
-#ifdef JP_WITH_RENDER
-#include "platform/render/install.h"
-#endif
-#include "text/game_texts_container.h"
-#ifdef JP_WITH_GAME_SERVICES
 #include "services/web_addresses.h"
-#endif
+#include "text/game_texts_container.h"
+#include "text/texts.h"
 
-#ifndef JP_STORE_URL
-#define JP_STORE_URL ""
-#endif
 #ifndef JP_VERSION
 #define JP_VERSION "0.0.0"
 #endif
@@ -69,6 +64,7 @@ const char* kUsage =
     "  --data-dir DIR        folder of the saved settings (default $XDG_DATA_HOME/jollyport)\n"
     "  --lang CODE           system language to report (e.g. es, fr); default from the locale\n"
     "  --country CC          country code to report (e.g. ES); default from the locale\n"
+    "  --language CODE       play in this language (EN ES FR PT RU DE IT ID), saved as the settings panel does\n"
     "  --wall-clock-offset S shift the UTC wall clock by S seconds (testing the life recharge)\n"
     "  --window WxH          open the window at this size (default: the largest that fits the screen)\n"
     "  --fullscreen          open full screen (F11 toggles it while playing)\n"
@@ -111,11 +107,7 @@ void CollectObjects(GameObject* o, json& out) {
 
 // The addresses of the build that the game may open.
 std::vector<std::string> OpenableAddresses() {
-#ifdef JP_WITH_GAME_SERVICES
   return web_addresses::Openable();
-#else
-  return {JP_STORE_URL};
-#endif
 }
 
 // Every analytics event the run logged, as the events file holds them: {"event", "parameters"}.
@@ -398,6 +390,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, Launch& L, std::stri
       if (!value(a, L.options.lang)) return false;
     } else if (a == "--country") {
       if (!value(a, L.options.country)) return false;
+    } else if (a == "--language") {
+      if (!value(a, v)) return false;
+      std::string upper = v;
+      for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+      if (!Texts::ParseLanguageCode(upper)) {
+        error = "--language needs one of EN ES FR PT RU DE IT ID, not \"" + v + "\"";
+        return false;
+      }
+      L.language = upper;
     } else if (a == "--screenshot") {
       if (!value(a, L.options.screenshot)) return false;
       if (!L.options.screenshot.ends_with(".png")) {
@@ -540,6 +541,12 @@ RunSessionPtr BeginRun(const Launch& launch, int& exitCode) {
       Debug::LogWarning("cannot write the log file in " + L.options.dataDir);
   }
   session->logFileOpen = true;
+  // The device only ever yields five of the eight languages; the others are reached as a player does,
+  // through the saved choice.
+  if (!L.language.empty()) {
+    Prefs::SetString("PP_language", L.language);
+    Prefs::Save();
+  }
   if (!L.options.headless) {
     L.options.savedWindow = SavedWindow();
     SetOptions(L.options);
@@ -584,6 +591,7 @@ RunSessionPtr BeginRun(const Launch& launch, int& exitCode) {
     if (!L.options.country.empty()) so.country = L.options.country;
     so.wallClockOffset = std::chrono::seconds(L.options.wallClockOffset);
     so.webAddresses = OpenableAddresses();
+    so.advertCards = int(Booths().size());
     Services::UseDesktop(so);
     // The dependency check then answers at the next frame, as the scripted provider of the replay does,
     // instead of whenever its worker thread is done.
@@ -674,13 +682,11 @@ int EndRun(RunSessionPtr session, json* reportOut) {
   }
 
   json report = MakeReport(engine);
-#ifdef JP_WITH_RENDER
   if (!L.options.headless) {
     RunOptions::Placement p = LastWindowPlacement();
     SaveWindow(p);
     if (p.w > 0) report["window"] = {{"x", p.x}, {"y", p.y}, {"width", p.w}, {"height", p.h}};
   }
-#endif
   report["saved"] = SavedSnapshot();
   report["analytics"] = AnalyticsReport();
   if (!L.options.screenshot.empty() && !ScreenshotDone()) {

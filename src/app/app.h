@@ -14,6 +14,7 @@ struct Launch {
   std::string scene;      // build-table name, or a scene file under scenes/ ending in .scene.json
   long long frames = -1;  // headless: frames to run (default 600)
   std::string reportFile;
+  std::string language;   // --language: the saved language choice ("PP_language") to play in, upper case
   bool checkScenes = false;
   std::vector<std::string> saveArgs;  // "save show" and friends
   bool dataDirGiven = false;          // headless runs without --data-dir keep their settings in memory

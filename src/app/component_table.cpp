@@ -1,54 +1,31 @@
 #include "app/component_table.h"
 
+#include "audio/register.h"
+#include "booths/aiming/register.h"
+#include "booths/throwing/register.h"
+#include "claw/register.h"
+#include "frame/booth_table.h"
+#include "frame/register.h"
+#include "platform/anim/register.h"
 #include "platform/core/registry.h"
 #include "platform/core/time.h"
-#include "platform/services/services.h"
-#include "audio/register.h"
-
-// Each engine layer lists its component types and installs its backend. The build defines JP_WITH_<LAYER>
-// for the layers it holds (see src/app/CMakeLists.txt), so a build tree that leaves one out still links.
-#ifdef JP_WITH_PHYSICS
+#include "platform/input/install.h"
+#include "platform/overlay/install.h"
 #include "platform/physics/install.h"
 #include "platform/physics/register.h"
-#endif
-#ifdef JP_WITH_INPUT
-#include "platform/input/install.h"
-#endif
-#ifdef JP_WITH_RENDER
+#include "platform/picking/install.h"
 #include "platform/render/install.h"
 #include "platform/render/register.h"
-#endif
-#ifdef JP_WITH_UI
-#include "platform/ui/install.h"
-#include "platform/ui/register.h"
-#endif
-#ifdef JP_WITH_ANIM
-#include "platform/anim/register.h"
-#endif
-#ifdef JP_WITH_FRAME
-#include "frame/register.h"
-#endif
-#ifdef JP_WITH_SOUND
+#include "platform/services/services.h"
 #include "platform/sound/install.h"
 #include "platform/sound/register.h"
 #include "platform/sound/sound_device.h"
-#endif
-#ifdef JP_WITH_OVERLAY
-#include "platform/overlay/install.h"
-#endif
-#ifdef JP_WITH_BOOTHS_THROWING
-#include "booths/throwing/register.h"
-#endif
-#ifdef JP_WITH_BOOTHS_AIMING
-#include "booths/aiming/register.h"
-#endif
-#ifdef JP_WITH_CLAW
-#include "claw/register.h"
-#endif
-#ifdef JP_WITH_GAME_SERVICES
+#include "platform/ui/install.h"
+#include "platform/ui/register.h"
 #include "services/register.h"
-#endif
+#include "text/register.h"
 
+// Each layer lists its component types in its register.cpp and installs its backend in its install.h.
 namespace jp {
 namespace {
 // Hands the outside services their share of each frame, right after input, so that their notices
@@ -70,70 +47,39 @@ private:
   void Cover(bool covered) {
     covered_ = covered;
     if (Engine::Exists()) Engine::Get().timeHeld = covered;
-#ifdef JP_WITH_SOUND
     HoldSound(covered);
-#endif
   }
   bool covered_ = false;
 };
 }  // namespace
 
 void RegisterAllComponentTypes() {
-  [[maybe_unused]] ComponentRegistry& r = Components();
-#ifdef JP_WITH_PHYSICS
+  ComponentRegistry& r = Components();
   RegisterPhysicsTypes(r);
-#endif
-#ifdef JP_WITH_RENDER
   RegisterRenderTypes(r);
-#endif
-#ifdef JP_WITH_UI
   RegisterUiTypes(r);
-#endif
-#ifdef JP_WITH_ANIM
   RegisterAnimTypes(r);
-#endif
-#ifdef JP_WITH_SOUND
   RegisterSoundTypes(r);
-#endif
   ::RegisterAudioTypes(r);
-#ifdef JP_WITH_FRAME
+  ::RegisterTextTypes(r);
   RegisterFrameTypes(r);
-#endif
-#ifdef JP_WITH_BOOTHS_THROWING
   RegisterThrowingTypes(r);
-#endif
-#ifdef JP_WITH_BOOTHS_AIMING
   RegisterAimingTypes(r);
-#endif
-#ifdef JP_WITH_CLAW
   RegisterClawTypes(r);
-#endif
-#ifdef JP_WITH_GAME_SERVICES
   RegisterGameServiceTypes(r);
-#endif
 }
 
-void InstallModules([[maybe_unused]] Engine& engine, [[maybe_unused]] const RunOptions& options) {
+void InstallModules(Engine& engine, const RunOptions& options) {
   // Order matters: input first (frame step 1); the window (which pumps the desktop's events) before the
   // interface, so a button released this frame acts this frame; the house overlay last, drawn on top.
-#ifdef JP_WITH_INPUT
   InstallInput(engine, options);
-#endif
-#ifdef JP_WITH_PHYSICS
   InstallPhysics(engine, options);
-#endif
-#ifdef JP_WITH_RENDER
+  InstallPicking(engine, options);
   InstallRender(engine, options);
-#endif
-#ifdef JP_WITH_UI
   InstallUi(engine, options);
-#endif
-#ifdef JP_WITH_SOUND
   InstallSound(engine, options);
-#endif
-#ifdef JP_WITH_OVERLAY
+  SetAdvertCards(BoothAdvertCards());
   InstallOverlay(engine, options);
-#endif
   engine.AddModule(std::make_unique<ServicesPump>());
 }
 

@@ -1,6 +1,7 @@
 #include "frame/end_screen.h"
 
 #include "audio/audio_manager.h"
+#include "frame/booth_table.h"
 #include "frame/game_manager.h"
 #include "frame/juego.h"
 #include "platform/anim/animator.h"
@@ -21,6 +22,7 @@ void Ctrl_FinalPartida::Reflect(Reflector& r) {
   r.Field("goRate", goRate);
   r.Field("goPartGancho", goPartGancho);
   r.Field("recordInverso", recordInverso);
+  r.Field("goNewRecord", goNewRecord);
   r.Handler("ClickHome", [this] { ClickHome(); });
   r.Handler("ClickReplay", [this] { ClickReplay(); });
   r.Handler("ClickGancho", [this] { ClickGancho(); });
@@ -41,6 +43,9 @@ void Ctrl_FinalPartida::Iniciar(Juego* juego) {
     Prefs::SetInt(key, puntos);
     Prefs::Save();
   }
+  if (goNewRecord) goNewRecord->SetActive(nuevo);
+  // The hearts show the real count from the first frame the screen is seen, not the label's own text.
+  if (GameManager* gm = GameManager::Instance.get()) MostrarCorazones(lGoCorazones, txtNumVidas.get(), gm->ObtNumVidas());
   Debug::Log("Inicio puntos: " + std::to_string(puntos) + "  tickets: " + std::to_string(tickets));
 }
 
@@ -103,7 +108,7 @@ void Ctrl_FinalPartida::ClickHome() {
     gm->InstaJuegos = true;
     gm->MostrarIntersticial();
   }
-  SceneManager::LoadScene("Jollyport");
+  SceneManager::LoadScene(kHomeScene);
 }
 
 void Ctrl_FinalPartida::ClickReplay() {
@@ -121,7 +126,7 @@ void Ctrl_FinalPartida::ClickReplay() {
 void Ctrl_FinalPartida::ClickGancho() {
   if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
   if (GameManager::Instance) GameManager::Instance->MostrarIntersticial();
-  SceneManager::LoadScene("Gancho");
+  SceneManager::LoadScene(kClawScene);
 }
 
 void Ctrl_FinalPartida::ClickRate(bool rate) {

@@ -21,6 +21,7 @@ public:
   jp::Ref<jp::GameObject> goRate;
   jp::Ref<jp::GameObject> goPartGancho;
   bool recordInverso = false;  // lower scores are better (a finishing place)
+  jp::Ref<jp::GameObject> goNewRecord;  // the "New record!" badge beside the old record; shown when this game beats it
 
   // Shows the result of juego, pays its tickets and keeps the record; called right after activation.
   void Iniciar(Juego* juego);

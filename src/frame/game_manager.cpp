@@ -1,4 +1,5 @@
 #include "frame/game_manager.h"
+#include "frame/booth_table.h"
 
 #include <chrono>
 #include <climits>
@@ -36,16 +37,11 @@ int RoundHalfEven(float v) {
   std::fesetround(old);
   return int(r);
 }
-
-void Trigger(GameObject* o, const char* trigger) {
-  if (!o) return;
-  if (auto* a = o->GetComponent<Animator>()) a->SetTrigger(trigger);
-}
 }  // namespace
 
 const char* GameManager::NombreJuego(juego j) {
-  static const char* names[] = {"dardos", "boxeo", "skeeball", "disparo", "tarros", "portero", "camellos", "topos"};
-  return (j >= 0 && j <= topos) ? names[j] : "dardos";
+  const Booth* booth = BoothOf(j);
+  return (booth ? booth : BoothOf(dardos))->savedName;
 }
 
 void GameManager::Reflect(Reflector& r) {
@@ -73,16 +69,18 @@ void GameManager::Awake() {
   Input::SetMultiTouchEnabled(false);
   std::string systemName = Texts::LanguageName(Texts::Texts::GetSystemLanguage());
   std::string saved = Prefs::GetString(PP_language, systemName);
-  if (auto code = Texts::ParseLanguageCode(saved)) {
-    language_ = *code;
-  } else {
+  Texts::LanguageCode language = Texts::Texts::GetSystemLanguage();
+  if (auto code = Texts::ParseLanguageCode(saved))
+    language = *code;
+  else
     Debug::Log("PP_language \"" + saved + "\" names no language: using " + systemName);
-    language_ = Texts::Texts::GetSystemLanguage();
-  }
   SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
   numTickets = SecurePrefs::GetInt(sNumTickets, 0);
   if (!Instance) {
     Instance = this;
+    // Only the survivor speaks for the run: a later copy must not change the language on screen.
+    Texts::Attach(*this, textsContainer_);
+    language_ = language;
     SceneManager::DontDestroyOnLoad(gameObject());
     if (Services::IsSetUp() && !Services::Ads().IsInitialized()) Services::Ads().Initialize();
   } else {
@@ -223,12 +221,11 @@ Routine GameManager::MostrarPopupIntersticialRewarded() {
     co_await WaitForSecondsRealtime{pasosEspera};
     fEspera -= pasosEspera;
     if (txtTiempoInters) {
-      std::string base = textsContainer_ ? textsContainer_->texts_.GetText(language_, "interrewarded_videostarting")
-                                         : std::string("interrewarded_videostarting Key Not Found");
-      txtTiempoInters->SetText(base + " " + std::to_string(RoundHalfEven(fEspera)));
+      txtTiempoInters->SetText(Texts::Lookup("interrewarded_videostarting") + " " +
+                               std::to_string(RoundHalfEven(fEspera)));
     }
   }
-  Trigger(goPopupIntersRewarded.get(), "out");
+  SetTriggerOn(goPopupIntersRewarded.get(), "out");
   if (esperarRewardedIntersticial) Services::Ads().Show(AdKind::RewardedInterstitial);
   co_await WaitForSecondsRealtime{0.5f};
   if (goPopupIntersRewarded) goPopupIntersRewarded->SetActive(false);
@@ -252,7 +249,7 @@ void GameManager::RewardedInterstitialAdSkippedHandler(const std::string&, const
 }
 
 void GameManager::ClickOkIntersRewarded() {
-  Trigger(goPopupIntersRewardedPremio.get(), "out");
+  SetTriggerOn(goPopupIntersRewardedPremio.get(), "out");
   StartRoutine(EsperarCerrarOkIntersRewarded());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
 #include "platform/services/ads.h"
+#include "text/current_texts.h"
 #include "text/texts.h"
 
 namespace jp {
@@ -22,7 +23,8 @@ public:
   // The surviving manager (null before the first one wakes).
   static jp::Ref<GameManager> Instance;
 
-  Texts::LanguageCode language_ = Texts::EN;
+  // The language of all text on screen; held by the text layer, which the labels read.
+  Texts::CurrentLanguageField language_;
   jp::Ref<GameTextsContainer> textsContainer_;
   float tUltimoIntersticial = 0;  // scaled seconds since the program started
   float tFrecuenciaIntersticial = 45;

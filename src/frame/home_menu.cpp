@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "frame/booth_table.h"
 #include "frame/end_screen.h"
 #include "frame/game_manager.h"
 #include "platform/anim/animator.h"
@@ -38,9 +39,8 @@ void Ctrl_Menu::Reflect(Reflector& r) {
 }
 
 const char* Ctrl_Menu::EscenaJuego(int iJuego) {
-  static const char* escenas[] = {"Dardos", "Boxing", "Skeeball", "Disparos",
-                                  "Tarros", "Portero", "camelRace01", "WachAMole"};
-  return (iJuego >= GameManager::dardos && iJuego <= GameManager::topos) ? escenas[iJuego] : nullptr;
+  const Booth* booth = BoothOf(iJuego);
+  return booth ? booth->scene : nullptr;
 }
 
 void Ctrl_Menu::Start() {
@@ -88,8 +88,8 @@ Routine Ctrl_Menu::SaludoBarraquero() {
     Debug::LogWarning("Ctrl_Menu: no barker greeting set");
     co_return;
   }
-  int i = Random::Range(0, int(lAudios_barraquero.size()));
-  if (AudioManager::Instance) AudioManager::Instance->PlaySound(lAudios_barraquero[i], 1, true);
+  const auto& greeting = Random::Pick(lAudios_barraquero);
+  if (AudioManager::Instance) AudioManager::Instance->PlaySound(greeting, 1, true);
 }
 
 void Ctrl_Menu::ActualizarVidas() { MostrarVidas(lGoCorazones, txtNumVidas.get()); }
@@ -132,7 +132,7 @@ void Ctrl_Menu::IniciarJuego(int iJuego) {
 void Ctrl_Menu::ClickGancho() {
   AudioClick();
   if (Instance && Instance->asCancion) Instance->asCancion->Stop();
-  SceneManager::LoadScene("Gancho");
+  SceneManager::LoadScene(kClawScene);
 }
 
 void Ctrl_Menu::AudioClick() {

@@ -34,7 +34,7 @@ void Juego::IniciarJuego() {
     if (auto* p = hudPausa->GetComponent<Ctrl_Pausa>()) p->juego = this;
   Services::Ads().ShowBanner();
   if (AudioManager* am = AudioManager::Instance.get(); am && !am->lAudiosBarraquero.empty())
-    am->PlaySound(am->lAudiosBarraquero[size_t(Random::Range(0, int(am->lAudiosBarraquero.size())))], 1, true);
+    am->PlaySound(Random::Pick(am->lAudiosBarraquero), 1, true);
   if (GameManager* gm = GameManager::Instance.get(); gm && gm->ObtValorGuardado(ClaveTutorial(), 0) == 0)
     MostrarTutorial();
 }

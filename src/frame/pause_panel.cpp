@@ -1,5 +1,6 @@
 #include "frame/pause_panel.h"
 
+#include "frame/booth_table.h"
 #include "frame/game_manager.h"
 #include "frame/juego.h"
 #include "platform/services/services.h"
@@ -20,7 +21,7 @@ void Ctrl_Pausa::ClickHome() {
   if (juego) juego->Pausar(false);
   Services::Ads().HideBanner();
   if (GameManager::Instance) GameManager::Instance->MostrarIntersticial();
-  SceneManager::LoadScene("Jollyport");
+  SceneManager::LoadScene(kHomeScene);
 }
 
 void Ctrl_Pausa::MostrarTutorial() {

@@ -13,15 +13,9 @@
 #include "frame/shipped_scene_gate.h"
 #include "frame/splash.h"
 #include "frame/tutorial_panel.h"
-#include "text/game_texts_container.h"
-#include "text/overlay_texts.h"
-#include "text/set_text.h"
 
 void RegisterFrameTypes(jp::ComponentRegistry& r) {
   r.Add<GameManager>("GameManager");
-  r.Add<GameTextsContainer>("GameTextsContainer");
-  r.Add<SetText>("SetText");
-  r.Add<HouseOverlayTexts>("HouseOverlayTexts");
   r.Add<Juego>("Juego");
   r.Add<FallLimit>("FallLimit");
   r.Add<Ctrl_Pausa>("Ctrl_Pausa");

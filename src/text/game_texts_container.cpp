@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "frame/game_manager.h"
 #include "platform/core/debug.h"
 #include "platform/services/services.h"
+#include "text/current_texts.h"
 
 bool GameTextsContainer::LoadShipped(Texts::Texts& into, std::string& error) {
   if (!jp::Services::IsSetUp()) {
@@ -40,9 +40,9 @@ void GameTextsContainer::UseLoaded(Texts::Texts table) { Handed() = std::move(ta
 void GameTextsContainer::Forget() { Handed().reset(); }
 
 void GameTextsContainer::Awake() {
-  GameManager* gm = GameManager::Instance.get();
-  if (gm) language_ = gm->language_;
-  if (gm && gm->gameObject() != gameObject()) return;  // a second copy, destroyed at the end of this frame
+  if (Texts::Attached()) language_ = Texts::CurrentLanguage();
+  // A holder already serves the table: this is a second copy, destroyed at the end of this frame.
+  if (const GameTextsContainer* current = Texts::CurrentTable(); current && current != this) return;
   if (auto& handed = Handed()) {
     texts_ = std::move(*handed);
     handed.reset();

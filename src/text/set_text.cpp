@@ -1,9 +1,8 @@
 #include "text/set_text.h"
 
-#include "frame/game_manager.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/widgets.h"
-#include "text/game_texts_container.h"
+#include "text/current_texts.h"
 
 void SetText::Reflect(jp::Reflector& r) { r.Field("textCode", textCode); }
 
@@ -22,15 +21,13 @@ void SetText::Awake() {
 }
 
 void SetText::Update() {
-  if (!textChanged || (GameManager::Instance && GameManager::Instance->language_ != language_)) CheckAndChangeText();
+  if (!textChanged || (Texts::Attached() && Texts::CurrentLanguage() != language_)) CheckAndChangeText();
 }
 
 void SetText::CheckAndChangeText() {
-  GameManager* gm = GameManager::Instance.get();
-  if (!gm) return;
-  language_ = gm->language_;
-  GameTextsContainer* holder = gm->textsContainer_.get();
-  text_ = holder ? holder->texts_.GetText(language_, textCode) : textCode + " Key Not Found";
+  if (!Texts::Attached()) return;
+  language_ = Texts::CurrentLanguage();
+  text_ = Texts::Lookup(textCode);
   ApplyText(text_);
   textChanged = true;
 }

@@ -180,6 +180,7 @@ TEST_F(App, BadArgumentsAreRefusedWithAMessage) {
       {{"--screenshot", "shot.jpg"}, ".png"},
       {{"--wat"}, "unknown argument \"--wat\""},
       {{"save"}, "save needs a command"},
+      {{"--language", "klingon"}, "--language needs one of EN ES FR PT RU DE IT ID, not \"klingon\""},
   };
   for (auto& c : cases) {
     Launch L;
@@ -188,6 +189,17 @@ TEST_F(App, BadArgumentsAreRefusedWithAMessage) {
     EXPECT_FALSE(ParseCommandLine(c.args, L, err, exitNow, printed)) << c.mention;
     EXPECT_NE(err.find(c.mention), std::string::npos) << err;
   }
+}
+
+TEST_F(App, LanguagePlaysInAnyOfTheEightLanguagesWhateverTheDevice) {
+  // The device's Spanish would give ES; the saved choice overrides it, as a player's settings do.
+  std::string out;
+  std::string report = ::testing::TempDir() + "/language_report.json";
+  ASSERT_EQ(RunBinary("--headless --scene Jollyport --frames 30 --lang es --language ru --report " + report, out), 0) << out;
+  std::ifstream in(report);
+  nlohmann::json r = nlohmann::json::parse(in);
+  EXPECT_EQ(r["saved"]["plain"]["PP_language"], "RU");
+  EXPECT_EQ(r["objects"]["Menu/Play/Caption"]["text"], "Играть");
 }
 
 TEST_F(App, TheProgramExitsWithStatusTwoOnBadArgumentsAndBadScenes) {

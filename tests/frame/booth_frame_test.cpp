@@ -156,8 +156,9 @@ TEST_F(Frame, TheEndScreenPaysTicketsKeepsRecordsAndInvitesRatingOnce) {
     bool inverse;
     int record, points;
     int wantRecord;
-  } cases[] = {{false, 120, 120, 120}, {false, 120, 121, 121}, {true, 0, 0, 0},
-               {true, 0, 4, 4},        {true, 3, 2, 2},        {true, 3, 3, 3}};
+    bool wantBadge;  // "New record!" beside the old record
+  } cases[] = {{false, 120, 120, 120, false}, {false, 120, 121, 121, true}, {true, 0, 0, 0, true},
+               {true, 0, 4, 4, true},         {true, 3, 2, 2, true},        {true, 3, 3, 3, false}};
   bool first = true;
   for (auto& c : cases) {
     SecurePrefs::SetInt("tuto_topos", 1);
@@ -171,6 +172,7 @@ TEST_F(Frame, TheEndScreenPaysTicketsKeepsRecordsAndInvitesRatingOnce) {
     EXPECT_EQ(Find("Hud/EndScreen/Record")->GetComponent<Label>()->text, std::to_string(c.record));
     EXPECT_EQ(Find("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(c.points));
     EXPECT_EQ(Prefs::GetInt("record_topos", -1), c.wantRecord) << c.inverse << " " << c.record << " " << c.points;
+    EXPECT_EQ(Active("Hud/EndScreen/NewRecord"), c.wantBadge) << c.inverse << " " << c.record << " " << c.points;
     EXPECT_EQ(GameManager::Instance->ObtNumTickets(), before + 3);
     Frames(1);
     EXPECT_EQ(Active("Hud/EndScreen/Rate"), first);  // the first game ever only
@@ -178,6 +180,17 @@ TEST_F(Frame, TheEndScreenPaysTicketsKeepsRecordsAndInvitesRatingOnce) {
   }
   EXPECT_EQ(Prefs::GetInt("partidas_jugadas", 0), 6);
   EXPECT_EQ(Prefs::GetInt("mostrar_rate", 0), 1);
+}
+
+TEST_F(Frame, TheHeartShowsTheRealLivesFromTheFrameTheEndScreenOpens) {
+  SecurePrefs::SetInt("tuto_topos", 1);
+  SecurePrefs::SetInt("numVidas", 7);
+  SecurePrefs::SetInt("tUltimaRecarga", int(std::chrono::duration_cast<std::chrono::seconds>(
+                                                Services::App().UtcNow().time_since_epoch()).count()));
+  Enter();
+  booth()->Terminar();
+  EXPECT_TRUE(Active("Hud/EndScreen/Lives/Full"));
+  EXPECT_EQ(Find("Hud/EndScreen/Lives/Full/Count")->GetComponent<Label>()->text, "7");
 }
 
 TEST_F(Frame, TheClawGlowShowsWhenTheBalanceReachesThePrice) {

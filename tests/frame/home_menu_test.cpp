@@ -336,3 +336,29 @@ TEST(MenuRun, AHeadlessRunGoesFromTheSplashIntoWhackAMoleForOneLife) {
   EXPECT_EQ(r["scene"], "WachAMole");
   EXPECT_EQ(r["saved"]["protected"]["numVidas"], 9);
 }
+
+TEST_F(Menu, AGreyedBoothShakesAndSaysComingSoonWhenPressedAndStartsNothing) {
+  auto* finger = engine.AddModule(std::make_unique<jp::test::TapFinger>());
+  Enter("Jollyport");
+  GameManager::Instance->InstaJuegos = true;  // open on the booth list
+  Frames(60);
+  GameObject* darts = Find("Menu/Booths/dardos");
+  ASSERT_FALSE(button("Menu/Booths/dardos")->interactable);
+  std::string name = Text("Menu/Booths/dardos/Caption");
+  glm::vec3 rest = darts->transform().localPosition();
+  auto at = InterfaceScreenPointOf(darts);
+  ASSERT_TRUE(at.has_value());
+  finger->next = *at;
+  float moved = 0;
+  for (int i = 0; i < 20; ++i) {
+    Frames(1);
+    moved = std::max(moved, std::abs(darts->transform().localPosition().x - rest.x));
+  }
+  EXPECT_GT(moved, 3.0f);
+  EXPECT_EQ(Text("Menu/Booths/dardos/Caption"), "Coming soon");
+  Frames(90);
+  EXPECT_EQ(darts->transform().localPosition(), rest);
+  EXPECT_EQ(Text("Menu/Booths/dardos/Caption"), name);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "Jollyport");
+  EXPECT_EQ(GameManager::Instance->ObtNumVidas(), 10);
+}

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "frame/booth_table.h"
 #include "platform/overlay/house_overlay.h"
 #include "text/texts.h"
 
@@ -62,6 +63,7 @@ TEST(ShippedTexts, TheHouseOverlayHasItsWordsInEveryLanguage) {
   std::string err;
   ASSERT_TRUE(t.Load(ReadFile(fs::path(JP_SOURCE_ROOT) / "assets/Textos.csv"), "assets/Textos.csv", err)) << err;
   auto all = t.Codes();
+  jp::SetAdvertCards(BoothAdvertCards());  // the words of the booths' cards, as the program gives them
   for (const std::string& key : jp::OverlayTextKeys())
     EXPECT_EQ(all["ov_" + key], Texts::kLanguageCount) << "ov_" << key;
   EXPECT_NE(t.GetText(Texts::FR, "ov_notice_text").find("{file}"), std::string::npos);

@@ -9,12 +9,11 @@ Layout, front to back: the trough where the ball waits (the pick-up zone, with t
 rising away from the player with rows of holes in it, and behind the board a tiered stand with one lane
 per camel. The player's camel runs in the front lane, in gold.
 """
-import json
 import math
-import os
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-OUT = os.path.join(ROOT, "scenes", "camel_race.scene.json")
+import scene_lib
+from scene_lib import mesh, obj
+from scene_lib import material as mat
 
 # ---------------------------------------------------------------------------------------------- layout
 BALL_R = 0.16           # ball radius
@@ -66,41 +65,6 @@ def r(v, n=3):
     if isinstance(v, (list, tuple)):
         return [r(x, n) for x in v]
     return v
-
-
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, tag=None, active=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    t = {}
-    if pos is not None:
-        t["position"] = r(list(pos))
-    if rot is not None:
-        t["rotation"] = r(list(rot))
-    if scale is not None:
-        t["scale"] = r(list(scale))
-    if t:
-        o["transform"] = t
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def mat(color, smooth=0.3, emission=None, texture=None):
-    m = {"color": color, "smoothness": smooth}
-    if emission:
-        m["emission"] = emission
-    if texture:
-        m["texture"] = texture
-    return m
-
-
-def mesh(kind, color, smooth=0.3, emission=None, texture=None):
-    return {"type": "MeshRenderer", "mesh": kind, "material": mat(color, smooth, emission, texture)}
 
 
 def box_collider(friction=0.5, bounciness=0.0, trigger=False):
@@ -369,15 +333,8 @@ def tent():
 
 def booth():
     cpu_paths = ["#Booth/Camels/%d:Ctrl_Camello" % i for i in range(LANES)]
-    ctrl = {
-        "type": "Ctrl_JuegoCamellos",
-        "juego": 6,
-        "hudFinalPartida": "#Hud/EndScreen",
-        "hudPausa": "#Hud/Pause",
-        "hudTutorial": "#Hud/Tutorial",
-        "hudRonda": "#Hud/Round",
-        "textoTutorial": "tuto_camellos_text",
-        "sproteTutorial": "sprites/camellos/tutorial.svg",
+    ctrl = scene_lib.booth_frame("Ctrl_JuegoCamellos", 6, "camellos", "camellos")
+    ctrl.update({
         "lCamellos": cpu_paths,
         "goPosTuberia": "#Booth/Pipe/Mouth",
         "goPartBola": "#Booth/Pipe/Puff",
@@ -385,7 +342,7 @@ def booth():
         "rtHud": "#Hud:RectTransform",
         "goMeta": "#Booth/Finish",
         "audio_loopMovCamello": "audio/camellos/loop_mov_camello.wav",
-    }
+    })
     return obj("Booth", None, None, None, [ctrl], [
         ball(),
         trough(),
@@ -403,21 +360,17 @@ def scene():
         {"prefab": "prefabs/services.json"},
         obj("Cam", [0, 3.0, -3.6], [19, 0, 0], None, [{"type": "Camera", "fieldOfView": 56, "backgroundColor": "#1a1430"}],
             tag="MainCamera"),
-        obj("Sun", None, [50, -20, 0], None, [{"type": "Light", "color": "#fff2de", "intensity": 1.0}]),
-        obj("Environment", None, None, None, [{"type": "RenderSettings", "ambientColor": "#6a6480", "sky": True,
-                                              "skyTopColor": "#120e30", "skyHorizonColor": "#d86a4a", "fog": True,
-                                              "fogColor": "#2a2040", "fogStart": 25, "fogEnd": 60}]),
+        scene_lib.sun([50, -20, 0], "#fff2de", 1.0),
+        scene_lib.environment("#6a6480", "#120e30", "#d86a4a", "#2a2040", 25, 60),
         tent(),
         booth(),
         # The tent's floor is the bottom of the play volume.
         obj("FallLimit", None, None, None, [{"type": "FallLimit", "killDepth": KILL_DEPTH}]),
-        {"prefab": "prefabs/hud.json", "overrides": {
-            "PauseButton": {"components": [{"type": "Button", "onClick": {
-                "target": "#Booth:Ctrl_JuegoCamellos", "handler": "Pausar", "arg": True}}]},
+        scene_lib.booth_hud("Ctrl_JuegoCamellos", {
             # The score is the finishing place: lower is better, and the screen says "place".
             "EndScreen": {"components": [{"type": "Ctrl_FinalPartida", "recordInverso": True}]},
             "EndScreen/Points/Caption": {"components": [{"type": "SetText", "textCode": "camellos_place"}]},
-        }},
+        }),
     ]}
 
 
@@ -428,10 +381,7 @@ HEADER = """// The camel-race booth, written by tools/scenes/camellos.py: edit t
 
 
 def main():
-    text_out = HEADER + json.dumps(scene(), indent=1, ensure_ascii=False) + "\n"
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(text_out)
-    print("wrote", os.path.relpath(OUT, ROOT))
+    scene_lib.write("scenes/camel_race.scene.json", HEADER, scene())
 
 
 if __name__ == "__main__":

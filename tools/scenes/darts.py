@@ -5,12 +5,11 @@ The world is built large (the dart in hand hangs 40 m in front of the camera) so
 the finger at 7 m per inch of pointer travel moves with the finger on screen; gravity, masses and forces
 are set to match. Run: python3 tools/scenes/darts.py
 """
-import json
 import math
-import os
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-OUT = os.path.join(ROOT, "scenes", "dardos.scene.json")
+import scene_lib
+from scene_lib import mesh, obj
+from scene_lib import material as mat
 
 # ---------------------------------------------------------------------------------------------- layout
 CAM_Y = 30.0
@@ -41,49 +40,7 @@ SWEEP_MULT = 3.2
 BALLOON_COLOURS = ["#e8202a", "#1f5fe0", "#22b54a", "#8a2be2", "#ff6a1a", "#ff3f9e", "#12b8d0"]
 
 
-def r(v, nd=3):
-    if isinstance(v, (list, tuple)):
-        return [r(x, nd) for x in v]
-    if isinstance(v, float):
-        v = round(v, nd)
-        return int(v) if v == int(v) else v
-    return v
-
-
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, active=None, tag=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    t = {}
-    if pos is not None:
-        t["position"] = r(list(pos))
-    if rot is not None:
-        t["rotation"] = r(list(rot))
-    if scale is not None:
-        t["scale"] = r(list(scale))
-    if t:
-        o["transform"] = t
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def mat(color, smooth=0.3, emission=None, texture=None):
-    m = {"color": color, "smoothness": smooth}
-    if emission:
-        m["emission"] = emission
-    if texture:
-        m["texture"] = texture
-    return m
-
-
-def mesh(kind, color, smooth=0.3, emission=None, texture=None):
-    return {"type": "MeshRenderer", "mesh": kind, "material": mat(color, smooth, emission, texture)}
-
+r = scene_lib.rounded  # floats rounded to 3 decimals, whole values as integers
 
 def part(name, kind, pos, scale, color, rot=None, smooth=0.3, emission=None, texture=None, extra=None):
     comps = [mesh(kind, color, smooth, emission, texture)]
@@ -177,7 +134,7 @@ def board():
         part("Edge", "box", (0, 0, 0.2), (21, 4.6, 0.8), "#ffd23a", smooth=0.6),
         part("Face", "box", (0, 0, -0.1), (20, 3.8, 0.6), "#c81e3a", smooth=0.3),
         obj("Title", pos=(0, 0, -0.5), comps=[
-            {"type": "TextMesh", "text": "Darts & Balloons", "characterSize": 2.3, "color": "#ffe14a", "bold": True},
+            {"type": "TextMesh", "text": "Darts & Balloons", "characterSize": 2.3, "maxWidth": 18.4, "color": "#ffe14a", "bold": True},
             {"type": "SetText", "textCode": "ov_name_0"}]),
         bulbs("Bulbs", -9.9, 9.9, 2.15, -0.5, 12, ("#fff2a8", "#ff7a4a")),
     ]))
@@ -275,7 +232,7 @@ def fire():
         part("Rim", "cylinder", (0, 2.3, 0), (2.9, 0.18, 2.9), "#ffd23a", smooth=0.7),
         part("Cap", "cylinder", (0, 2.7, 0), (2.4, 0.35, 2.4), "#e8202a", smooth=0.85, emission="#3a0000"),
         obj("Caption", pos=(0, 1.1, -1.45), comps=[
-            {"type": "TextMesh", "text": "THROW", "characterSize": 0.72, "color": "#ffe14a", "bold": True},
+            {"type": "TextMesh", "text": "THROW", "characterSize": 0.72, "maxWidth": 3.3, "color": "#ffe14a", "bold": True},
             {"type": "SetText", "textCode": "dardos_fire"}]),
     ]
     comps = [box_collider(center=(0, 1.6, 0), size=(4.4, 3.6, 3.4)),
@@ -316,15 +273,8 @@ def balloons():
 def booth():
     balloon_root, burst_root = balloons()
     n = COLS * ROWS
-    ctrl = {
-        "type": "Ctrl_JuegoDardos",
-        "juego": 0,
-        "hudFinalPartida": "#Hud/EndScreen",
-        "hudPausa": "#Hud/Pause",
-        "hudTutorial": "#Hud/Tutorial",
-        "hudRonda": "#Hud/Round",
-        "textoTutorial": "tuto_dardos_text",
-        "sproteTutorial": "sprites/dardos/tutorial.svg",
+    ctrl = scene_lib.booth_frame("Ctrl_JuegoDardos", 0, "dardos", "dardos")
+    ctrl.update({
         "gravedad": GRAVITY,
         "pfDardo": "#Booth/Dart",
         "anguloDisparo": SWEEP_ANGLE,
@@ -340,7 +290,7 @@ def booth():
         "audio_explotaGlobo": "audio/dardos/explota_globo.wav",
         "multiplicadorFuerza": SWEEP_MULT,
         "throwSound": "audio/dardos/lanzar_dardo.wav",
-    }
+    })
     ctrl.update(SWEEP)
     return obj("Booth", comps=[ctrl], children=[dart(), fire(), balloon_root, burst_root])
 
@@ -360,18 +310,13 @@ def darts_hud():
 
 def hud():
     # The shared interface's gauge, switched on and dressed for this booth.
-    return {
-        "prefab": "prefabs/hud.json",
-        "overrides": {
-            "PauseButton": {"components": [{"type": "Button", "onClick": {
-                "target": "#Booth:Ctrl_JuegoDardos", "handler": "Pausar", "arg": True}}]},
+    return scene_lib.booth_hud("Ctrl_JuegoDardos", {
             "Round/Text": {"components": [{"type": "SetText", "textCode": "dardos_round"}]},
             "Gauge": {"active": True, "transform": {"position": [-62, -470, 0]},
                       "components": [rect((1, 0.5), (70, 560)), image("sprites/dardos/gauge.svg")]},
             "Gauge/Arrow": {"transform": {"position": [-75, -266, 0]},
                             "components": [rect((0.5, 0.5), (110, 56)), image("sprites/dardos/arrow.svg")]},
-        },
-    }
+        })
 
 
 def scene():
@@ -379,10 +324,8 @@ def scene():
         {"prefab": "prefabs/services.json"},
         obj("Cam", tag="MainCamera", pos=(0, CAM_Y, 0), comps=[
             {"type": "Camera", "fieldOfView": FOV, "backgroundColor": "#1a1430"}]),
-        obj("Sun", rot=(38, -18, 0), comps=[{"type": "Light", "color": "#fff2de", "intensity": 1.0}]),
-        obj("Environment", comps=[{"type": "RenderSettings", "ambientColor": "#6a6480", "sky": True,
-                                   "skyTopColor": "#120e30", "skyHorizonColor": "#d86a4a", "fog": True,
-                                   "fogColor": "#2a2040", "fogStart": 90, "fogEnd": 260}]),
+        scene_lib.sun((38, -18, 0), "#fff2de", 1.0),
+        scene_lib.environment("#6a6480", "#120e30", "#d86a4a", "#2a2040", 90, 260),
         # A dart that finds no surface to stick in has left the booth once it is below the stall's floor.
         obj("FallLimit", comps=[{"type": "FallLimit", "killDepth": KILL_DEPTH}]),
         stall(),
@@ -400,10 +343,7 @@ HEADER = """// The balloon-darts booth, written by tools/scenes/darts.py (edit t
 
 
 def main():
-    text = json.dumps(scene(), indent=1, ensure_ascii=False)
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(HEADER + text + "\n")
-    print("wrote", os.path.relpath(OUT, ROOT))
+    scene_lib.write("scenes/dardos.scene.json", HEADER, scene())
 
 
 if __name__ == "__main__":

@@ -10,12 +10,10 @@ objects (the ball in hand, the fire button, the hole triggers) sit under "Booth"
 
 Run: python3 tools/scenes/skeeball.py   (standard library only)
 """
-import json
 import math
-import os
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-OUT = os.path.join(ROOT, "scenes", "skeeball.scene.json")
+import scene_lib
+from scene_lib import material as mat
 
 # ------------------------------------------------------------------------------------------- layout (m)
 BALL_R = 0.035          # the ball's radius
@@ -66,35 +64,8 @@ def v3(a):
     return [r4(a[0]), r4(a[1]), r4(a[2])]
 
 
-def obj(name, pos=None, rot=None, scale=None, components=None, children=None, active=None, tag=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    t = {}
-    if pos is not None:
-        t["position"] = v3(pos)
-    if rot is not None:
-        t["rotation"] = v3(rot)
-    if scale is not None:
-        t["scale"] = v3(scale)
-    if t:
-        o["transform"] = t
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def mat(color, smooth=0.3, emission=None, texture=None):
-    m = {"color": color, "smoothness": smooth}
-    if emission:
-        m["emission"] = emission
-    if texture:
-        m["texture"] = texture
-    return m
+def obj(*args, **kwargs):
+    return scene_lib.obj(*args, digits=4, **kwargs)
 
 
 def mesh(kind, material):
@@ -378,11 +349,7 @@ def booth(board, holes, lip):
 
 
 def booth_controller(n_holes):
-    return {
-        "type": "Ctrl_JuegoSkeeBall", "juego": 2,
-        "hudFinalPartida": "#Hud/EndScreen", "hudPausa": "#Hud/Pause", "hudTutorial": "#Hud/Tutorial",
-        "hudRonda": "#Hud/Round", "textoTutorial": "tuto_skeeball_text",
-        "sproteTutorial": "sprites/skeeball/tutorial.svg",
+    return dict(scene_lib.booth_frame("Ctrl_JuegoSkeeBall", 2, "skeeball", "skeeball"), **{
         "pfBola": "#Booth/Ball", "fuerzaMin": 400, "fuerzaMax": 1600, "velFuerza": 1000,
         "indicadorFuerza": "#Hud/Gauge:Ctrl_IndicadorFuerza",
         "txtPuntos": "#Machine/Marquee/Score:TextMesh",
@@ -391,7 +358,7 @@ def booth_controller(n_holes):
         "lDetectores": ["#Booth/Holes/%d:Ctrl_DetectorSkeeBall" % i for i in range(n_holes)],
         "audio_lanzarBola": "audio/skeeball/lanzar_bola.wav", "audio_impacto": "audio/skeeball/impacto.wav",
         "matActivado": HOLE_LIT, "matDesactivado": HOLE_RIM,
-    }
+    })
 
 
 def effects(board, holes, lip):
@@ -473,14 +440,14 @@ def rect(anchor, pos, size, pivot=None):
 
 def ui(name, anchor, pos, size, comps=None, children=None, pivot=None, active=None):
     rt, p = rect(anchor, pos, size, pivot)
-    return obj(name, (p[0], p[1], 0), None, None, [rt] + (comps or []), children, active)
+    return obj(name, (p[0], p[1], 0), None, None, [rt] + (comps or []), children, active=active)
 
 
 def skee_hud():
     balls = [ui("Ball%d" % i, (0, 0.5), (70 + 130 * i, 0), (112, 112),
                 [{"type": "Image", "sprite": "sprites/skeeball/ball_icon.svg", "raycastTarget": False}])
              for i in range(5)]
-    return obj("SkeeHud", components=[{"type": "Canvas", "sortingOrder": 5}, {"type": "RectTransform"}], children=[
+    return obj("SkeeHud", comps=[{"type": "Canvas", "sortingOrder": 5}, {"type": "RectTransform"}], children=[
         ui("Balls", (0, 0), (30, 30), (660, 130), [
             {"type": "Image", "sprite": "sprites/ui/pill.svg", "color": "#0e1a3cd0", "raycastTarget": False}],
            balls, pivot=(0, 0)),
@@ -500,13 +467,11 @@ def scene():
         {"prefab": "prefabs/services.json"},
         obj("Cam", CAMERA[0], (CAMERA[1], 0, 0), None, [{"type": "Camera", "fieldOfView": CAMERA[2], "backgroundColor": "#1a1430"}],
             tag="MainCamera"),
-        obj("Sun", None, (48, -18, 0), None, [{"type": "Light", "color": "#fff2de", "intensity": 1.0}]),
-        obj("Environment", components=[{"type": "RenderSettings", "ambientColor": "#70688a", "sky": True,
-                                        "skyTopColor": "#120e30", "skyHorizonColor": "#d86a4a", "fog": True,
-                                        "fogColor": "#2a2040", "fogStart": 8, "fogEnd": 30}]),
+        scene_lib.sun((48, -18, 0), "#fff2de", 1.0),
+        scene_lib.environment("#70688a", "#120e30", "#d86a4a", "#2a2040", 8, 30),
         # Under the booth's own fall-out depth, which resolves a ball that left the lane: only a body that
         # somehow outlived that is removed here.
-        obj("FallLimit", components=[{"type": "FallLimit", "killDepth": KILL_DEPTH}]),
+        obj("FallLimit", comps=[{"type": "FallLimit", "killDepth": KILL_DEPTH}]),
         room(board),
         lane_obj,
         target_obj,
@@ -514,20 +479,15 @@ def scene():
         effects(board, holes, lip),
         booth_obj,
         skee_hud(),
-        {"prefab": "prefabs/hud.json",
-         "overrides": {"PauseButton": {"components": [{"type": "Button", "onClick": {
-             "target": "#Booth:Ctrl_JuegoSkeeBall", "handler": "Pausar", "arg": True}}]},
-                       "Gauge": {"active": True}}},
+        scene_lib.booth_hud("Ctrl_JuegoSkeeBall", {"Gauge": {"active": True}}),
     ]
     return {"objects": objects}
 
 
 def main():
-    text = ("// The skee-ball booth, written by tools/scenes/skeeball.py: edit the generator, not this file.\n"
-            + json.dumps(scene(), indent=1, ensure_ascii=False) + "\n")
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(text)
-    print("wrote", os.path.relpath(OUT, ROOT))
+    scene_lib.write("scenes/skeeball.scene.json",
+                    "// The skee-ball booth, written by tools/scenes/skeeball.py: edit the generator, not this file.\n",
+                    scene())
 
 
 if __name__ == "__main__":

@@ -192,7 +192,7 @@ void Ctrl_JuegoDisparos::Disparar() {
 
 void Ctrl_JuegoDisparos::CrearDiana() {
   if (lPFDiana.empty()) return;
-  Ctrl_DianaDisparos* plantilla = lPFDiana[size_t(Random::Range(0, int(lPFDiana.size())))].get();
+  Ctrl_DianaDisparos* plantilla = Random::Pick(lPFDiana).get();
   if (!plantilla) return;
   GameObject* tpl = plantilla->gameObject();
   GameObject* go = Instantiate(tpl, tpl->parent());

@@ -16,12 +16,6 @@
 
 using namespace jp;
 
-namespace {
-void Activate(const Ref<GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------- hole
 
 void Ctrl_AgujeroTopo::Reflect(Reflector& r) {
@@ -37,32 +31,32 @@ void Ctrl_AgujeroTopo::Reflect(Reflector& r) {
 }
 
 void Ctrl_AgujeroTopo::Trigger(const char* name) {
-  if (auto* a = GetComponent<Animator>()) a->SetTrigger(name);
+  SetTriggerOn(gameObject(), name);
 }
 
 void Ctrl_AgujeroTopo::SetTipo(tipoActivo pTipo) {
-  Activate(goPartGolpe, false);
+  SetActiveIfAlive(goPartGolpe, false);
   tipo = pTipo;
-  Activate(goTopo, false);
-  Activate(goGato, false);
-  Activate(goZanahoria, false);
-  Activate(partTopoMareado, false);
-  Activate(partGatoMareado, false);
+  SetActiveIfAlive(goTopo, false);
+  SetActiveIfAlive(goGato, false);
+  SetActiveIfAlive(goZanahoria, false);
+  SetActiveIfAlive(partTopoMareado, false);
+  SetActiveIfAlive(partGatoMareado, false);
 
   tEsconderse = Random::Range(0.75f, 2.5f);
   SpriteRenderer* sr = nullptr;
   switch (tipo) {
     case gato:
-      Activate(goGato, true);
+      SetActiveIfAlive(goGato, true);
       sr = srGato.get();
       break;
     case zanahoria:
-      Activate(goZanahoria, true);
+      SetActiveIfAlive(goZanahoria, true);
       tEsconderse += 1;
       sr = srZanaoria.get();
       break;
     case topo:
-      Activate(goTopo, true);
+      SetActiveIfAlive(goTopo, true);
       sr = srTopo.get();
       break;
   }
@@ -112,7 +106,7 @@ void Ctrl_AgujeroTopo::OnMouseDown() {
           booth->AddPuntos(-3, pos);
           booth->aciertosSeguidos = 0;
         }
-        Activate(partGatoMareado, true);
+        SetActiveIfAlive(partGatoMareado, true);
         StartRoutine(EsperarGolpeo());
         if (booth) AudioManager::PlayEffect(booth->audio_gato);
         break;
@@ -126,16 +120,16 @@ void Ctrl_AgujeroTopo::OnMouseDown() {
           booth->AddPuntos(1, pos);
           booth->aciertosSeguidos += 1;
         }
-        Activate(partTopoMareado, true);
+        SetActiveIfAlive(partTopoMareado, true);
         StartRoutine(EsperarGolpeo());
-        if (booth) Ctrl_JuegoTopos::SonarUno(booth->lSonidosTopo);
+        if (booth) Ctrl_JuegoTopos::PlayOneOf(booth->lSonidosTopo);
         break;
     }
     // Off and on again, so the effect plays from its start even when the last one is still running.
-    Activate(goPartGolpe, false);
-    Activate(goPartGolpe, true);
+    SetActiveIfAlive(goPartGolpe, false);
+    SetActiveIfAlive(goPartGolpe, true);
   }
-  if (booth) Ctrl_JuegoTopos::SonarUno(booth->lSonidosGolpe);
+  if (booth) Ctrl_JuegoTopos::PlayOneOf(booth->lSonidosGolpe);
 }
 
 Routine Ctrl_AgujeroTopo::EsperarGolpeo() {
@@ -240,7 +234,7 @@ int Ctrl_JuegoTopos::ObtPuntos() { return iPuntos; }
 
 int Ctrl_JuegoTopos::ObtTickets() { return EscaleraTickets(iPuntos, 1, 1); }
 
-void Ctrl_JuegoTopos::SonarUno(const std::vector<std::shared_ptr<AudioClip>>& clips) {
+void Ctrl_JuegoTopos::PlayOneOf(const std::vector<std::shared_ptr<AudioClip>>& clips) {
   if (clips.empty()) return;
-  AudioManager::PlayEffect(clips[size_t(Random::Range(0, int(clips.size())))]);
+  AudioManager::PlayEffect(Random::Pick(clips));
 }

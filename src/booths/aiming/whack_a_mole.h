@@ -92,5 +92,5 @@ public:
   void Reflect(jp::Reflector& r) override;
 
   // Plays one clip of a list drawn at random.
-  static void SonarUno(const std::vector<std::shared_ptr<jp::AudioClip>>& clips);
+  static void PlayOneOf(const std::vector<std::shared_ptr<jp::AudioClip>>& clips);
 };

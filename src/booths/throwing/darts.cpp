@@ -82,7 +82,7 @@ void Ctrl_JuegoDardos::IniciarRonda() {
     g->ReiniciarGlobo();
     if (lMatNormales.empty()) continue;
     if (auto* mr = g->GetComponent<MeshRenderer>())
-      mr->material = lMatNormales[size_t(Random::Range(0, int(lMatNormales.size())))];
+      mr->material = Random::Pick(lMatNormales);
   }
   if (lMatNormales.empty()) Debug::LogWarning("Ctrl_JuegoDardos: no ordinary balloon looks (lMatNormales)");
   SetGlobosOro(std::min(numGlobosOroAct, kMaxGold));

@@ -17,12 +17,6 @@
 
 using namespace jp;
 
-namespace {
-void Sonar(const std::shared_ptr<AudioClip>& clip) {
-  if (AudioManager* am = AudioManager::Instance.get(); am && clip) am->PlaySound(clip, 1, true);
-}
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------- hole
 
 void Ctrl_DetectorSkeeBall::Reflect(Reflector& r) {
@@ -69,7 +63,7 @@ void Ctrl_PelotaSkeeBall::Thrown(glm::vec2 v) {
 }
 
 void Ctrl_PelotaSkeeBall::OnCollisionEnter(const Collision&) {
-  if (Ctrl_JuegoSkeeBall* booth = Ctrl_JuegoSkeeBall::Instance.get()) Sonar(booth->audio_impacto);
+  if (Ctrl_JuegoSkeeBall* booth = Ctrl_JuegoSkeeBall::Instance.get()) AudioManager::PlayEffect(booth->audio_impacto);
 }
 
 void Ctrl_PelotaSkeeBall::OnTriggerEnter(Collider* other) {
@@ -194,7 +188,7 @@ void Ctrl_JuegoSkeeBall::Lanzar(const glm::vec3& fuerza) {
   listoDisparar = false;
   MostrarBolaEnMano(false);
   StartRoutine(EsperarDespuesDisparo());
-  Sonar(audio_lanzarBola);
+  AudioManager::PlayEffect(audio_lanzarBola);
 }
 
 void Ctrl_JuegoSkeeBall::TirarArrastrando(glm::vec2 vTiro) {
@@ -227,7 +221,7 @@ void Ctrl_JuegoSkeeBall::AddPuntos(Ctrl_DetectorSkeeBall* detector) {
     ActualizarNumBolas();
     ActualizarAgujeroEspecialRandom();
     p *= 2;
-    if (AudioManager* am = AudioManager::Instance.get()) Sonar(am->audioRonda);
+    if (AudioManager* am = AudioManager::Instance.get()) AudioManager::PlayEffect(am->audioRonda);
   }
   iPuntos += p;
   if (txtPuntos) txtPuntos->SetText(std::to_string(iPuntos));

@@ -355,4 +355,12 @@ void Animator::FireEvents(double from, double to) {
   }
 }
 
+void SetTrigger(const Ref<Animator>& animator, std::string_view trigger) {
+  if (Animator* a = animator.get()) a->SetTrigger(trigger);
+}
+
+void SetTriggerOn(GameObject* o, std::string_view trigger) {
+  if (Animator* a = o ? o->GetComponent<Animator>() : nullptr) a->SetTrigger(trigger);
+}
+
 }  // namespace jp

@@ -77,4 +77,9 @@ private:
   std::vector<std::string> warned_;
 };
 
+// Sets a trigger on an animator; nothing when it is null or has been destroyed.
+void SetTrigger(const Ref<Animator>& animator, std::string_view trigger);
+// Sets a trigger on the animator of an object; nothing when the object or its animator is missing.
+void SetTriggerOn(GameObject* o, std::string_view trigger);
+
 }  // namespace jp

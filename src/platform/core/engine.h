@@ -100,6 +100,21 @@ public:
   GameObject* FindPath(std::string_view path) const;
   // Every component alive, in creation order (null slots are removed at the end of the frame).
   const std::vector<Component*>& allComponents() const { return components_; }
+  // Every live component of type T on an active object and enabled, in creation order.
+  template <class T>
+  std::vector<T*> ActiveComponents() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && t->isActiveAndEnabled() && !t->destroying()) out.push_back(t);
+    return out;
+  }
+  // The first of ActiveComponents<T>(), or null.
+  template <class T>
+  T* FirstActiveComponent() const {
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && t->isActiveAndEnabled() && !t->destroying()) return t;
+    return nullptr;
+  }
 
   // While true, new objects and components get no Awake/OnEnable (a scene file being built).
   void SuspendCallbacks(bool s) { suspendCallbacks_ = s; }

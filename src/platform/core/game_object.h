@@ -116,4 +116,9 @@ private:
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Sets go active or inactive; nothing when go is null or has been destroyed.
+inline void SetActiveIfAlive(const Ref<GameObject>& go, bool active) {
+  if (GameObject* o = go.get()) o->SetActive(active);
+}
+
 }  // namespace jp

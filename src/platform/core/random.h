@@ -1,6 +1,9 @@
 #pragma once
 // The single seeded generator every random draw of the game comes from (--seed), so runs repeat.
 #include <cstdint>
+#include <vector>
+
+#include "platform/core/debug.h"
 
 namespace jp {
 
@@ -16,6 +19,12 @@ public:
   static float Range(float min, float max);
   // Float in [0, 1].
   static float value();
+  // An element of a non-empty list, each as likely: one draw of Range(0, size).
+  template <class T>
+  static const T& Pick(const std::vector<T>& list) {
+    JP_ASSERT(!list.empty(), "Random::Pick from an empty list");
+    return list[size_t(Range(0, int(list.size())))];
+  }
 };
 
 }  // namespace jp

@@ -20,16 +20,6 @@ constexpr Color Hex(unsigned rgb, float a = 1) {
   return {float((rgb >> 16) & 255) / 255.0f, float((rgb >> 8) & 255) / 255.0f, float(rgb & 255) / 255.0f, a};
 }
 
-const BoothCard kBooths[kBoothCardCount] = {
-    {"Darts & Balloons", "Pop every balloon on the board!", "darts.svg", Hex(0x4a1f7a), Hex(0xffd23f)},
-    {"Punch Machine", "How hard can you hit?", "punch.svg", Hex(0x8e1616), Hex(0xffb238)},
-    {"Skee-Ball", "Roll it up the lane for the big score!", "skeeball.svg", Hex(0x0b5a73), Hex(0xffe066)},
-    {"Shooting Gallery", "Knock down every duck!", "shooting.svg", Hex(0x1b3a8c), Hex(0xffd23f)},
-    {"Tin-Can Alley", "Topple the whole pyramid!", "tincans.svg", Hex(0x7a3510), Hex(0xffe08a)},
-    {"Penalty Shoot-Out", "Beat the keeper, score the goal!", "penalty.svg", Hex(0x17622c), Hex(0xc8ff6a)},
-    {"Camel Race", "Race your camel to the finish line!", "camels.svg", Hex(0xa8561a), Hex(0xfff0b3)},
-    {"Whack-a-Mole", "Bop them before they hide!", "moles.svg", Hex(0xb0174f), Hex(0xffe3f0)},
-};
 
 const Color kInk = Hex(0x3b2414);
 const Color kWhite = Hex(0xffffff);
@@ -89,15 +79,35 @@ std::map<std::string, std::string, std::less<>>& Words() {
          "Your progress cannot be saved right now ({file} cannot be written). You can keep playing; the game keeps "
          "trying to save."},
     };
-    for (int i = 0; i < kBoothCardCount; ++i) {
-      m["name_" + std::to_string(i)] = BoothCardOf(i).name;
-      m["tag_" + std::to_string(i)] = BoothCardOf(i).tagline;
-    }
     return m;
   }();
   return w;
 }
+
+std::vector<AdvertCard>& Cards() {
+  static std::vector<AdvertCard> cards;
+  return cards;
+}
+
+int CardIndex(int card) {
+  const int n = int(Cards().size());
+  return ((card % n) + n) % n;
+}
 }  // namespace
+
+void SetAdvertCards(std::vector<AdvertCard> cards) {
+  for (size_t i = 0; i < Cards().size(); ++i) {
+    Words().erase("name_" + std::to_string(i));
+    Words().erase("tag_" + std::to_string(i));
+  }
+  Cards() = std::move(cards);
+  for (size_t i = 0; i < Cards().size(); ++i) {
+    Words()["name_" + std::to_string(i)] = Cards()[i].name;
+    Words()["tag_" + std::to_string(i)] = Cards()[i].tagline;
+  }
+}
+
+int AdvertCardCount() { return int(Cards().size()); }
 
 void SetOverlayText(std::string_view key, std::string text) {
   auto it = Words().find(key);
@@ -118,8 +128,10 @@ std::vector<std::string> OverlayTextKeys() {
   return keys;
 }
 
-const BoothCard& BoothCardOf(int booth) {
-  return kBooths[((booth % kBoothCardCount) + kBoothCardCount) % kBoothCardCount];
+const AdvertCard& AdvertCardOf(int card) {
+  // Before the game gives its cards, an advert still has its frame, countdown and close button.
+  static const AdvertCard blank{"", "", "", Hex(0x4a1f7a), Hex(0xffd23f)};
+  return Cards().empty() ? blank : Cards()[size_t(CardIndex(card))];
 }
 
 OverlayLayout OverlayLayout::ForScreen() {
@@ -254,7 +266,7 @@ void HouseOverlay::CollectOverlay(std::vector<OverlayItem>& out) {
 
 void HouseOverlay::AddAdvert(std::vector<OverlayItem>& out, const OverlayLayout& l) {
   const HouseAdvert& v = Services::HouseAds()->View();
-  const BoothCard& b = BoothCardOf(v.booth);
+  const AdvertCard& b = AdvertCardOf(v.booth);
   const float s = l.scale;
   const bool held = Input::GetMouseButton();
   const glm::vec2 pointer = Input::mousePosition();
@@ -267,12 +279,14 @@ void HouseOverlay::AddAdvert(std::vector<OverlayItem>& out, const OverlayLayout&
   out.push_back(Picture({c - glm::vec2(side / 2), glm::vec2(side)}, Art("rays.svg"), Color{b.bright.r, b.bright.g, b.bright.b, 0.22f}));
 
   out.push_back(Picture(l.card, Art("card.svg"), kWhite));
-  out.push_back(Picture(l.art, Art(b.art), kWhite));
+  if (!b.art.empty()) out.push_back(Picture(l.art, Art(b.art), kWhite));
   out.push_back(Picture(l.ribbon, Art("ribbon.svg"), b.deep));
   UIRect nameRect{l.ribbon.min + glm::vec2(0.12f, 0.30f) * l.ribbon.size, l.ribbon.size * glm::vec2(0.76f, 0.56f)};
-  const int card = ((v.booth % kBoothCardCount) + kBoothCardCount) % kBoothCardCount;
-  out.push_back(Text(nameRect, OverlayText("name_" + std::to_string(card)), 72, s, kWhite, true));
-  out.push_back(Text(l.tagline, OverlayText("tag_" + std::to_string(card)), 58, s, kInk, true));
+  if (AdvertCardCount() > 0) {
+    const int card = CardIndex(v.booth);
+    out.push_back(Text(nameRect, OverlayText("name_" + std::to_string(card)), 72, s, kWhite, true));
+    out.push_back(Text(l.tagline, OverlayText("tag_" + std::to_string(card)), 58, s, kInk, true));
+  }
   out.push_back(Picture(l.playButton, Art("button.svg"), tint(Target::Play, kWhite)));
   out.push_back(Text(Inset(l.playButton, 0, 0.08f * l.playButton.size.y), OverlayText("play_now"), 80, s, kWhite, true));
   out.push_back(Text(l.badge, OverlayText("badge"), 40, s, Color{1, 1, 1, 0.75f}, false));

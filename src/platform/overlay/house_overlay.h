@@ -30,27 +30,29 @@ struct OverlayLayout {
   static OverlayLayout ForScreen();
 };
 
-// The eight booths a house advert can show, in the order of HouseAdvert::booth.
-struct BoothCard {
-  const char* name;
-  const char* tagline;
-  const char* art;  // file under assets/sprites/ads/
-  Color deep;       // backdrop and ribbon
-  Color bright;     // sunburst and countdown ring
+// One card a house advert can show (the game gives one per booth, in the order of HouseAdvert::booth).
+struct AdvertCard {
+  std::string name;     // English, until the game gives the words in the player's language
+  std::string tagline;
+  std::string art;      // file under assets/sprites/ads/
+  Color deep;           // backdrop and ribbon
+  Color bright;         // sunburst and countdown ring
 };
 // The overlay's words, by key, English until the game gives them in the player's language: "play_now",
 // "badge", "caption", "caption_reward", "caption_earned", "banner", "notice_title", "notice_text",
-// "notice_restored", "notice_readonly" (with "{file}" where the file's name goes), "name_0".."name_7" and
-// "tag_0".."tag_7" for the booths.
+// "notice_restored", "notice_readonly" (with "{file}" where the file's name goes), and "name_<i>" and
+// "tag_<i>" for each card i the game gave.
 void SetOverlayText(std::string_view key, std::string text);
 // The current word for a key (the key itself when unknown).
 const std::string& OverlayText(std::string_view key);
 // Every key the overlay uses.
 std::vector<std::string> OverlayTextKeys();
 
-// The card of a booth (any int: taken modulo the number of cards).
-const BoothCard& BoothCardOf(int booth);
-inline constexpr int kBoothCardCount = 8;
+// The cards the house adverts show, from the game, before the first advert; they replace any given before.
+void SetAdvertCards(std::vector<AdvertCard> cards);
+int AdvertCardCount();
+// Card i (any int: taken modulo the number of cards); a blank card while the game has given none.
+const AdvertCard& AdvertCardOf(int card);
 
 class HouseOverlay : public Module, public OverlaySource {
 public:

@@ -9,10 +9,10 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/component_message.h"
 #include "platform/core/debug.h"
 #include "platform/physics/install.h"
 #include "platform/physics/primitive_hull.h"
-#include "platform/render/camera.h"
 
 namespace jp {
 namespace {
@@ -66,24 +66,6 @@ struct RbSnap {
 };
 RbSnap SnapOf(const Rigidbody* r) {
   return {r->mass, r->drag, r->angularDrag, r->useGravity, r->isKinematic, r->constraints};
-}
-
-template <class F>
-void Send(GameObject* go, const char* what, F f) {
-  if (!go) return;
-  std::vector<Ref<Component>> comps;
-  for (auto& c : go->components()) comps.emplace_back(c.get());
-  for (auto& r : comps) {
-    Component* c = r.get();
-    if (!c || c->destroying() || !c->isActiveAndEnabled()) continue;
-    try {
-      f(c);
-    } catch (const std::exception& e) {
-      Debug::LogError(std::string("exception in ") + what + " on \"" + go->Path() + "\": " + e.what());
-    } catch (...) {
-      Debug::LogError(std::string("unknown exception in ") + what + " on \"" + go->Path() + "\"");
-    }
-  }
 }
 
 Rigidbody* LiveBody(const GameObject* go) {
@@ -599,17 +581,17 @@ struct PhysicsWorld::Impl {
         case Message::Kind::Collision: {
           Collision toA{b, gb, b->attachedRigidbody(), e.velocityB - e.velocityA, e.point};
           Collision toB{a, ga, a->attachedRigidbody(), e.velocityA - e.velocityB, e.point};
-          Send(ga, "OnCollisionEnter", [&](Component* c) { c->OnCollisionEnter(toA); });
-          if (e.a.get() && e.b.get()) Send(gb, "OnCollisionEnter", [&](Component* c) { c->OnCollisionEnter(toB); });
+          SendToComponents(ga, "OnCollisionEnter", [&](Component* c) { c->OnCollisionEnter(toA); });
+          if (e.a.get() && e.b.get()) SendToComponents(gb, "OnCollisionEnter", [&](Component* c) { c->OnCollisionEnter(toB); });
           break;
         }
         case Message::Kind::TriggerEnter:
-          Send(ga, "OnTriggerEnter", [&](Component* c) { c->OnTriggerEnter(b); });
-          if (e.a.get() && e.b.get()) Send(gb, "OnTriggerEnter", [&](Component* c) { c->OnTriggerEnter(a); });
+          SendToComponents(ga, "OnTriggerEnter", [&](Component* c) { c->OnTriggerEnter(b); });
+          if (e.a.get() && e.b.get()) SendToComponents(gb, "OnTriggerEnter", [&](Component* c) { c->OnTriggerEnter(a); });
           break;
         case Message::Kind::TriggerExit:
-          Send(ga, "OnTriggerExit", [&](Component* c) { c->OnTriggerExit(b); });
-          if (e.a.get() && e.b.get()) Send(gb, "OnTriggerExit", [&](Component* c) { c->OnTriggerExit(a); });
+          SendToComponents(ga, "OnTriggerExit", [&](Component* c) { c->OnTriggerExit(b); });
+          if (e.a.get() && e.b.get()) SendToComponents(gb, "OnTriggerExit", [&](Component* c) { c->OnTriggerExit(a); });
           break;
       }
     }
@@ -705,37 +687,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   return true;
 }
 
-bool PhysicsWorld::HandlePress(glm::vec2 screen) {
-  Camera* cam = Camera::main();
-  if (!cam) return false;
-  Ray ray = cam->ScreenPointToRay(screen);
-  RaycastHit hit;
-  if (!Raycast(ray.origin, ray.direction, hit, cam->farClipPlane, true)) return false;
-  Send(hit.collider->gameObject(), "OnMouseDown", [](Component* c) { c->OnMouseDown(); });
-  return true;
-}
-
-std::optional<glm::vec2> PhysicsWorld::ScreenPointOf(GameObject* o) {
-  Camera* cam = Camera::main();
-  if (!cam || !o || !o->activeInHierarchy()) return std::nullopt;
-  impl_->SyncIn();
-  glm::vec3 p = o->transform().position();
-  bool any = false;
-  glm::vec3 lo(0), hi(0);
-  for (Collider* c : o->GetComponentsInChildren<Collider>())
-    if (auto b = impl_->BoundsOf(c)) {
-      glm::vec3 l = b->center - b->size * 0.5f, h = b->center + b->size * 0.5f;
-      lo = any ? glm::min(lo, l) : l;
-      hi = any ? glm::max(hi, h) : h;
-      any = true;
-    }
-  // Only colliders take presses: an object with none in its tree (an interface element) is not ours.
-  if (!any) return std::nullopt;
-  p = (lo + hi) * 0.5f;
-  glm::vec3 s = cam->WorldToScreenPoint(p);
-  if (s.z <= 0) return std::nullopt;
-  return glm::vec2(s);
-}
+void PhysicsWorld::SyncIn() { impl_->SyncIn(); }
 
 void PhysicsWorld::OnObjectDeleted(GameObject* o) {
   for (Rec* r : impl_->RecsOf(o)) {

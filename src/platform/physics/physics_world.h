@@ -1,7 +1,7 @@
 #pragma once
-// The physics backend (Bullet inside): steps the world on the engine's fixed step, sends contact and
-// trigger messages, and takes presses on objects through the main camera. One per engine, installed by
-// InstallPhysics (install.h). Game code talks to Rigidbody, the colliders and Physics instead.
+// The physics backend (Bullet inside): steps the world on the engine's fixed step and sends contact and
+// trigger messages. One per engine, installed by InstallPhysics (install.h); presses on objects reach it
+// through the picking module (platform/picking). Game code talks to Rigidbody, the colliders and Physics instead.
 #include <memory>
 #include <optional>
 
@@ -22,13 +22,6 @@ public:
 
   // One fixed step of dt seconds: sync transforms in, apply forces, step, write bodies back, send messages.
   void FixedStep(float dt) override;
-  int pressPriority() const override { return 200; }
-  // A press at a screen point (pixels): the nearest collider under it (triggers too) through the main
-  // camera gets OnMouseDown on its object's enabled components; true when a collider was hit.
-  bool HandlePress(glm::vec2 screen) override;
-  // The object's collider bounds centre (or its position) projected through the main camera; none without
-  // a main camera or when behind it.
-  std::optional<glm::vec2> ScreenPointOf(GameObject* o) override;
   void OnObjectDeleted(GameObject* o) override;
 
   glm::vec3 gravity() const { return gravity_; }
@@ -51,6 +44,8 @@ public:
   void SetSleeping(Rigidbody* rb, bool sleep);
   bool SimulatedOf(const Rigidbody* rb) const;
   std::optional<Bounds> BoundsOf(const Collider* c) const;
+  // Brings the whole world up to date with the fields and transforms the game changed since the last step.
+  void SyncIn();
   // Applies any field changes of rb's object to the world now.
   void SyncObject(GameObject* o);
 

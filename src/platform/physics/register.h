@@ -2,6 +2,6 @@
 #include "platform/core/registry.h"
 
 namespace jp {
-// Registers Rigidbody, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider and Camera by name.
+// Registers Rigidbody, BoxCollider, SphereCollider, CapsuleCollider and MeshCollider by name.
 void RegisterPhysicsTypes(ComponentRegistry& r);
 }  // namespace jp

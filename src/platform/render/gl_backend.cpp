@@ -29,10 +29,7 @@
 #include "platform/render/install.h"
 #include "platform/render/text_raster.h"
 
-#if __has_include("platform/input/sdl_input.h")
 #include "platform/input/sdl_input.h"
-#define JP_HAVE_SDL_INPUT 1
-#endif
 
 namespace jp {
 namespace {
@@ -223,7 +220,7 @@ private:
   void DrawScene();
   void DrawOverlay();
   void DrawFlat(const std::vector<FlatVertex>& v, GLenum prim, int mode, GLuint tex, glm::vec4 radial, const glm::mat4& mvp);
-  void TakeScreenshot();
+  void TakeScreenshot(const std::string& file);
 
   RunOptions options_;
   bool offscreen_;
@@ -482,12 +479,7 @@ void GLDrawing::PollInput() {
     if (ev.type == SDL_WINDOWEVENT &&
         (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED))
       UpdateSize();
-#ifdef JP_HAVE_SDL_INPUT
     HandleInputEvent(&ev);
-#else
-    // INPUT CALL SITE: hand the event to the input backend's HandleInputEvent (platform/input/sdl_input.h)
-    // once it exists; until then the window takes no pointer input.
-#endif
   }
 }
 
@@ -715,6 +707,7 @@ void GLDrawing::DrawScene() {
       Texture* t = TextTexture(key, runs, 0, tm->alignment);
       if (!t || t->lineHeight <= 0) continue;
       float mpp = tm->characterSize / float(t->lineHeight);
+      if (tm->maxWidth > 0 && float(t->width) * mpp > tm->maxWidth) mpp = tm->maxWidth / float(t->width);
       glm::vec2 size(float(t->width) * mpp, float(t->height) * mpp);
       int a = int(tm->anchor);
       glm::vec2 off((a % 3 == 0) ? size.x / 2 : (a % 3 == 2) ? -size.x / 2 : 0, (a / 3 == 0) ? -size.y / 2 : (a / 3 == 2) ? size.y / 2 : 0);
@@ -817,28 +810,7 @@ void GLDrawing::DrawOverlay() {
     } else if (it.kind == OverlayItem::Kind::Text) {
       if (it.text.empty() || it.sizePixels.x <= 0 || it.sizePixels.y <= 0) continue;
       Color base{it.color.r, it.color.g, it.color.b, 1};
-      std::vector<TextRun> runs;
-      if (it.richText) {
-        runs = ParseRichText(it.text, base, it.fontPixels);
-      } else {
-        TextRun r;
-        r.color = base;
-        r.size = it.fontPixels;
-        for (char ch : it.text) {
-          if (ch == '\n') {
-            runs.push_back(r);
-            TextRun br = r;
-            br.lineBreak = true;
-            runs.push_back(br);
-            r.text.clear();
-          } else {
-            r.text += ch;
-          }
-        }
-        runs.push_back(r);
-      }
-      if (it.bold)
-        for (auto& r : runs) r.bold = true;
+      std::vector<TextRun> runs = LabelRuns(it.text, it.richText, it.bold, base, it.fontPixels);
       int col = it.alignment % 3, row = it.alignment / 3;
       int wrap = it.wrap ? int(std::floor(it.sizePixels.x)) : 0;
       std::string key = "t2|" + std::to_string(wrap) + "|" + std::to_string(col) + RunsKey(runs);
@@ -851,7 +823,12 @@ void GLDrawing::DrawOverlay() {
       glm::vec3 origin = it.toScreen * glm::vec3(x0 / rect.x, y0 / rect.y, 1);
       glm::vec2 snap = glm::round(glm::vec2(origin)) - glm::vec2(origin);
       glm::vec2 lo(x0 / rect.x, y0 / rect.y), hi((x0 + float(t->width)) / rect.x, (y0 + float(t->height)) / rect.y);
-      auto v = quadVerts(lo, hi, {0, 0}, {1, 1}, glm::vec4(it.color.a));
+      // Text that does not fit its rectangle is cut at the rectangle's edges, never drawn outside it.
+      glm::vec2 span = hi - lo;
+      glm::vec2 clo = glm::max(lo, glm::vec2(0)), chi = glm::min(hi, glm::vec2(1));
+      if (chi.x <= clo.x || chi.y <= clo.y) continue;
+      glm::vec2 uvLo = (clo - lo) / span, uvHi = (chi - lo) / span;
+      auto v = quadVerts(clo, chi, uvLo, uvHi, glm::vec4(it.color.a));
       for (auto& fv : v) fv.pos += glm::vec3(snap, 0);
       DrawFlat(v, GL_TRIANGLES, 1, t->id, glm::vec4(0), ortho);
     } else {
@@ -860,8 +837,7 @@ void GLDrawing::DrawOverlay() {
   }
 }
 
-void GLDrawing::TakeScreenshot() {
-  MarkScreenshotDone();
+void GLDrawing::TakeScreenshot(const std::string& file) {
   int w = targetSize_.x, h = targetSize_.y;
   std::vector<unsigned char> px(size_t(w) * size_t(h) * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
@@ -879,14 +855,16 @@ void GLDrawing::TakeScreenshot() {
       dst[x * 4 + 3] = 255;
     }
   }
-  if (stbi_write_png(options_.screenshot.c_str(), w, h, 4, flipped.data(), w * 4))
-    Debug::Log("Screenshot written to " + options_.screenshot);
+  if (stbi_write_png(file.c_str(), w, h, 4, flipped.data(), w * 4))
+    Debug::Log("Screenshot written to " + file);
   else
-    Debug::LogError("cannot write the screenshot " + options_.screenshot);
+    Debug::LogError("cannot write the screenshot " + file);
 }
 
 void GLDrawing::Render() {
-  bool shotDue = !options_.screenshot.empty() && !ScreenshotDone() && Time::unscaledTimeAsDouble() + 1e-9 >= options_.screenshotAt;
+  std::string asked = TakeAskedScreenshot();
+  bool runShotDue = !options_.screenshot.empty() && !ScreenshotDone() && Time::unscaledTimeAsDouble() + 1e-9 >= options_.screenshotAt;
+  bool shotDue = runShotDue || !asked.empty();
   // Offscreen nobody looks: only the screenshot's frame is drawn. A test drive runs faster than anyone
   // watches: one frame in ten.
   if (offscreen_ && !shotDue) return;
@@ -908,7 +886,11 @@ void GLDrawing::Render() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
   glBlitFramebuffer(0, 0, targetSize_.x, targetSize_.y, 0, 0, targetSize_.x, targetSize_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  if (shotDue) TakeScreenshot();
+  if (runShotDue) {
+    MarkScreenshotDone();
+    TakeScreenshot(options_.screenshot);
+  }
+  if (!asked.empty()) TakeScreenshot(asked);
   if (!offscreen_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL drawing module and the window state it shares with install.cpp (internal to the layer).
 #include <memory>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -18,6 +19,8 @@ struct DisplayState {
 };
 DisplayState& Display();
 void MarkScreenshotDone();
+// The file ScreenshotNextFrame asked for (empty when none); asking again takes it.
+std::string TakeAskedScreenshot();
 
 // The letterboxed game area of the reference aspect inside a drawable of that size.
 glm::ivec4 LetterboxViewport(glm::ivec2 drawable);

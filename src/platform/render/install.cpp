@@ -3,6 +3,7 @@
 #include "platform/input/sdl_input.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/core/debug.h"
 #include "platform/core/input.h"
@@ -13,7 +14,8 @@ namespace jp {
 namespace {
 
 bool g_screenshotDone = false;
-bool g_windowOpened = false;  // a desktop window was opened in this run
+bool g_windowOpened = false;
+std::string g_askedShot;  // a desktop window was opened in this run
 
 // Headless without a picture: nothing is drawn, but the screen has its size so layout and presses work.
 class NullDrawing : public Module {
@@ -38,6 +40,8 @@ RunOptions::Placement LastWindowPlacement() { return g_windowOpened ? DesktopWin
 
 void MarkScreenshotDone() { g_screenshotDone = true; }
 bool ScreenshotDone() { return g_screenshotDone; }
+void ScreenshotNextFrame(const std::string& file) { g_askedShot = file; }
+std::string TakeAskedScreenshot() { return std::exchange(g_askedShot, std::string()); }
 
 glm::ivec4 LetterboxViewport(glm::ivec2 d) {
   const double aspect = 1125.0 / 2436.0;

@@ -2,6 +2,8 @@
 // The window and drawing backend. Windowed: an SDL window with OpenGL, which also owns the SDL event
 // pump (events go to the input backend; closing the window requests quit). Headless: no GL at all, the
 // screen a fixed 540 x 1170 - unless a screenshot was asked for, then GL draws into an offscreen context.
+#include <string>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/engine.h"
@@ -14,6 +16,10 @@ void InstallRender(Engine& engine, const RunOptions& options);
 
 // True once the screenshot of this run (--screenshot) has been written (or has failed, which is logged).
 bool ScreenshotDone();
+
+// Writes what the next drawn frame shows to a PNG file, in a run that draws with GL (a window, or headless
+// with a screenshot asked for); in a run without GL nothing is written.
+void ScreenshotNextFrame(const std::string& file);
 
 // The game window's last windowed placement (drawable area, desktop points), for the saved settings;
 // w 0 when no window was opened or it was never shown windowed.

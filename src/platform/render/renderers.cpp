@@ -49,6 +49,7 @@ void SpriteRenderer::Reflect(Reflector& r) {
 void TextMesh::Reflect(Reflector& r) {
   r.Field("text", text);
   r.Field("characterSize", characterSize);
+  r.Field("maxWidth", maxWidth);
   r.Field("color", color);
   r.Field("anchor", anchor);
   r.Field("alignment", alignment);
@@ -62,9 +63,7 @@ void Light::Reflect(Reflector& r) {
 
 Light* Light::main() {
   if (!Engine::Exists()) return nullptr;
-  for (Component* c : Engine::Get().allComponents())
-    if (auto* l = dynamic_cast<Light*>(c); l && l->isActiveAndEnabled() && !l->destroying()) return l;
-  return nullptr;
+  return Engine::Get().FirstActiveComponent<Light>();
 }
 
 void RenderSettings::Reflect(Reflector& r) {
@@ -80,9 +79,7 @@ void RenderSettings::Reflect(Reflector& r) {
 
 RenderSettings* RenderSettings::current() {
   if (!Engine::Exists()) return nullptr;
-  for (Component* c : Engine::Get().allComponents())
-    if (auto* s = dynamic_cast<RenderSettings*>(c); s && s->isActiveAndEnabled() && !s->destroying()) return s;
-  return nullptr;
+  return Engine::Get().FirstActiveComponent<RenderSettings>();
 }
 
 void ParticleBurst::Reflect(Reflector& r) {

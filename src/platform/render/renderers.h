@@ -44,6 +44,7 @@ public:
   enum class Anchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
   std::string text;
   float characterSize = 0.5f;  // height of one line in metres
+  float maxWidth = 0;          // metres; a wider text is drawn smaller to fit (0: no limit)
   Color color{1, 1, 1, 1};
   Anchor anchor = Anchor::MiddleCenter;
   int alignment = 1;  // 0 left, 1 centre, 2 right (lines within the block)

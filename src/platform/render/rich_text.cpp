@@ -188,4 +188,31 @@ std::string StripRichText(std::string_view text) {
   return out;
 }
 
+std::vector<TextRun> LabelRuns(std::string_view text, bool richText, bool bold, Color baseColor, float baseSize) {
+  std::vector<TextRun> runs;
+  if (richText) {
+    runs = ParseRichText(text, baseColor, baseSize);
+  } else {
+    TextRun r;
+    r.color = baseColor;
+    r.size = baseSize;
+    for (char ch : text) {
+      if (ch != '\n') {
+        r.text += ch;
+        continue;
+      }
+      runs.push_back(r);
+      TextRun br = r;
+      br.text.clear();
+      br.lineBreak = true;
+      runs.push_back(br);
+      r.text.clear();
+    }
+    runs.push_back(r);
+  }
+  if (bold)
+    for (auto& r : runs) r.bold = true;
+  return runs;
+}
+
 }  // namespace jp

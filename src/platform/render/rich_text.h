@@ -23,6 +23,8 @@ struct TextRun {
 // Splits marked-up text into runs; baseColor and baseSize are the label's own style. Adjacent text of the
 // same style forms one run; '\n' also breaks the line.
 std::vector<TextRun> ParseRichText(std::string_view text, Color baseColor, float baseSize);
+// A label's text as runs: parsed mark-up when richText, else one run per line; every run bold when bold.
+std::vector<TextRun> LabelRuns(std::string_view text, bool richText, bool bold, Color baseColor, float baseSize);
 // The text with the mark-up removed (<br> and '\n' as '\n').
 std::string StripRichText(std::string_view text);
 

@@ -85,12 +85,10 @@ void Blend(Image32& dst, SDL_Surface* glyphs, int x0, int y0, Color c) {
   SDL_FreeSurface(s);
 }
 
-}  // namespace
-
-TextBlock RasterizeText(const std::vector<TextRun>& runs, int wrapWidth, int align, const std::string& regular,
-                        const std::string& bold) {
-  TextBlock out;
-  std::vector<Line> lines(1);
+// Breaks the runs into lines; false when no font opens.
+bool Layout(const std::vector<TextRun>& runs, int wrapWidth, const std::string& regular, const std::string& bold,
+            std::vector<Line>& lines) {
+  lines.assign(1, Line{});
   auto fontOf = [&](const TextRun& r) { return FontAt(r.bold ? bold : regular, int(std::lround(r.size))); };
   auto startLine = [&](TTF_Font* f) {
     lines.emplace_back();
@@ -106,7 +104,7 @@ TextBlock RasterizeText(const std::vector<TextRun>& runs, int wrapWidth, int ali
     }
   for (const TextRun& r : runs) {
     TTF_Font* f = fontOf(r);
-    if (!f) return out;
+    if (!f) return false;
     if (r.lineBreak) {
       Line& cur = lines.back();
       cur.ascent = std::max(cur.ascent, TTF_FontAscent(f));
@@ -134,6 +132,28 @@ TextBlock RasterizeText(const std::vector<TextRun>& runs, int wrapWidth, int ali
       cur->pieces.push_back(std::move(p));
     }
   }
+  return true;
+}
+
+}  // namespace
+
+glm::vec2 MeasureTextPixels(const std::vector<TextRun>& runs, int wrapWidth, const std::string& regular,
+                            const std::string& bold) {
+  std::vector<Line> lines;
+  if (!Layout(runs, wrapWidth, regular, bold, lines)) return {0, 0};
+  int w = 0, h = 0;
+  for (const Line& l : lines) {
+    w = std::max(w, l.width);
+    h += l.height;
+  }
+  return {float(w), float(h)};
+}
+
+TextBlock RasterizeText(const std::vector<TextRun>& runs, int wrapWidth, int align, const std::string& regular,
+                        const std::string& bold) {
+  TextBlock out;
+  std::vector<Line> lines;
+  if (!Layout(runs, wrapWidth, regular, bold, lines)) return out;
   int w = 1, h = 0;
   for (const Line& l : lines) {
     w = std::max(w, l.width);

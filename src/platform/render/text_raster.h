@@ -1,6 +1,7 @@
 #pragma once
 // Lays out and rasterises styled text with SDL_ttf (internal to the drawing backend).
 #include <string>
+#include <glm/glm.hpp>
 #include <vector>
 
 #include "platform/render/rich_text.h"
@@ -17,6 +18,10 @@ struct TextBlock {
 // regular / bold: font files. Empty image when no font opens (logged once).
 TextBlock RasterizeText(const std::vector<TextRun>& runs, int wrapWidth, int align, const std::string& regular,
                         const std::string& bold);
+
+// The size in pixels that RasterizeText would give the runs (0 x 0 when no font opens).
+glm::vec2 MeasureTextPixels(const std::vector<TextRun>& runs, int wrapWidth, const std::string& regular,
+                            const std::string& bold);
 
 // Closes the fonts kept open.
 void ReleaseFonts();

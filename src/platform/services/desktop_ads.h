@@ -13,7 +13,7 @@ struct DesktopAdsOptions {
   double interstitialSeconds = 5.0;         // countdown of each kind
   double rewardedInterstitialSeconds = 8.0;
   double rewardedSeconds = 10.0;
-  int boothCount = 8;                       // cards cycle through booths 0 .. boothCount-1
+  int boothCount = 1;                       // cards cycle through booths 0 .. boothCount-1 (the game's count)
   bool closeAtEnd = false;                  // close by itself when the countdown ends (unattended runs)
 };
 

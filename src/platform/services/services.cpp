@@ -81,6 +81,7 @@ void Services::UseDesktop(const DesktopServicesOptions& options) {
   Shutdown();
   DesktopAdsOptions adOptions;
   adOptions.closeAtEnd = options.headless;
+  adOptions.boothCount = options.advertCards;
   auto analytics = std::make_unique<DesktopAnalytics>(options.dataDir);
   if (options.headless) analytics->SetDeliverAfterFrames(2);
   DesktopAppOptions appOptions;

@@ -27,6 +27,7 @@ struct DesktopServicesOptions {
   std::optional<std::string> country;        // --country
   std::chrono::seconds wallClockOffset{0};   // --wall-clock-offset
   std::vector<std::string> webAddresses;     // the only addresses that may be opened
+  int advertCards = 1;                       // booth cards the house adverts cycle through (the game's)
   bool headless = false;                     // timing in frames: adverts close at their end,
                                              // the dependency check completes at frame 2
 };

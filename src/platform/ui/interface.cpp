@@ -7,6 +7,7 @@
 #include "platform/render/renderers.h"
 #include "platform/ui/install.h"
 #include "platform/ui/register.h"
+#include "platform/render/text_measure.h"
 #include "platform/ui/widgets.h"
 
 namespace jp {
@@ -14,10 +15,8 @@ namespace {
 
 // Canvases in drawing order: sorting order, then creation order.
 std::vector<Canvas*> ActiveCanvases() {
-  std::vector<Canvas*> out;
-  if (!Engine::Exists()) return out;
-  for (Component* c : Engine::Get().allComponents())
-    if (auto* cv = dynamic_cast<Canvas*>(c); cv && cv->isActiveAndEnabled() && !cv->destroying()) out.push_back(cv);
+  if (!Engine::Exists()) return {};
+  std::vector<Canvas*> out = Engine::Get().ActiveComponents<Canvas>();
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   // A canvas nested in another is drawn as part of it.
   std::erase_if(out, [](Canvas* c) {
@@ -68,6 +67,8 @@ Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a
 
 class Interface : public Module, public OverlaySource {
 public:
+  // Labels measured their texts with fonts the run no longer needs.
+  ~Interface() override { ReleaseMeasureFonts(); }
   int pressPriority() const override { return 100; }
 
   bool HandlePress(glm::vec2 screen) override {
@@ -128,7 +129,9 @@ public:
           it.color = Tinted(lb);
           it.color.a *= s.alpha;
           it.text = lb->text;
-          it.fontPixels = lb->fontSize * (r.size.y > 0 ? sizePx.y / r.size.y : Canvas::scaleFactor());
+          // Fitted at the canvas's scale, so a panel that grows as it opens keeps one size for its text.
+          float pxPerUnit = r.size.y > 0 ? sizePx.y / r.size.y : Canvas::scaleFactor();
+          it.fontPixels = lb->FittedFontSize(r.size, Canvas::scaleFactor()) * pxPerUnit;
           it.alignment = int(lb->alignment);
           it.wrap = lb->wrap;
           it.richText = lb->richText;

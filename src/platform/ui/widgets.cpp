@@ -6,6 +6,7 @@
 #include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/render/rich_text.h"
+#include "platform/render/text_measure.h"
 
 namespace jp {
 
@@ -53,9 +54,60 @@ void Label::Reflect(Reflector& r) {
   r.Field("wrap", wrap);
   r.Field("richText", richText);
   r.Field("bold", bold);
+  r.Field("bestFit", bestFit);
+  r.Field("minFontSize", minFontSize);
 }
 
 std::string Label::plainText() const { return richText ? StripRichText(text) : text; }
+
+namespace {
+// Drawn at another scale the glyphs round differently: keep a little room so the fit holds on any screen.
+constexpr float kFitSlack = 0.97f;
+}  // namespace
+
+float Label::SmallestFontSize() const {
+  if (!bestFit) return fontSize;
+  float m = minFontSize > 0 ? minFontSize : fontSize * 0.6f;
+  return std::min(m, fontSize);
+}
+
+bool Label::FitsAt(float size, glm::vec2 rectSize, float pixelsPerUnit) const {
+  if (text.empty()) return true;
+  // Measured in the pixels it is drawn at: small glyphs round to whole pixels.
+  float k = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
+  float room = rectSize.x * k * kFitSlack;
+  glm::vec2 m = MeasureText(LabelRuns(text, richText, bold, color, size * k), wrap ? room : 0);
+  return m.x <= room + 0.01f && m.y <= rectSize.y * k + 0.01f;
+}
+
+float Label::FittedFontSize(glm::vec2 rectSize, float pixelsPerUnit) const {
+  if (!bestFit || text.empty()) return fontSize;
+  FitMemo key{text, rectSize, pixelsPerUnit, fontSize, minFontSize, bestFit, wrap, richText, bold, 0};
+  if (fit_.text == key.text && fit_.rect == key.rect && fit_.scale == key.scale && fit_.fontSize == key.fontSize &&
+      fit_.minFontSize == key.minFontSize && fit_.wrap == key.wrap && fit_.richText == key.richText &&
+      fit_.bold == key.bold && fit_.bestFit)
+    return fit_.result;
+  auto fits = [&](float size) { return FitsAt(size, rectSize, pixelsPerUnit); };
+  float lo = SmallestFontSize(), hi = fontSize, best = lo;
+  if (fits(hi)) {
+    best = hi;
+  } else {
+    // Whole reference units are fine enough to see and keep the search to a few measurements.
+    int a = int(std::ceil(lo)), b = int(std::floor(hi)) - 1;
+    while (a <= b) {
+      int mid = (a + b) / 2;
+      if (fits(float(mid))) {
+        best = float(mid);
+        a = mid + 1;
+      } else {
+        b = mid - 1;
+      }
+    }
+  }
+  key.result = best;
+  fit_ = std::move(key);
+  return best;
+}
 
 void Button::Reflect(Reflector& r) {
   r.Field("onClick", onClick);

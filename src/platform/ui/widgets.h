@@ -68,6 +68,11 @@ public:
   bool wrap = true;
   bool richText = true;
   bool bold = false;
+  // Best fit: the text is drawn at the largest size from fontSize down to minFontSize at which it fits
+  // the rectangle (wrapped where the label wraps). Text that does not fit even at minFontSize is cut at
+  // the rectangle's edges; it never draws outside it.
+  bool bestFit = true;
+  float minFontSize = 0;  // reference units; 0 or less: 60% of fontSize
 
   Label() { raycastTarget = false; }
   void Reflect(Reflector& r) override;
@@ -75,6 +80,25 @@ public:
   void SetText(std::string t) { text = std::move(t); }
   // The text with its mark-up removed.
   std::string plainText() const;
+  // The smallest size the text may take (fontSize when best fit is off), in reference units.
+  float SmallestFontSize() const;
+  // Whether the text at `size` (reference units) fits a rectangle of rectSize reference units, measured
+  // at pixelsPerUnit screen pixels per reference unit (1: in reference units).
+  bool FitsAt(float size, glm::vec2 rectSize, float pixelsPerUnit = 1) const;
+  // The size the text is drawn at in a rectangle of rectSize (reference units) on a screen of
+  // pixelsPerUnit; remembered until the text, the rectangle, the scale or the style changes.
+  float FittedFontSize(glm::vec2 rectSize, float pixelsPerUnit = 1) const;
+
+private:
+  struct FitMemo {
+    std::string text;
+    glm::vec2 rect{-1, -1};
+    float scale = -1;
+    float fontSize = -1, minFontSize = -1;
+    bool bestFit = false, wrap = false, richText = false, bold = false;
+    float result = 0;
+  };
+  mutable FitMemo fit_;
 };
 
 // On a screen that opens over play: the buttons under it take only presses that begin once it has been

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../common/booth_fixture.h"
 #include "../../common/headless_game.h"
 
 #include <algorithm>
@@ -48,31 +49,22 @@ public:
 };
 
 // The real booth scene, headless, with the tutorial already seen unless a test says otherwise.
-class Disparos : public ::testing::Test {
+class Disparos : public test::BoothFixture {
 protected:
   void SetUp() override {
-    jp::test::StartHeadlessServices();
-    std::string err;
-    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
-    jp::test::InstallHeadlessBackends(engine, loader);
+    StartBooth(11);
     finger = engine.AddModule(std::make_unique<Finger>());
-    Random::InitState(11);
   }
   void TearDown() override {
     Ctrl_JuegoDisparos::Instance = nullptr;
-    jp::test::StopHeadlessServices();
+    BoothFixture::TearDown();
   }
   void Enter(bool tutorialSeen = true) {
-    if (tutorialSeen) SecurePrefs::SetInt("tuto_disparo", 1);
-    std::string err;
-    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("Disparos"), err)) << err;
+    LoadBooth(GameManager::disparo, tutorialSeen);
     Frames(2);
     booth = Ctrl_JuegoDisparos::Instance.get();
     ASSERT_NE(booth, nullptr);
     ASSERT_EQ(booth->lPFDiana.size(), 2u);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
   }
   // Live targets (clones), and shots in flight.
   std::vector<Ctrl_DianaDisparos*> Targets() {
@@ -118,8 +110,6 @@ protected:
   // A world point on the face of a target, `up` metres above its centre.
   static glm::vec3 FacePoint(Ctrl_DianaDisparos* d, float up) { return d->transform().TransformPoint({0, up, 0}); }
 
-  Engine engine;
-  SceneLoader loader{JP_SOURCE_ROOT};
   Finger* finger = nullptr;
   Ctrl_JuegoDisparos* booth = nullptr;
 };

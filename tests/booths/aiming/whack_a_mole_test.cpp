@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../common/booth_fixture.h"
 #include "../../common/headless_game.h"
 #include "../../common/fingers.h"
 
@@ -35,24 +36,18 @@ using Tipo = Ctrl_AgujeroTopo::tipoActivo;
 using Finger = jp::test::TapFinger;
 
 // The real booth scene, headless, with the tutorial already seen unless a test says otherwise.
-class Topos : public ::testing::Test {
+class Topos : public test::BoothFixture {
 protected:
   void SetUp() override {
-    jp::test::StartHeadlessServices();
-    std::string err;
-    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
-    jp::test::InstallHeadlessBackends(engine, loader);
+    StartBooth(7);
     finger = engine.AddModule(std::make_unique<Finger>());
-    Random::InitState(7);
   }
   void TearDown() override {
     Ctrl_JuegoTopos::Instance = nullptr;
-    jp::test::StopHeadlessServices();
+    BoothFixture::TearDown();
   }
   void Enter(bool tutorialSeen = true) {
-    if (tutorialSeen) SecurePrefs::SetInt("tuto_topos", 1);
-    std::string err;
-    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("WachAMole"), err)) << err;
+    LoadBooth(GameManager::topos, tutorialSeen);
     Frames(2);
     booth = Ctrl_JuegoTopos::Instance.get();
     ASSERT_NE(booth, nullptr);
@@ -67,9 +62,6 @@ protected:
     h->StopAllRoutines();
     h->activo = h->escondiendose = false;
     h->gameObject()->SetActive(false);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
   }
   Ctrl_AgujeroTopo* hole(int i) { return booth->lAgujeros[size_t(i)].get(); }
   // Effects of the audio manager playing one of these clips now.
@@ -98,8 +90,6 @@ protected:
   }
   void Press(Ctrl_AgujeroTopo* h) { Press(h->gameObject()); }
 
-  Engine engine;
-  SceneLoader loader{JP_SOURCE_ROOT};
   Finger* finger = nullptr;
   Ctrl_JuegoTopos* booth = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../common/booth_fixture.h"
 #include "../../common/headless_game.h"
 
 #include <cmath>
@@ -59,24 +60,18 @@ private:
   bool started_ = false;
 };
 
-class Camellos : public ::testing::Test {
+class Camellos : public test::BoothFixture {
 protected:
   void SetUp() override {
-    jp::test::StartHeadlessServices();
-    std::string err;
-    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
-    jp::test::InstallHeadlessBackends(engine, loader);
+    StartBooth(3);
     finger = engine.AddModule(std::make_unique<PathFinger>());
-    Random::InitState(3);
   }
   void TearDown() override {
     Ctrl_JuegoCamellos::Instance = nullptr;
-    jp::test::StopHeadlessServices();
+    BoothFixture::TearDown();
   }
   void Load(bool tutorialSeen = true) {
-    if (tutorialSeen) SecurePrefs::SetInt("tuto_camellos", 1);
-    std::string err;
-    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("camelRace01"), err)) << err;
+    LoadBooth(GameManager::camellos, tutorialSeen);
   }
   void Enter(bool tutorialSeen = true) {
     Load(tutorialSeen);
@@ -86,9 +81,6 @@ protected:
     ASSERT_EQ(booth->lCamellos.size(), 5u);
     ball = engine.FindPath("Booth/Ball")->GetComponent<Ctrl_PelotaCamellos>();
     ASSERT_NE(ball, nullptr);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
   }
   Ctrl_Camello* camel(int i) { return booth->lCamellos[size_t(i)].get(); }
   Rigidbody* body() { return ball->GetComponent<Rigidbody>(); }
@@ -144,8 +136,6 @@ protected:
   }
 
   double frameDt = kFrame;  // the bot's frames
-  Engine engine;
-  SceneLoader loader{JP_SOURCE_ROOT};
   PathFinger* finger = nullptr;
   Ctrl_JuegoCamellos* booth = nullptr;
   Ctrl_PelotaCamellos* ball = nullptr;

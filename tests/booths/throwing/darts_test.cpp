@@ -11,6 +11,7 @@
 
 #include "../../common/dart_aim.h"
 #include "../../common/fingers.h"
+#include "../../common/booth_fixture.h"
 #include "../../common/headless_game.h"
 #include "booths/throwing/balloon.h"
 #include "booths/throwing/dart.h"
@@ -67,33 +68,24 @@ std::vector<Hand::Step> Stroke(glm::vec2 from, glm::vec2 to, int frames) {
   return s;
 }
 
-class Dardos : public ::testing::Test {
+class Dardos : public test::BoothFixture {
 protected:
   void SetUp() override {
-    jp::test::StartHeadlessServices();
-    std::string err;
-    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
-    jp::test::InstallHeadlessBackends(engine, loader);
+    StartBooth(5);
     hand = engine.AddModule(std::make_unique<Hand>());
-    Random::InitState(5);
   }
   void TearDown() override {
     Ctrl_JuegoDardos::Instance = nullptr;
-    jp::test::StopHeadlessServices();
+    BoothFixture::TearDown();
   }
   void Enter(bool tutorialSeen = true) {
-    if (tutorialSeen) SecurePrefs::SetInt("tuto_dardos", 1);
-    std::string err;
-    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("Dardos"), err)) << err;
+    LoadBooth(GameManager::dardos, tutorialSeen);
     Frames(2);
     booth = Ctrl_JuegoDardos::Instance.get();
     ASSERT_NE(booth, nullptr);
     ASSERT_GE(booth->lGlobos.size(), 12u);
     dart = engine.FindPath("Booth/Dart")->GetComponent<Ctrl_Dardo>();
     ASSERT_NE(dart, nullptr);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
   }
   void Seconds(float s) { Frames(int(std::lround(s * 60))); }
   std::vector<Ctrl_Globo*> Balloons() {
@@ -169,8 +161,6 @@ protected:
     hand->Play(Stroke(from, from + glm::vec2(0, -Screen::dpi()), 8));
   }
 
-  Engine engine;
-  SceneLoader loader{JP_SOURCE_ROOT};
   Hand* hand = nullptr;
   Ctrl_JuegoDardos* booth = nullptr;
   Ctrl_Dardo* dart = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/picking/scene_picking.h"
 #include "platform/render/camera.h"
 
 using namespace jp;
@@ -113,6 +114,7 @@ protected:
   DragThrowableTest() {
     Debug::SetEcho(false);
     engine.AddModule(std::make_unique<PhysicsWorld>());
+    engine.AddModule(std::make_unique<ScenePicking>());
     hand = engine.AddModule(std::make_unique<Hand>());
     Screen::SetSize(532, 1064);  // 200 dpi
     GameObject* cam = GameObject::Create("Camera");

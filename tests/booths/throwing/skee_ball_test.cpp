@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../common/fingers.h"
+#include "../../common/booth_fixture.h"
 #include "../../common/headless_game.h"
 
 #include <algorithm>
@@ -52,25 +53,19 @@ public:
   }
 };
 
-class SkeeBall : public ::testing::Test {
+class SkeeBall : public test::BoothFixture {
 protected:
   void SetUp() override {
-    jp::test::StartHeadlessServices();
-    std::string err;
-    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
-    jp::test::InstallHeadlessBackends(engine, loader);
+    StartBooth(3);
     finger = engine.AddModule(std::make_unique<Finger>());
     stepper = engine.AddModule(std::make_unique<StepFinger>());
-    Random::InitState(3);
   }
   void TearDown() override {
     Ctrl_JuegoSkeeBall::Instance = nullptr;
-    jp::test::StopHeadlessServices();
+    BoothFixture::TearDown();
   }
   void Enter(bool tutorialSeen = true) {
-    if (tutorialSeen) SecurePrefs::SetInt("tuto_skeeball", 1);
-    std::string err;
-    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("Skeeball"), err)) << err;
+    LoadBooth(GameManager::skeeball, tutorialSeen);
     Frames(2);
     booth = Ctrl_JuegoSkeeBall::Instance.get();
     ASSERT_NE(booth, nullptr);
@@ -78,9 +73,6 @@ protected:
     ASSERT_EQ(booth->lDetectores.size(), 7u);
     ball = booth->pfBola.get();
     ASSERT_NE(ball, nullptr);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
   }
   Ctrl_DetectorSkeeBall* Hole(int i) { return booth->lDetectores[size_t(i)].get(); }
   int Special() {
@@ -143,8 +135,6 @@ protected:
     Frames(2);
   }
 
-  Engine engine;
-  SceneLoader loader{JP_SOURCE_ROOT};
   Finger* finger = nullptr;
   StepFinger* stepper = nullptr;
   Ctrl_JuegoSkeeBall* booth = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/physics/physics_world.h"
+#include "platform/picking/scene_picking.h"
 #include "platform/render/camera.h"
 
 namespace jp {
@@ -382,6 +383,7 @@ public:
 TEST_F(PhysicsTest, APressGoesToTheNearestColliderUnlessThePanelTakesIt) {
   GameObject* cam = Make("Camera", {0, 0, 0}, "MainCamera");
   cam->AddComponent<Camera>();
+  engine.AddModule(std::make_unique<ScenePicking>());
   auto* press = engine.AddModule(std::make_unique<PressAt>());
   press->point = {Screen::width() / 2.0f, Screen::height() / 2.0f};
   GameObject* far = Make("Far", {0, 0, 10});
@@ -415,13 +417,14 @@ TEST_F(PhysicsTest, ScreenPointOfAnObjectIsItsBoundsCentreThroughTheCamera) {
   Camera* camera = cam->AddComponent<Camera>();
   GameObject* o = Make("Target", {1, 0, 6});
   AddCollider<BoxCollider>(o)->center = {0, 0.5f, 0};
-  auto p = world->ScreenPointOf(o);
+  auto* picking = engine.AddModule(std::make_unique<ScenePicking>());
+  auto p = picking->ScreenPointOf(o);
   ASSERT_TRUE(p.has_value());
   glm::vec3 expect = camera->WorldToScreenPoint({1, 0.5f, 6});
   EXPECT_NEAR(p->x, expect.x, 1e-3);
   EXPECT_NEAR(p->y, expect.y, 1e-3);
   GameObject* behind = Make("Behind", {0, 0, -10});
-  EXPECT_FALSE(world->ScreenPointOf(behind).has_value());
+  EXPECT_FALSE(picking->ScreenPointOf(behind).has_value());
 }
 
 // The positions of a small pile after a few seconds, as raw bits.

@@ -31,6 +31,15 @@ struct Picture {
   }
 };
 
+void RegisterTypesOnce() {
+  static bool registered = false;
+  if (registered) return;
+  RegisterRenderTypes(Components());
+  RegisterUiTypes(Components());
+  RegisterAnimTypes(Components());  // the demo's star has an animator
+  registered = true;
+}
+
 bool IsGreen(glm::ivec3 c) { return c.g > 120 && c.g > c.r + 30 && c.g > c.b + 30; }
 bool IsBlue(glm::ivec3 c) { return c.b > 180 && c.g > 120 && c.r < 120; }
 
@@ -44,13 +53,7 @@ TEST(DemoRender, DrawsTheSceneAndTheInterfaceWhereTheLayoutPutsThem) {
   o.screenshot = shot;
   o.screenshotAt = 0.25;
   SetOptions(o);
-  static bool registered = false;
-  if (!registered) {
-    RegisterRenderTypes(Components());
-    RegisterUiTypes(Components());
-    RegisterAnimTypes(Components());  // the demo's star has an animator
-    registered = true;
-  }
+  RegisterTypesOnce();
 
   Engine engine;
   InstallUi(engine, o);
@@ -115,6 +118,49 @@ TEST(DemoRender, DrawsTheSceneAndTheInterfaceWhereTheLayoutPutsThem) {
     glm::ivec3 c = pic.At(s.at);
     EXPECT_EQ(s.test(c), s.shown) << s.what << " colour " << c.r << "," << c.g << "," << c.b;
   }
+}
+
+// A text too long for its label even at its smallest size is cut at the label's edges: nothing of it is
+// drawn outside the rectangle, and it still shows inside.
+TEST(DemoRender, TextThatCannotFitIsCutAtItsLabelsEdges) {
+  std::string shot = ::testing::TempDir() + "jp_overflow_render.png";
+  std::remove(shot.c_str());
+  RunOptions o;
+  o.headless = true;
+  o.root = JP_SOURCE_ROOT;
+  o.screenshot = shot;
+  o.screenshotAt = 0.1;
+  SetOptions(o);
+  RegisterTypesOnce();
+  Engine engine;
+  InstallUi(engine, o);
+  InstallRender(engine, o);
+  SceneLoader loader(o.root);
+  std::string error;
+  ASSERT_TRUE(loader.BuildScene("../tests/platform/render/fixture/overflow.scene.json", error)) << error;
+  std::vector<GameObject*> roots;
+  for (auto& r : engine.roots()) roots.push_back(r.get());
+  for (GameObject* r : roots) engine.WakeTree(r);
+  for (int i = 0; i < 30 && !ScreenshotDone(); ++i) engine.Frame(1.0 / 60);
+  ASSERT_TRUE(ScreenshotDone());
+  Picture pic;
+  int n = 0;
+  unsigned char* data = stbi_load(shot.c_str(), &pic.w, &pic.h, &n, 4);
+  ASSERT_NE(data, nullptr) << "no screenshot at " << shot;
+  pic.px.assign(data, data + size_t(pic.w) * size_t(pic.h) * 4);
+  stbi_image_free(data);
+
+  UIRect r = engine.FindPath("Canvas/Label")->GetComponent<RectTransform>()->screenRect();
+  int inside = 0, outside = 0;
+  for (int y = 0; y < pic.h; ++y)
+    for (int x = 0; x < pic.w; ++x) {
+      glm::ivec3 c = pic.At({float(x) + 0.5f, float(y) + 0.5f});
+      if (std::max({c.r, c.g, c.b}) < 60) continue;
+      bool in = x >= int(r.min.x) - 1 && x <= int(r.max().x) + 1 && y >= int(r.min.y) - 1 && y <= int(r.max().y) + 1;
+      (in ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 500);
+  EXPECT_EQ(outside, 0);
 }
 
 }  // namespace

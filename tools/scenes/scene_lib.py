@@ -1,0 +1,136 @@
+"""The pieces every scene generator shares: where a scene file goes and how it is written.
+
+A generator builds its scene as plain dicts and lists and hands it to write(); run alone it writes into
+the repository, and `--out DIR` (what tools/scenes/build_all.py passes) writes the same bytes under DIR
+instead, so the committed files can be compared with a fresh build. Standard library only.
+"""
+import json
+import os
+import struct
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+
+def out_root(argv=None):
+    """The folder generated files go under: DIR after --out, else the repository."""
+    argv = sys.argv[1:] if argv is None else argv
+    if "--out" in argv:
+        i = argv.index("--out")
+        if i + 1 >= len(argv):
+            sys.exit("--out needs a folder")
+        return argv[i + 1]
+    return ROOT
+
+
+def rounded(v, digits=3):
+    """v with every float rounded to `digits` decimals, whole values written as integers."""
+    if isinstance(v, dict):
+        return {k: rounded(x, digits) for k, x in v.items()}
+    if isinstance(v, (list, tuple)):
+        return [rounded(x, digits) for x in v]
+    if isinstance(v, float):
+        v = round(v, digits)
+        return int(v) if v == int(v) else v
+    return v
+
+
+def _f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def float32_exact(v):
+    """v with every float written with the fewest decimals that still read back as the same 32-bit float
+    (the engine's precision), so computed values lose their artefacts (0.8999999999999999 -> 0.9) and
+    nothing else; whole values as integers."""
+    if isinstance(v, dict):
+        return {k: float32_exact(x) for k, x in v.items()}
+    if isinstance(v, (list, tuple)):
+        return [float32_exact(x) for x in v]
+    if isinstance(v, float):
+        for digits in range(0, 12):
+            short = round(v, digits)
+            if _f32(short) == _f32(v):
+                return int(short) if short == int(short) else short
+    return v
+
+
+def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, *, active=None, tag=None, digits=3):
+    """A scene object: its transform's vectors rounded to `digits`, keys in the order the scene format documents."""
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    t = {}
+    if pos is not None:
+        t["position"] = rounded(list(pos), digits)
+    if rot is not None:
+        t["rotation"] = rounded(list(rot), digits)
+    if scale is not None:
+        t["scale"] = rounded(list(scale), digits)
+    if t:
+        o["transform"] = t
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def material(color, smooth=0.3, emission=None, texture=None):
+    """A mesh's material: colour, smoothness, and an emission colour and texture when given."""
+    m = {"color": color, "smoothness": smooth}
+    if emission:
+        m["emission"] = emission
+    if texture:
+        m["texture"] = texture
+    return m
+
+
+def mesh(kind, color, smooth=0.3, emission=None, texture=None):
+    """A MeshRenderer of a primitive ("box", "sphere", "cylinder", ...) with its material."""
+    return {"type": "MeshRenderer", "mesh": kind, "material": material(color, smooth, emission, texture)}
+
+
+# ------------------------------------------------------------------------- what every booth scene holds
+def sun(rot, color, intensity):
+    """The scene's one directional light, "Sun"."""
+    return obj("Sun", rot=rot, comps=[{"type": "Light", "color": color, "intensity": intensity}])
+
+
+def environment(ambient, sky_top, sky_horizon, fog, fog_start, fog_end):
+    """The "Environment" object: ambient light, a sky gradient and fog (colours, fog distances in metres)."""
+    return obj("Environment", comps=[{"type": "RenderSettings", "ambientColor": ambient, "sky": True,
+                                      "skyTopColor": sky_top, "skyHorizonColor": sky_horizon, "fog": True,
+                                      "fogColor": fog, "fogStart": fog_start, "fogEnd": fog_end}])
+
+
+def booth_frame(controller, juego, name, art_folder, **fields):
+    """A booth controller's component: its type, the `juego` value and the shared interface's panels
+    (prefabs/hud.json), the tutorial's text code "tuto_<name>_text" and picture, then its own fields."""
+    return dict({"type": controller, "juego": juego, "hudFinalPartida": "#Hud/EndScreen", "hudPausa": "#Hud/Pause",
+                 "hudTutorial": "#Hud/Tutorial", "hudRonda": "#Hud/Round", "textoTutorial": f"tuto_{name}_text",
+                 "sproteTutorial": f"sprites/{art_folder}/tutorial.svg"}, **fields)
+
+
+def booth_hud(controller, overrides=None):
+    """The shared interface (prefabs/hud.json) with its pause control bound to the booth's controller, and
+    any further overrides by object path ({"Gauge": {"active": True}})."""
+    pause = {"components": [{"type": "Button", "onClick": {"target": f"#Booth:{controller}", "handler": "Pausar",
+                                                           "arg": True}}]}
+    return {"prefab": "prefabs/hud.json", "overrides": dict({"PauseButton": pause}, **(overrides or {}))}
+
+
+def dumps(data):
+    """The JSON text of a scene as every generated file holds it: one-space indent, keys in the order built."""
+    return json.dumps(data, indent=1, ensure_ascii=False)
+
+
+def write(relative, header, data):
+    """Writes header + the scene's JSON to `relative` (e.g. "scenes/dardos.scene.json") under out_root()."""
+    path = os.path.join(out_root(), relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(header + dumps(data) + "\n")
+    print("wrote", relative)

@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 
-.PHONY: run test deps build-release build-test bench balance fuzz install clean scenes
+.PHONY: run test deps build-release build-test bench balance fuzz install clean scenes web serve-web test-web
 
 deps:
 	@tools/deps.sh
@@ -67,6 +67,23 @@ fuzz: deps
 	    || { tail -n 40 build/fuzz/$$t.log; echo "fuzz: $$t crashed; its input is in build/fuzz/crashes/$$t/"; exit 1; }; \
 	  grep -E '^Done' build/fuzz/$$t.log || true; \
 	done
+
+# make web: the game as a web page in build/web (needs tools/deps.sh --web once: emscripten and the
+# browser's libraries, built from Debian's sources). make serve-web serves it on 127.0.0.1:8080
+# (WEB_HOST=ADDR to let a phone on your network in). make test-web plays it in headless Chromium.
+WEB_ENV := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
+WEB_PORT ?= 8080
+WEB_HOST ?= 127.0.0.1
+web:
+	@test -f build/web-deps/prefix/lib/libSDL2.a || { echo "web: run tools/deps.sh --web first (emscripten and the browser's libraries)"; exit 1; }
+	@$(WEB_ENV) emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DJP_TESTS=OFF >/dev/null
+	@$(WEB_ENV) cmake --build build/web-build -j $(JOBS)
+
+serve-web: web
+	@python3 tools/web/serve.py --dir build/web --host $(WEB_HOST) --port $(WEB_PORT)
+
+test-web: web build-release
+	@python3 tools/web/play_test.py --page build/web --desktop $(RELEASE_DIR)/src/app/jollyport
 
 clean:
 	rm -rf build

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build, test and play. Idempotent and quiet when nothing is missing.
+# tools/deps.sh --web also installs emscripten and Chromium and builds the browser's libraries from
+# Debian's source packages into build/web-deps (once).
 set -euo pipefail
+
+WEB=0
+if [ "${1:-}" = "--web" ]; then WEB=1; fi
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
@@ -19,11 +24,43 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+WEB_PACKAGES=(emscripten chromium dpkg-dev python3 autoconf automake libtool tcl vorbis-tools)
+if [ "$WEB" -eq 1 ]; then
+  for p in "${WEB_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+# apt-get source needs deb-src lines: the same archives and suites the machine already uses for deb.
+add_source_entries() {
+  local list=/etc/apt/sources.list.d/jollyport-src.sources
+  [ -f "$list" ] && return 0
+  local out=""
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    out="$(sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources)"
+  elif [ -f /etc/apt/sources.list ]; then
+    out="$(grep -E '^deb ' /etc/apt/sources.list | sed -e 's/^deb /deb-src /')"
+    list=/etc/apt/sources.list.d/jollyport-src.list
+  fi
+  [ -n "$out" ] || { echo "deps: no Debian apt sources found to add deb-src entries for" >&2; exit 1; }
+  echo "deps: adding deb-src entries ($list)"
+  printf '%s\n' "$out" | $SUDO tee "$list" >/dev/null
+  $SUDO apt-get update -qq
+}
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "deps: installing ${missing[*]}"
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if [ "$WEB" -eq 1 ]; then
+  add_source_entries
+  "$(dirname "$0")/web/build_deps.sh"
+fi

@@ -452,41 +452,75 @@ void SaveWindow(const RunOptions::Placement& p) {
 }
 }  // namespace
 
-int Run(const Launch& launch, json* reportOut) {
-  Launch L = launch;
+// Everything a run owns, on the heap: a browser's frame loop outlives the function that started it.
+// Members go in reverse order of their teardown: the services and settings close before the engine.
+struct RunSession {
+  Launch L;
+  std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+  SceneLoader loader;
+  bool logFileOpen = false;
+  bool servicesUp = false;
+  long long frames = 0;
+  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+  Replay replay;  // --replay: the recording being played
+  bool replaying = false;
+  double played = 0;  // seconds of the replay's steps run so far
+  std::chrono::steady_clock::time_point begin;  // when the replay's first step ran
+  SessionRecorder* recorder = nullptr;  // --record
+
+  explicit RunSession(const Launch& l) : L(l), loader(l.options.root) {}
+  ~RunSession() {
+    if (servicesUp) {
+      GameTextsContainer::Forget();
+      Services::Shutdown();
+      Storage::Close();
+    }
+    if (logFileOpen) Debug::SetLogFile("");
+  }
+};
+
+void RunSessionDeleter::operator()(RunSession* s) const { delete s; }
+
+RunSessionPtr BeginRun(const Launch& launch, int& exitCode) {
+  exitCode = 0;
+  Launch start = launch;
   // A replay starts where its recording started: its seed, scene and screen.
   Replay replay;
-  const bool replaying = !L.replayFile.empty();
+  const bool replaying = !start.replayFile.empty();
   if (replaying) {
     std::string why;
-    if (!ReadReplay(L.replayFile, replay, why)) {
+    if (!ReadReplay(start.replayFile, replay, why)) {
       std::fprintf(stderr, "jollyport: %s\n", why.c_str());
-      return 2;
+      exitCode = 2;
+      return nullptr;
     }
-    L.options.replay = true;
-    L.options.seed = replay.seed;
-    L.scene = replay.scene;
-    if (L.options.headless) {
-      L.options.windowWidth = replay.screenWidth;
-      L.options.windowHeight = replay.screenHeight;
+    start.options.replay = true;
+    start.options.seed = replay.seed;
+    start.scene = replay.scene;
+    if (start.options.headless) {
+      start.options.windowWidth = replay.screenWidth;
+      start.options.windowHeight = replay.screenHeight;
     }
   }
-  const bool recording = !L.recordFile.empty();
-  SetOptions(L.options);
+  const bool recording = !start.recordFile.empty();
+  SetOptions(start.options);
   RegisterAllComponentTypes();
   Debug::Clear();
   Application::Reset();
   ResetQuit();
 #ifdef NDEBUG
   // A release build keeps the terminal for the player: the log goes to its file, errors still show.
-  Debug::SetEchoLevel(L.options.verbose ? Debug::Echo::All : Debug::Echo::ErrorsAndNotices);
+  Debug::SetEchoLevel(start.options.verbose ? Debug::Echo::All : Debug::Echo::ErrorsAndNotices);
 #else
   Debug::SetEchoLevel(Debug::Echo::All);
 #endif
-  Random::InitState(L.options.seed);
+  Random::InitState(start.options.seed);
 
-  Engine engine;
-  SceneLoader loader(L.options.root);
+  RunSessionPtr session(new RunSession(start));
+  session->replaying = replaying;
+  Launch& L = session->L;
+  Engine& engine = *session->engine;
+  SceneLoader& loader = session->loader;
   loader.Install(engine);
 
   std::string error;
@@ -500,14 +534,16 @@ int Run(const Launch& launch, json* reportOut) {
     for (auto& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     if (!sound) {
       for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-      return 2;
+      exitCode = 2;
+      return nullptr;
     }
     std::printf("every scene and prefab file is sound\n");
-    return 0;
+    return nullptr;
   }
   if (!loader.LoadBuildTable(error)) {
     std::fprintf(stderr, "jollyport: %s\n", error.c_str());
-    return 2;
+    exitCode = 2;
+    return nullptr;
   }
 
   if (replaying) {
@@ -523,9 +559,7 @@ int Run(const Launch& launch, json* reportOut) {
     if (!Debug::SetLogFile(L.options.dataDir + "/jollyport.log"))
       Debug::LogWarning("cannot write the log file in " + L.options.dataDir);
   }
-  struct LogFile {
-    ~LogFile() { Debug::SetLogFile(""); }
-  } logFile;
+  session->logFileOpen = true;
   // The device only ever yields five of the eight languages; the others are reached as a player does,
   // through the saved choice.
   if (!L.language.empty()) {
@@ -554,9 +588,10 @@ int Run(const Launch& launch, json* reportOut) {
                      error.c_str());
         Services::Shutdown();
         Storage::Close();
-        return 2;
+        exitCode = 2;
+        return nullptr;
       }
-  } else if (L.options.headless) {
+  } else if (L.options.headless || L.options.testDrive) {
     Services::UseScripted();
     auto& app = static_cast<ScriptedAppInfo&>(Services::App());
     app.SetAssetsDir(L.options.root + "/assets");
@@ -581,32 +616,29 @@ int Run(const Launch& launch, json* reportOut) {
     // instead of whenever its worker thread is done.
     if (recording) Services::Analytics().SetDeliverAfterFrames(1);
   }
-  struct Teardown {
-    ~Teardown() {
-      GameTextsContainer::Forget();
-      Services::Shutdown();
-      Storage::Close();
-    }
-  } teardown;
+  session->servicesUp = true;
   {
     // A broken text file would show codes instead of words everywhere: refuse to start. The table read
     // here is the one the game uses.
     Texts::Texts check;
     if (!GameTextsContainer::LoadShipped(check, error)) {
       std::fprintf(stderr, "jollyport: %s\n", error.c_str());
-      return 2;
+      exitCode = 2;
+      return nullptr;
     }
     GameTextsContainer::UseLoaded(std::move(check));
   }
   InstallModules(engine, L.options);
   if (!L.options.scriptFile.empty() && !LoadScript(engine, L.options.scriptFile, error)) {
     std::fprintf(stderr, "jollyport: %s\n", error.c_str());
-    return 2;
+    exitCode = 2;
+    return nullptr;
   }
   // In a window the recording's screen sizes are only noted: the window keeps its own.
   if (replaying && !AddScript(engine, replay.events, "--replay " + L.replayFile, L.options.headless, error)) {
     std::fprintf(stderr, "jollyport: %s\n", error.c_str());
-    return 2;
+    exitCode = 2;
+    return nullptr;
   }
   SessionRecorder* recorder = nullptr;
   if (recording) {
@@ -617,41 +649,52 @@ int Run(const Launch& launch, json* reportOut) {
     recorder = engine.AddModule(std::move(r));
     engine.AddModule(std::make_unique<RecordedClock>(*recorder));
   }
+  session->recorder = recorder;
 
   if (!LoadFirstScene(engine, L, error)) {
     std::fprintf(stderr, "jollyport: %s\n", error.c_str());
-    return 2;
+    exitCode = 2;
+    return nullptr;
   }
+  session->replay = std::move(replay);  // its steps are played frame by frame (StepRun)
+  session->last = session->begin = std::chrono::steady_clock::now();
+  return session;
+}
 
-  if (replaying) {
+bool StepRun(RunSession& s) {
+  if (QuitRequested()) return false;
+  if (s.replaying) {
     // The recorded steps, each frame as long as it was; in a window at the pace it was played.
-    const size_t frames = L.frames >= 0 ? std::min(replay.steps.size(), size_t(L.frames)) : replay.steps.size();
-    const auto begin = std::chrono::steady_clock::now();
-    double played = 0;
-    for (size_t f = 0; f < frames && !QuitRequested(); ++f) {
-      engine.Frame(replay.steps[f]);
-      played += replay.steps[f];
-      if (!L.options.headless)
-        std::this_thread::sleep_until(begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                  std::chrono::duration<double>(played)));
-    }
-  } else if (L.options.headless) {
-    long long frames = L.frames >= 0 ? L.frames : kDefaultHeadlessFrames;
-    for (long long f = 0; f < frames && !QuitRequested(); ++f) engine.Frame(kHeadlessFrame);
+    const std::vector<double>& steps = s.replay.steps;
+    const size_t frames = s.L.frames >= 0 ? std::min(steps.size(), size_t(s.L.frames)) : steps.size();
+    if (size_t(s.frames) >= frames) return false;
+    s.engine->Frame(steps[size_t(s.frames)]);
+    s.played += steps[size_t(s.frames)];
+    if (!s.L.options.headless)
+      std::this_thread::sleep_until(s.begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double>(s.played)));
+  } else if (s.L.options.headless || s.L.options.testDrive) {
+    long long limit = s.L.frames >= 0 ? s.L.frames : s.L.options.headless ? kDefaultHeadlessFrames : -1;
+    if (limit >= 0 && s.frames >= limit) return false;
+    s.engine->Frame(kHeadlessFrame);
   } else {
-    auto last = std::chrono::steady_clock::now();
-    long long frames = 0;
-    while (!QuitRequested() && (L.frames < 0 || frames < L.frames)) {
-      auto now = std::chrono::steady_clock::now();
-      double dt = std::chrono::duration<double>(now - last).count();
-      last = now;
-      engine.Frame(dt);
-      ++frames;
-    }
+    if (s.L.frames >= 0 && s.frames >= s.L.frames) return false;
+    auto now = std::chrono::steady_clock::now();
+    double dt = std::chrono::duration<double>(now - s.last).count();
+    s.last = now;
+    s.engine->Frame(dt);
   }
+  ++s.frames;
+  return true;
+}
 
-  if (recorder) {
-    if (!WriteReplay(L.recordFile, MakeReplay(recorder->Recording()), error)) {
+int EndRun(RunSessionPtr session, json* reportOut) {
+  RunSession& s = *session;
+  Launch& L = s.L;
+  Engine& engine = *s.engine;
+  std::string error;
+  if (s.recorder) {
+    if (!WriteReplay(L.recordFile, MakeReplay(s.recorder->Recording()), error)) {
       std::fprintf(stderr, "jollyport: --record: %s\n", error.c_str());
       return 2;
     }
@@ -680,6 +723,15 @@ int Run(const Launch& launch, json* reportOut) {
     }
   }
   return 0;
+}
+
+int Run(const Launch& launch, json* reportOut) {
+  int code = 0;
+  RunSessionPtr session = BeginRun(launch, code);
+  if (!session) return code;
+  while (StepRun(*session)) {
+  }
+  return EndRun(std::move(session), reportOut);
 }
 
 int Main(int argc, char** argv) {

@@ -1,6 +1,7 @@
 #pragma once
 // The program: command line, backends, the frame loop and the run report.
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,18 @@ bool ParseCommandLine(const std::vector<std::string>& args, Launch& launch, std:
 std::string DefaultRoot();
 // The user's data folder: $XDG_DATA_HOME/jollyport or ~/.local/share/jollyport.
 std::string DefaultDataDir();
+// A run in progress (engine, scene loader, services and settings), owned on the heap.
+struct RunSession;
+struct RunSessionDeleter {
+  void operator()(RunSession* s) const;
+};
+using RunSessionPtr = std::unique_ptr<RunSession, RunSessionDeleter>;
+// Sets a run up as launched; null when it ends at once (exitCode tells how: --check-scenes, a bad file).
+RunSessionPtr BeginRun(const Launch& launch, int& exitCode);
+// Runs one frame; false (and no frame) once the run is over: quit asked, or its frame count reached.
+bool StepRun(RunSession& session);
+// Ends a run: writes the report where asked and closes everything; returns the exit status.
+int EndRun(RunSessionPtr session, nlohmann::json* report = nullptr);
 // Runs the game as launched; returns the exit status. report receives the run report when asked for.
 int Run(const Launch& launch, nlohmann::json* report = nullptr);
 // Runs from main's arguments.

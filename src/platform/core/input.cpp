@@ -10,6 +10,7 @@ struct State {
   bool back = false;
   std::array<bool, size_t(Key::Count)> keys{};
   int width = 540, height = 1170;
+  float dpi = 0;  // a measured density; 0: the phone-sized rule
 } g;
 
 constexpr std::array<const char*, size_t(Key::Count)> kKeyNames = {
@@ -48,14 +49,17 @@ void Input::SetKey(Key k, bool held) {
 }
 void Input::Reset() {
   int w = g.width, h = g.height;
+  float dpi = g.dpi;
   g = State{};
   g.width = w;
   g.height = h;
+  g.dpi = dpi;
 }
 
 int Screen::width() { return g.width; }
 int Screen::height() { return g.height; }
-float Screen::dpi() { return float(g.height) / 5.32f; }
+float Screen::dpi() { return g.dpi > 0 ? g.dpi : float(g.height) / 5.32f; }
+void Screen::SetDpi(float dpi) { g.dpi = dpi > 0 ? dpi : 0; }
 void Screen::SetSize(int w, int h) {
   g.width = w;
   g.height = h;

@@ -44,9 +44,12 @@ public:
   // Size of the drawable screen in pixels.
   static int width();
   static int height();
-  // Dots per inch: a phone-sized density, the height in pixels over 5.32 inches.
+  // Dots per inch: the screen's own when its backend knows it (a phone's browser), else a phone-sized
+  // density, the height in pixels over 5.32 inches.
   static float dpi();
   static void SetSize(int w, int h);
+  // The screen's measured density in dots per inch; 0 goes back to the phone-sized rule.
+  static void SetDpi(float dpi);
 };
 
 }  // namespace jp

@@ -27,6 +27,10 @@ struct RunOptions {
   } savedWindow;
   bool verbose = false;  // --verbose: the debug log also on standard error
   bool relaxed = false;  // --relaxed: relaxed play for this run (more time, slower targets)
+  // A play test drives the window from outside (the browser's test): every frame is 1/60 s and sound and
+  // outside services are the headless ones, so the run matches a headless run, while it draws and takes
+  // real touches.
+  bool testDrive = false;
   std::string scriptFile;
   // Playing a recorded session: its input drives the game, and the player's own pointer, keys and the
   // window's focus do not reach it.

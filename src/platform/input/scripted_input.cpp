@@ -182,6 +182,15 @@ ScriptedInput::ScriptedInput(std::vector<ScriptEvent> events, bool followScreen)
   std::stable_sort(events_.begin(), events_.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
 }
 
+std::optional<glm::vec2> ObjectScreenPoint(Engine& engine, GameObject* o) {
+  std::vector<Module*> order;
+  for (auto& m : engine.modules()) order.push_back(m.get());
+  std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
+  for (Module* m : order)
+    if (auto p = m->ScreenPointOf(o)) return p;
+  return std::nullopt;
+}
+
 std::optional<glm::vec2> ScriptedInput::Resolve(const ScriptEvent& e, size_t index) const {
   if (e.path.empty()) return ScriptToScreen(e.point);
   Engine& engine = Engine::Get();
@@ -195,11 +204,7 @@ std::optional<glm::vec2> ScriptedInput::Resolve(const ScriptEvent& e, size_t ind
     Debug::LogWarning("script event " + std::to_string(index) + ": " + e.path + " is hidden; nothing pressed");
     return std::nullopt;
   }
-  std::vector<Module*> order;
-  for (auto& m : engine.modules()) order.push_back(m.get());
-  std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
-  for (Module* m : order)
-    if (auto p = m->ScreenPointOf(o)) return p;
+  if (auto p = ObjectScreenPoint(engine, o)) return p;
   Debug::LogWarning("script event " + std::to_string(index) + ": " + e.path + " is not on screen");
   return std::nullopt;
 }

@@ -82,4 +82,8 @@ glm::vec2 ScriptToScreen(glm::dvec2 reference);
 // Screen pixels to a script point (reference units), the inverse of ScriptToScreen.
 glm::dvec2 ScreenToScript(glm::vec2 pixels);
 
+// The centre on screen (pixels, origin bottom-left) of an active object, as the modules place it (the
+// interface first); none when no module shows it.
+std::optional<glm::vec2> ObjectScreenPoint(Engine& engine, GameObject* object);
+
 }  // namespace jp

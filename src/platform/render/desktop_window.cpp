@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/em_asm.h>
+#include <emscripten/html5.h>
+#endif
+
 #include "platform/core/application.h"
 #include "platform/core/debug.h"
 
@@ -70,6 +75,16 @@ DesktopRect FitPortrait(const DesktopRect& usable, const FrameInsets& frame) {
 
 void* DesktopWindow::Create(const RunOptions& o, unsigned flags, std::string& error) {
   g = WindowState{};
+#ifdef __EMSCRIPTEN__
+  // In a browser the window is the page's canvas, which the page's style fits to the screen (in CSS
+  // pixels, inside the safe area); SDL follows its size and the device's pixel ratio from then on.
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+  int pw = cssW >= 1 ? int(cssW) : 390, ph = cssH >= 1 ? int(cssH) : 844;
+  SDL_Window* page = SDL_CreateWindow("Jollyport", 0, 0, pw, ph, flags | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!page) error = std::string("canvas: ") + SDL_GetError();
+  return page;
+#endif
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   DesktopRect usable;
   bool haveUsable = Usable(0, usable);
@@ -104,6 +119,9 @@ void* DesktopWindow::Create(const RunOptions& o, unsigned flags, std::string& er
 }
 
 void DesktopWindow::Settle(void* window, const RunOptions& o) {
+#ifdef __EMSCRIPTEN__
+  return;  // the page's icon is the page's own
+#endif
   auto* w = static_cast<SDL_Window*>(window);
   if (SDL_Surface* icon = IMG_Load((o.root + "/assets/icons/png/jollyport-128.png").c_str())) {
     SDL_SetWindowIcon(w, icon);
@@ -127,7 +145,11 @@ bool DesktopWindow::HandleEvent(void* window, const void* raw) {
         case SDL_WINDOWEVENT_HIDDEN: g.hidden = true; break;
         case SDL_WINDOWEVENT_SHOWN: g.hidden = false; break;
         case SDL_WINDOWEVENT_MOVED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: Remember(w); return false;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+#ifndef __EMSCRIPTEN__
+          Remember(w);  // a page has no placement to keep
+#endif
+          return false;
         default: return false;
       }
       Announce();
@@ -151,5 +173,15 @@ bool DesktopWindow::HandleEvent(void* window, const void* raw) {
 }
 
 RunOptions::Placement DesktopWindow::LastPlacement() { return g.placement; }
+
+float DesktopWindow::TouchScreenDpi(float pixelRatio) {
+#ifdef __EMSCRIPTEN__
+  static const bool touch = EM_ASM_INT({ return window.matchMedia && window.matchMedia("(pointer: coarse)").matches ? 1 : 0; });
+  return touch ? 160.0f * pixelRatio : 0.0f;
+#else
+  (void)pixelRatio;
+  return 0;
+#endif
+}
 
 }  // namespace jp

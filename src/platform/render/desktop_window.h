@@ -34,6 +34,9 @@ public:
   // Takes one SDL event (a const SDL_Event*): focus, minimise and app-background events set
   // Application::SetPaused; F11 toggles full screen. True when the event was the window's alone.
   static bool HandleEvent(void* window, const void* sdlEvent);
+  // In a browser on a touch screen, its density in dots per inch: 160 CSS pixels an inch (the size a phone's
+  // browser gives a CSS pixel) times pixelRatio. 0 elsewhere (a mouse's screen keeps the phone-sized rule).
+  static float TouchScreenDpi(float pixelRatio);
   // The windowed placement (the drawable area) last seen, for saving; w 0 when none.
   static RunOptions::Placement LastPlacement();
 };

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
 #include "platform/render/desktop_window.h"
+#include "platform/render/gl_api.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/overlay.h"
 #include "platform/render/renderers.h"
@@ -289,7 +289,12 @@ bool GLDrawing::Open(std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   // Desktop GL 3.3 core first, then OpenGL ES 3.0 (the phone's API).
+  // A browser has only the second: WebGL2.
+#ifdef __EMSCRIPTEN__
+  const int attempts[1][3] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
+#else
   const int attempts[2][3] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
+#endif
   for (auto& a : attempts) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a[0]);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a[1]);
@@ -318,9 +323,13 @@ bool GLDrawing::Open(std::string& error) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
+#ifdef __EMSCRIPTEN__
+  vsync_ = true;  // the browser's animation frames pace the loop
+#else
   if (!offscreen_) vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
   if (offscreen_) SDL_GL_SetSwapInterval(0);
-  if (epoxy_gl_version() < 30) {
+#endif
+  if (GLVersionTimesTen() < 30) {
     error = "OpenGL 3.3 or OpenGL ES 3.0 is needed";
     return false;
   }
@@ -433,6 +442,7 @@ void GLDrawing::UpdateSize() {
   d.viewport = LetterboxViewport({dw, dh});
   viewport_ = d.viewport;
   Screen::SetSize(viewport_.z, viewport_.w);
+  if (!offscreen_) Screen::SetDpi(DesktopWindow::TouchScreenDpi(float(dw) / float(std::max(ww, 1))));
   if (targetSize_ != glm::ivec2(viewport_.z, viewport_.w)) MakeTargets();
 }
 
@@ -879,11 +889,15 @@ void GLDrawing::Render() {
   std::string asked = TakeAskedScreenshot();
   bool runShotDue = !options_.screenshot.empty() && !ScreenshotDone() && Time::unscaledTimeAsDouble() + 1e-9 >= options_.screenshotAt;
   bool shotDue = runShotDue || !asked.empty();
-  // Offscreen nobody looks: only the screenshot's frame is drawn.
+  // Offscreen nobody looks: only the screenshot's frame is drawn. A test drive runs faster than anyone
+  // watches: one frame in ten.
   if (offscreen_ && !shotDue) return;
+  if (options_.testDrive && Engine::Get().frameCount() % 10 != 0) return;
   // A minimised or hidden window shows nothing and vsync no longer paces the loop: wait a frame instead.
   if (!offscreen_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
-    SDL_Delay(16);
+#ifndef __EMSCRIPTEN__
+    SDL_Delay(16);  // a browser stops calling a hidden page's frames by itself
+#endif
     return;
   }
   ++frame_;

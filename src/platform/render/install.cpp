@@ -65,6 +65,13 @@ glm::vec2 WindowToScreenPoint(glm::vec2 p) {
   return {px.x - float(d.viewport.x), float(d.drawable.y) - px.y - float(d.viewport.y)};
 }
 
+glm::vec2 ScreenToWindowPoint(glm::vec2 s) {
+  const DisplayState& d = Display();
+  glm::vec2 scale = glm::vec2(d.drawable) / glm::max(glm::vec2(d.windowPoints), glm::vec2(1));
+  glm::vec2 px{s.x + float(d.viewport.x), float(d.drawable.y) - float(d.viewport.y) - s.y};
+  return px / glm::max(scale, glm::vec2(1e-6f));
+}
+
 void InstallRender(Engine& engine, const RunOptions& options) {
   g_screenshotDone = false;
   g_windowOpened = false;

@@ -28,5 +28,7 @@ RunOptions::Placement LastWindowPlacement();
 // A point in the window's own coordinates (SDL window points, origin top-left) as screen pixels of the
 // game area (origin bottom-left, letterbox bars and high-DPI scale taken out). For the input backend.
 glm::vec2 WindowToScreenPoint(glm::vec2 windowPoint);
+// The inverse: screen pixels of the game area to window points.
+glm::vec2 ScreenToWindowPoint(glm::vec2 screenPixels);
 
 }  // namespace jp

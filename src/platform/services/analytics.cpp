@@ -42,6 +42,7 @@ AnalyticsService::~AnalyticsService() {
 }
 
 void AnalyticsService::StopWorker() {
+  held_ = nullptr;
   if (!worker_.joinable()) return;
   {
     std::lock_guard lock(checkMutex_);
@@ -54,6 +55,14 @@ void AnalyticsService::StopWorker() {
 
 void AnalyticsService::CheckDependencies(CheckDone done) {
   JP_ASSERT(done, "the dependency check needs a completion");
+#ifdef __EMSCRIPTEN__
+  // Threads in a page need cross-origin isolation, which a plain web server does not give.
+  JP_ASSERT(!held_, "one dependency check at a time");
+  heldStatus_ = RunCheck();
+  held_ = std::move(done);
+  framesLeft_ = deliverAfterFrames_;
+  return;
+#endif
   if (worker_.joinable()) {
     JP_ASSERT(std::this_thread::get_id() != worker_.get_id(), "a dependency check started from its own completion");
     bool released = false;
@@ -84,6 +93,13 @@ void AnalyticsService::CheckDependencies(CheckDone done) {
 }
 
 void AnalyticsService::Pump() {
+  if (held_ && (deliverAfterFrames_ < 0 || --framesLeft_ <= 0)) {
+    CheckDone done = std::move(held_);
+    held_ = nullptr;
+    done(heldStatus_);
+    finished_ = true;
+    return;
+  }
   if (!worker_.joinable()) return;
   bool release = false;
   {

@@ -84,6 +84,10 @@ private:
   std::thread worker_;
   int deliverAfterFrames_ = -1;
   int framesLeft_ = 0;
+  // A build without threads (the browser's) runs the check at once and holds its completion here until
+  // the frame that would have released it.
+  CheckDone held_;
+  DependencyStatus heldStatus_ = DependencyStatus::Available;
 };
 
 // Desktop analytics: the check succeeds when the events file can be written; events are appended

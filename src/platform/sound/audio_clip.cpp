@@ -1,12 +1,19 @@
 #include "platform/sound/audio_clip.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 
 #include "platform/core/debug.h"
+
+// The implementation comes from Debian's libstb (the browser build compiles its own).
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
 namespace jp {
 namespace {
@@ -204,14 +211,68 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::span<const unsigned char> b, 
   return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::FromOgg(std::span<const unsigned char> bytes, const std::string& name,
+                                              std::string& error) {
+  if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0 || bytes.size() > size_t(INT32_MAX)) {
+    error = name + ": not an Ogg Vorbis file";
+    return nullptr;
+  }
+  int channels = 0, rate = 0;
+  short* decoded = nullptr;
+  int frames = stb_vorbis_decode_memory(bytes.data(), int(bytes.size()), &channels, &rate, &decoded);
+  std::unique_ptr<short, void (*)(void*)> hold(decoded, std::free);
+  if (frames < 0 || !decoded) {
+    error = name + ": damaged Ogg Vorbis data";
+    return nullptr;
+  }
+  if (channels < 1 || channels > 2) {
+    error = name + ": only mono and stereo are supported";
+    return nullptr;
+  }
+  if (rate < 1000 || rate > 384000) {
+    error = name + ": implausible sample rate " + std::to_string(rate);
+    return nullptr;
+  }
+  Layout layout;
+  layout.channels = channels;
+  layout.rate = rate;
+  layout.bits = 16;
+  layout.blockAlign = 2 * channels;
+  layout.dataSize = size_t(frames) * size_t(layout.blockAlign);
+  auto clip = std::make_shared<AudioClip>();
+  clip->layout_ = layout;
+  clip->name_ = BaseName(name);
+  clip->pcm_ = DecodeData(reinterpret_cast<const unsigned char*>(decoded), layout);
+  clip->frames_ = int(clip->pcm_.size() / 2);
+  clip->decoded_ = true;
+  error.clear();
+  return clip;
+}
+
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& fullPath, std::string& error) {
-  std::ifstream in(fullPath, std::ios::binary | std::ios::ate);
+  std::string file = fullPath;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in && file.size() > 4 && file.ends_with(".wav")) {
+    file = file.substr(0, file.size() - 4) + ".ogg";
+    in.open(file, std::ios::binary | std::ios::ate);
+  }
   if (!in) {
     error = fullPath + ": cannot open the sound file";
     return nullptr;
   }
   const std::streamoff end = in.tellg();
   const size_t total = end > 0 ? size_t(end) : 0;
+  if (file.ends_with(".ogg")) {
+    std::vector<unsigned char> bytes(total);
+    in.seekg(0);
+    if (total && !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(total))) {
+      error = file + ": cannot read the sound file";
+      return nullptr;
+    }
+    auto clip = FromOgg(bytes, file, error);
+    if (clip) clip->path = fullPath;
+    return clip;
+  }
   ReadAt read = [&](size_t off, size_t n, unsigned char* dst) {
     if (off > total || n > total - off) return false;
     in.seekg(std::streamoff(off));

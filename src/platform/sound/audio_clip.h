@@ -1,6 +1,7 @@
 #pragma once
 // A sound: a WAV file read at load time only as far as its header, its samples decoded the first time
-// they are heard and kept as 16-bit stereo at the mixer rate (a silent run never decodes a clip).
+// they are heard and kept as 16-bit stereo at the mixer rate (a silent run never decodes a clip). The
+// browser build ships Ogg Vorbis twins of its WAV files, decoded when loaded.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -59,10 +60,14 @@ private:
 class AudioClip : public Asset {
 public:
   // Checks a WAV file's header (PCM 8/16/24/32-bit or float 32/64, mono or stereo, any rate) without
-  // decoding it; null with a message naming the file when it is not a WAV file we can read.
+  // decoding it; null with a message naming the file when it is not a WAV file we can read. A "x.wav"
+  // that is not there is read from its compressed twin "x.ogg" when that exists.
   static std::shared_ptr<AudioClip> Load(const std::string& fullPath, std::string& error);
   // The same from the bytes of a WAV file, decoded at once; name is used in messages.
   static std::shared_ptr<AudioClip> FromWav(std::span<const unsigned char> bytes, const std::string& name,
+                                            std::string& error);
+  // The same from the bytes of an Ogg Vorbis file, decoded at once (the browser build ships its clips so).
+  static std::shared_ptr<AudioClip> FromOgg(std::span<const unsigned char> bytes, const std::string& name,
                                             std::string& error);
   // A clip from interleaved stereo samples (L R L R ...) at kMixRate, kept as given; sounds made in code
   // and tests.

@@ -6,7 +6,7 @@
 namespace jp {
 
 void InstallSound(Engine& engine, const RunOptions& options) {
-  if (!options.headless) {
+  if (!options.headless && !options.testDrive) {
     std::string error;
     if (auto dev = OpenSdlSoundDevice(error)) {
       engine.AddModule(std::move(dev));

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/core/debug.h"
+#include "platform/storage/page_storage.h"
 #include "platform/storage/protection.h"
 #include "platform/storage/settings_file.h"
 
@@ -342,6 +343,7 @@ struct SettingsStore::Impl {
     if (Exec("COMMIT") != SQLITE_OK) return failed("commit");
     ++seq;
     ++commits;
+    PersistToPage();
     pendingPlain.clear();
     pendingProt.clear();
     if (failing) Debug::Log("Saved settings are being written again");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <unistd.h>
@@ -173,6 +175,47 @@ TEST(WavLoading, DecodesOnFirstUseOnly) {
   ASSERT_EQ(gone->samples().size(), 4u);
   for (float x : gone->samples()) EXPECT_EQ(x, 0.0f);
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace jp
+
+namespace jp {
+namespace {
+
+// The browser build ships each clip as Ogg Vorbis beside the name the scenes give (x.wav -> x.ogg). The
+// fixture is 0.1 s of a 440 Hz tone, mono at 24 kHz.
+TEST(OggLoading, AMissingWavIsReadFromItsOggTwinAtTheMixRate) {
+  std::string fixture = std::string(JP_SOURCE_ROOT) + "/tests/platform/sound/fixture/";
+  std::string error;
+  auto clip = AudioClip::Load(fixture + "tone.wav", error);
+  ASSERT_TRUE(clip) << error;
+  EXPECT_EQ(clip->name(), "tone");
+  EXPECT_NEAR(clip->length(), 0.1f, 1e-3f);
+  float peak = 0;
+  for (size_t i = 0; i < clip->samples().size(); i += 2) {
+    EXPECT_EQ(clip->samples()[i], clip->samples()[i + 1]) << "mono plays on both sides";
+    peak = std::max(peak, std::abs(clip->samples()[i]));
+  }
+  EXPECT_NEAR(peak, 12000.0f / 32768.0f, 0.08f);
+}
+
+TEST(OggLoading, RefusesDataThatIsNotOggVorbisNamingTheFile) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty", {}, "not an Ogg Vorbis file"},
+      {"a WAV", {'R', 'I', 'F', 'F', 0, 0, 0, 0}, "not an Ogg Vorbis file"},
+      {"a cut header", {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0}, "damaged Ogg Vorbis data"},
+  };
+  for (auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(AudioClip::FromOgg(c.bytes, "bad.ogg", error)) << c.what;
+    EXPECT_NE(error.find("bad.ogg: "), std::string::npos) << c.what << ": " << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+  }
 }
 
 }  // namespace

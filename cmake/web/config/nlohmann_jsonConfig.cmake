@@ -1,0 +1,3 @@
+# The browser build defines this package's targets itself (cmake/web.cmake), from the libraries that
+# tools/web/build_deps.sh built.
+set(nlohmann_json_FOUND TRUE)

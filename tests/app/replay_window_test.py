@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """A scripted session in the game window (under a virtual X display) is recorded; its replay headless, and
 again in a window, ends with the same report: scenes, scores, tickets, saved values, analytics, time. A
-second session is played with the display's own pointer (X test events, as a mouse would send them) and
-replayed headless to the same report.
+second session, at the same time on a second display, is played with that display's own pointer (X test
+events, as a mouse would send them) and replayed headless to the same report.
 
 What only a window has is left out of the comparison: its placement (the report's "window" and the saved
 window_* values, written as the window closes) and the line naming the GL driver. Exits 77 (skipped)
@@ -15,6 +15,7 @@ import subprocess
 import sys
 import ctypes
 import tempfile
+import threading
 import time
 
 from virtual_display import start_display
@@ -47,9 +48,22 @@ class Pointer:
         self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_ulong]
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        ulong, cint = ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)
+        self.x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ulong, ulong, cint, cint, cint, cint,
+                                           ctypes.POINTER(ctypes.c_uint)]
         self.dpy = self.x11.XOpenDisplay(display.encode())
         if not self.dpy:
             raise RuntimeError(f"cannot open display {display}")
+
+    def over_a_window(self):
+        """Whether the pointer is over a shown window (one that receives its events)."""
+        root, child = ctypes.c_ulong(), ctypes.c_ulong()
+        x, y, wx, wy, mask = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_uint()
+        self.x11.XQueryPointer(self.dpy, self.x11.XDefaultRootWindow(self.dpy), ctypes.byref(root), ctypes.byref(child),
+                               ctypes.byref(x), ctypes.byref(y), ctypes.byref(wx), ctypes.byref(wy), ctypes.byref(mask))
+        return child.value != 0
 
     def move(self, x, y):
         self.xtst.XTestFakeMotionEvent(self.dpy, -1, int(x), int(y), 0)
@@ -130,7 +144,13 @@ def played_by_hand(binary, display, tmp):
     game = subprocess.Popen([binary, *args], env=environment(display), stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True)
     try:
-        time.sleep(3)
+        # Events sent before the window is shown would go to the bare screen: wait for it (a loaded
+        # machine starts the game slowly), then give the game a moment to run.
+        pointer.move(*window_point((1125 / 2, 2436 / 2)))
+        deadline = time.monotonic() + 120
+        while not pointer.over_a_window() and game.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.1)
+        time.sleep(1)
         for i in range(16):
             if game.poll() is not None:
                 break
@@ -179,6 +199,19 @@ def main():
         return SKIP
     tmp = tempfile.mkdtemp(prefix="jp_replay_window_")
     xvfb, display = start_display(*SCREEN)
+    # The session by hand moves its own display's pointer, so it plays at the same time as the scripted
+    # one, on a second display.
+    hand_xvfb, hand_display = start_display(*SCREEN)
+    by_hand = {}
+
+    def hand_session():
+        try:
+            by_hand["problems"] = played_by_hand(binary, hand_display, tmp)
+        except Exception as e:  # reported with the rest
+            by_hand["problems"] = [f"the session by hand failed: {e}"]
+
+    hand = threading.Thread(target=hand_session)
+    hand.start()
     try:
         script = os.path.join(tmp, "mole.script.json")
         with open(script, "w") as f:
@@ -208,14 +241,17 @@ def main():
         if not failures:
             points = a["objects"].get("Counter/ScoreBoard/Points", {}).get("text")
             print(f"{FRAMES} frames over {a['time']:.2f} s, {points} points: the same report replayed headless and in a window")
-        failures += played_by_hand(binary, display, tmp)
+        hand.join()
+        failures += by_hand["problems"]
         if failures:
             print("\n".join(failures))
             return 1
         return 0
     finally:
-        xvfb.kill()
-        xvfb.wait()
+        hand.join()
+        for x in (xvfb, hand_xvfb):
+            x.kill()
+            x.wait()
         shutil.rmtree(tmp, ignore_errors=True)
 
 

@@ -48,22 +48,9 @@ class Pointer:
         self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_ulong]
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        ulong, cint = ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)
-        self.x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ulong, ulong, cint, cint, cint, cint,
-                                           ctypes.POINTER(ctypes.c_uint)]
         self.dpy = self.x11.XOpenDisplay(display.encode())
         if not self.dpy:
             raise RuntimeError(f"cannot open display {display}")
-
-    def over_a_window(self):
-        """Whether the pointer is over a shown window (one that receives its events)."""
-        root, child = ctypes.c_ulong(), ctypes.c_ulong()
-        x, y, wx, wy, mask = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_uint()
-        self.x11.XQueryPointer(self.dpy, self.x11.XDefaultRootWindow(self.dpy), ctypes.byref(root), ctypes.byref(child),
-                               ctypes.byref(x), ctypes.byref(y), ctypes.byref(wx), ctypes.byref(wy), ctypes.byref(mask))
-        return child.value != 0
 
     def move(self, x, y):
         self.xtst.XTestFakeMotionEvent(self.dpy, -1, int(x), int(y), 0)
@@ -144,13 +131,17 @@ def played_by_hand(binary, display, tmp):
     game = subprocess.Popen([binary, *args], env=environment(display), stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True)
     try:
-        # Events sent before the window is shown would go to the bare screen: wait for it (a loaded
-        # machine starts the game slowly), then give the game a moment to run.
-        pointer.move(*window_point((1125 / 2, 2436 / 2)))
+        # The analytics answer is logged once frames run (it comes at the next frame): clicks sent before
+        # then would all land in the first frame, or on the bare screen.
+        log = os.path.join(tmp, "hand_data", "jollyport.log")
         deadline = time.monotonic() + 120
-        while not pointer.over_a_window() and game.poll() is None and time.monotonic() < deadline:
+        while game.poll() is None and time.monotonic() < deadline:
+            if os.path.exists(log):
+                with open(log, errors="replace") as f:
+                    if "correctly initialized" in f.read():
+                        break
             time.sleep(0.1)
-        time.sleep(1)
+        time.sleep(0.5)
         for i in range(16):
             if game.poll() is not None:
                 break

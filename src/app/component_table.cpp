@@ -71,8 +71,7 @@ void RegisterAllComponentTypes() {
 }
 
 void InstallModules(Engine& engine, const RunOptions& options) {
-  // Order matters: input first (frame step 1); the window (which pumps the desktop's events) before the
-  // interface, so a button released this frame acts this frame; the house overlay last, drawn on top.
+  // Order matters: input first (frame step 1); the house overlay last, drawn on top.
   InstallInput(engine, options);
   InstallPhysics(engine, options);
   InstallPicking(engine, options);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """A scripted session in the game window (under a virtual X display) is recorded; its replay headless, and
 again in a window, ends with the same report: scenes, scores, tickets, saved values, analytics, time. A
-second session is played with the display's own pointer (X test events, as a mouse would send them) and
-replayed headless to the same report.
+second session, at the same time on a second display, is played with that display's own pointer (X test
+events, as a mouse would send them) and replayed headless to the same report.
 
 What only a window has is left out of the comparison: its placement (the report's "window" and the saved
 window_* values, written as the window closes) and the line naming the GL driver. Exits 77 (skipped)
@@ -15,6 +15,7 @@ import subprocess
 import sys
 import ctypes
 import tempfile
+import threading
 import time
 
 from virtual_display import start_display
@@ -130,7 +131,17 @@ def played_by_hand(binary, display, tmp):
     game = subprocess.Popen([binary, *args], env=environment(display), stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True)
     try:
-        time.sleep(3)
+        # The analytics answer is logged once frames run (it comes at the next frame): clicks sent before
+        # then would all land in the first frame, or on the bare screen.
+        log = os.path.join(tmp, "hand_data", "jollyport.log")
+        deadline = time.monotonic() + 120
+        while game.poll() is None and time.monotonic() < deadline:
+            if os.path.exists(log):
+                with open(log, errors="replace") as f:
+                    if "correctly initialized" in f.read():
+                        break
+            time.sleep(0.1)
+        time.sleep(0.5)
         for i in range(16):
             if game.poll() is not None:
                 break
@@ -179,6 +190,19 @@ def main():
         return SKIP
     tmp = tempfile.mkdtemp(prefix="jp_replay_window_")
     xvfb, display = start_display(*SCREEN)
+    # The session by hand moves its own display's pointer, so it plays at the same time as the scripted
+    # one, on a second display.
+    hand_xvfb, hand_display = start_display(*SCREEN)
+    by_hand = {}
+
+    def hand_session():
+        try:
+            by_hand["problems"] = played_by_hand(binary, hand_display, tmp)
+        except Exception as e:  # reported with the rest
+            by_hand["problems"] = [f"the session by hand failed: {e}"]
+
+    hand = threading.Thread(target=hand_session)
+    hand.start()
     try:
         script = os.path.join(tmp, "mole.script.json")
         with open(script, "w") as f:
@@ -208,14 +232,17 @@ def main():
         if not failures:
             points = a["objects"].get("Counter/ScoreBoard/Points", {}).get("text")
             print(f"{FRAMES} frames over {a['time']:.2f} s, {points} points: the same report replayed headless and in a window")
-        failures += played_by_hand(binary, display, tmp)
+        hand.join()
+        failures += by_hand["problems"]
         if failures:
             print("\n".join(failures))
             return 1
         return 0
     finally:
-        xvfb.kill()
-        xvfb.wait()
+        hand.join()
+        for x in (xvfb, hand_xvfb):
+            x.kill()
+            x.wait()
         shutil.rmtree(tmp, ignore_errors=True)
 
 

@@ -13,7 +13,8 @@
 //  6. Update, in creation order
 //  7. routines whose wait is over
 //  8. LateUpdate
-//  9. destroys that are due, then a requested scene load (sceneLoaded raised after it)
+//  9. destroys that are due, then a requested scene load (sceneLoaded raised after it); then modules'
+//     EndFrame, where a release fires the button it began on (whichever input backend delivered it)
 // 10. modules' Render
 #include <functional>
 #include <memory>

@@ -66,7 +66,7 @@ public:
   // Back over a full-screen advert is its close button, over the notice its OK; nothing reaches the
   // game under them.
   bool HandleBack() override;
-  void PollInput() override { CheckRelease(); }
+  // Releases act here, at the end of the frame, as the interface's do.
   void EndFrame() override;
   // Appends this frame's pictures and text; takes the set-aside notice from Storage the first time it
   // is drawn.

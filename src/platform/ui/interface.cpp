@@ -85,9 +85,9 @@ public:
 
   std::optional<glm::vec2> ScreenPointOf(GameObject* o) override { return InterfaceScreenPointOf(o); }
 
-  // A release fires the pressed button when the pointer is still over it. Checked after the input
-  // backends have polled (whichever side of them this module was installed on).
-  void PollInput() override { CheckRelease(); }
+  // A release fires the pressed button when the pointer is still over it, at the end of the frame
+  // whichever backend delivered it: checked during input, a window's release would land before the
+  // frame's time step and a script's (or a replay's) after it, so one session would run differently.
   void EndFrame() override { CheckRelease(); }
 
   void CollectOverlay(std::vector<OverlayItem>& out) override {

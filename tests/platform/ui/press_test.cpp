@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/time.h"
 #include "ui_fixture.h"
 
 namespace jp {
@@ -112,6 +113,49 @@ TEST_F(Presses, TheTopmostTargetTakesThePressAndPanelsBlockTheScene) {
     EXPECT_EQ(scene->presses > 0, c.reachesScene) << c.what;
   }
 }
+
+// A pause button: its click stops the game's time.
+class Pauser : public Component {
+public:
+  void Reflect(Reflector& r) override {
+    r.Handler("Pause", [] { Time::SetTimeScale(0); });
+  }
+};
+
+// The same press and release, delivered by an input backend polled before the interface (a window) or
+// after it (a session script, a replay), must play the same: a replay runs its input through the latter.
+class ReleaseOrder : public UiFixture, public ::testing::WithParamInterface<bool> {
+protected:
+  void SetUp() override {
+    pointerAfterInterface = GetParam();
+    UiFixture::SetUp();
+  }
+};
+
+TEST_P(ReleaseOrder, AReleaseActsAtTheEndOfItsFrameWhicheverBackendDeliveredIt) {
+  auto* pauser = GameObject::Create("Pauser")->AddComponent<Pauser>();
+  GameObject* button = Rect("PauseButton", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+  button->AddComponent<Image>();
+  auto* b = button->AddComponent<Button>();
+  b->onClick.target = pauser;
+  b->onClick.handler = "Pause";
+  Frame();
+  const glm::vec2 centre = button->GetComponent<RectTransform>()->screenRect().center();
+  pointer->steps.push_back([centre] { Input::PointerDown(centre); });
+  pointer->steps.push_back([centre] { Input::PointerUp(centre); });
+  Frame();
+  const double pressed = engine.scaledTime;
+  Frame();
+  EXPECT_DOUBLE_EQ(engine.scaledTime - pressed, 1.0 / 60) << "the frame of the release runs at the old time scale";
+  EXPECT_EQ(Time::timeScale(), 0.0f) << "the button acted in that frame";
+  Frame();
+  EXPECT_DOUBLE_EQ(engine.scaledTime - pressed, 1.0 / 60) << "time stands still from the next frame on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReleaseOrder, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return i.param ? "PolledAfterTheInterface" : "PolledBeforeTheInterface";
+                         });
 
 }  // namespace
 }  // namespace jp

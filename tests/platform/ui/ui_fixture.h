@@ -33,9 +33,10 @@ protected:
     o.headless = true;
     SetOptions(o);
     Input::Reset();
-    pointer = engine.AddModule(std::make_unique<ScriptedPointer>());
+    if (!pointerAfterInterface) pointer = engine.AddModule(std::make_unique<ScriptedPointer>());
     InstallUi(engine, o);
     InstallRender(engine, o);
+    if (pointerAfterInterface) pointer = engine.AddModule(std::make_unique<ScriptedPointer>());
     canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();
     canvas->AddComponent<RectTransform>();
@@ -56,6 +57,8 @@ protected:
   void Frame() { engine.Frame(1.0 / 60); }
 
   Engine engine;
+  // The pointer polls before the interface (as a window's events do) unless set before SetUp.
+  bool pointerAfterInterface = false;
   ScriptedPointer* pointer = nullptr;
   GameObject* canvas = nullptr;
 };

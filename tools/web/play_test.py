@@ -227,9 +227,9 @@ def diff(a, b, path=""):
 
 
 def serve(directory):
-    spec = importlib.util.spec_from_file_location("serve", os.path.join(ROOT, "tools/web/serve.py"))
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
+    found = importlib.util.spec_from_file_location("serve", os.path.join(ROOT, "tools/web/serve.py"))
+    mod = importlib.util.module_from_spec(found)
+    found.loader.exec_module(mod)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(mod.Handler, directory=directory))
     server.quiet = True
     threading.Thread(target=server.serve_forever, daemon=True).start()

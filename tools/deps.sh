@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build, test and play. Idempotent and quiet when nothing is missing.
 # tools/deps.sh --web also installs emscripten and Chromium and builds the browser's libraries from
-# Debian's source packages into build/web-deps (once).
+# Debian's source packages into build/web-deps (once). tools/deps.sh --bench also installs Godot 3's
+# headless server, which bench/godot_pile.sh runs beside our claw pile.
 set -euo pipefail
 
 WEB=0
-if [ "${1:-}" = "--web" ]; then WEB=1; fi
+BENCH=0
+for a in "$@"; do
+  case "$a" in
+    --web) WEB=1 ;;
+    --bench) BENCH=1 ;;
+    *) echo "deps: unknown option $a (--web, --bench)" >&2; exit 1 ;;
+  esac
+done
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
@@ -25,6 +33,11 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 WEB_PACKAGES=(emscripten chromium dpkg-dev python3 autoconf automake libtool tcl vorbis-tools)
+if [ "$BENCH" -eq 1 ]; then
+  if ! dpkg-query -W -f='${Status}' godot3-server 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=(godot3-server)
+  fi
+fi
 if [ "$WEB" -eq 1 ]; then
   for p in "${WEB_PACKAGES[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,15 +1,13 @@
 #include "frame/fall_limit.h"
 
-#include "platform/physics/rigidbody.h"
+#include "platform/physics/physics.h"
 
 using namespace jp;
 
 void FallLimit::Reflect(Reflector& r) { r.Field("killDepth", killDepth); }
 
 void FallLimit::LateUpdate() {
-  for (Component* c : Engine::Get().allComponents()) {
-    auto* rb = dynamic_cast<Rigidbody*>(c);
-    if (!rb || !rb->simulated()) continue;
+  for (Rigidbody* rb : Physics::SimulatedBodies()) {
     GameObject* o = rb->gameObject();
     if (!o->destroying() && o->transform().position().y < killDepth) Destroy(o);
   }

@@ -34,6 +34,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localScale_ = glm::vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z);
   }
   version_ += 1000;
+  ++changes_;
 }
 
 int Transform::childCount() const { return int(owner_->children().size()); }

@@ -70,13 +70,19 @@ public:
 
   // Bumped whenever this transform or an ancestor changes (backends use it to sync).
   unsigned version() const;
+  // Counts the changes to every transform of the run: unchanged means nothing has moved since it was read.
+  static unsigned long long changeCount() { return changes_; }
 
   // Quaternion from Euler degrees (z, then x, then y) and back, in [0, 360).
   static glm::quat EulerToQuat(const glm::vec3& degrees);
   static glm::vec3 QuatToEuler(const glm::quat& q);
 
 private:
-  void Changed() { ++version_; }
+  void Changed() {
+    ++version_;
+    ++changes_;
+  }
+  static inline unsigned long long changes_ = 0;
   GameObject* owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1, 0, 0, 0};

@@ -203,6 +203,10 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
   auto* w = PhysicsWorld::Current();
   return w && w->Raycast(origin, direction, hit, maxDistance, hitTriggers);
 }
+std::vector<Rigidbody*> Physics::SimulatedBodies() {
+  auto* w = PhysicsWorld::Current();
+  return w ? w->SimulatedBodies() : std::vector<Rigidbody*>{};
+}
 
 void RegisterPhysicsTypes(ComponentRegistry& r) {
   r.Add<Rigidbody>("Rigidbody");

@@ -1,6 +1,7 @@
 #pragma once
 // The physics world as the game sees it: gravity and raycasts. Include this for every physics type.
 #include <limits>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -30,6 +31,10 @@ public:
   // metres; triggers are hit unless hitTriggers is false. False when nothing is hit.
   static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
                       float maxDistance = std::numeric_limits<float>::infinity(), bool hitTriggers = true);
+
+  // Every body the world moves now (dynamic, awake or asleep, not held by a carrier), in creation order.
+  // The pointers are valid for this frame; empty without a physics world.
+  static std::vector<Rigidbody*> SimulatedBodies();
 };
 
 }  // namespace jp

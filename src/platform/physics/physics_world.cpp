@@ -89,6 +89,21 @@ bool IsHeld(const Rigidbody* rb) {
   return false;
 }
 
+struct Rec;
+
+// A trigger's standing query against one object its box meets: the collision algorithm is kept from step
+// to step (creating one allocates), and while neither side has moved the last answer stands, so a sleeping
+// body in a static trigger costs no narrow phase and never leaves and enters again.
+struct TriggerOverlap {
+  const btCollisionObject* other = nullptr;
+  btCollisionAlgorithm* algorithm = nullptr;       // owned; freed through the dispatcher
+  std::unique_ptr<btPersistentManifold> manifold;  // the algorithm's scratch, never in the dispatcher's list
+  btTransform selfPose, otherPose;                 // where both were when last tested
+  std::vector<int> touching;                       // the other's child indices found touching, in order
+  bool tested = false;
+  bool seen = false;                               // met again this step
+};
+
 struct Rec {
   enum class Kind { Static, Trigger, Body } kind = Kind::Static;
   GameObject* go = nullptr;
@@ -111,7 +126,11 @@ struct Rec {
   btVector3 sweepCentre{0, 0, 0};
   btVector3 stepStart{0, 0, 0};
   std::vector<std::unique_ptr<btCollisionShape>> childShapes;
-  std::unique_ptr<btCompoundShape> shape;
+  std::vector<btVector3> offsets;  // each child's centre in the object's frame
+  std::unique_ptr<btCompoundShape> compound;  // only when Bullet is given one (see FillShape)
+  btCollisionShape* shape = nullptr;          // what Bullet sees: the compound or the one child
+  // Trigger only: what its box met at the last step, with the query kept for the next (see FindTriggers).
+  std::vector<TriggerOverlap> overlaps;
   std::unique_ptr<btDefaultMotionState> motion;
   std::unique_ptr<btCollisionObject> obj;
   btRigidBody* body() const { return kind == Kind::Body ? static_cast<btRigidBody*>(obj.get()) : nullptr; }
@@ -166,11 +185,33 @@ struct Pair {
   Collider* b;
   friend bool operator==(const Pair&, const Pair&) = default;
 };
-struct PairHash {
-  size_t operator()(const Pair& p) const {
-    return std::hash<const void*>()(p.a) * 31 + std::hash<const void*>()(p.b);
-  }
-};
+// A total order on pairs, for sorted look-ups (the pointers' order: never used to order messages).
+bool Before(const Pair& x, const Pair& y) {
+  std::less<const void*> less;
+  return x.a != y.a ? less(x.a, y.a) : less(x.b, y.b);
+}
+bool Among(const std::vector<Pair>& sorted, const Pair& p) { return std::binary_search(sorted.begin(), sorted.end(), p, Before); }
+
+// The first of each pair in a list, in the list's order.
+std::vector<Pair> FirstOfEach(const std::vector<Pair>& list) {
+  std::vector<size_t> idx(list.size());
+  for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+  std::sort(idx.begin(), idx.end(), [&](size_t x, size_t y) {
+    return Before(list[x], list[y]) || (list[x] == list[y] && x < y);
+  });
+  std::vector<char> keep(list.size(), 0);
+  for (size_t k = 0; k < idx.size(); ++k)
+    if (k == 0 || !(list[idx[k]] == list[idx[k - 1]])) keep[idx[k]] = 1;
+  std::vector<Pair> out;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (keep[i]) out.push_back(list[i]);
+  return out;
+}
+
+std::vector<Pair> Sorted(std::vector<Pair> v) {
+  std::sort(v.begin(), v.end(), Before);
+  return v;
+}
 
 // Group and mask as Bullet does, and a collider riding on a body never collides with that body.
 struct OverlapFilter : btOverlapFilterCallback {
@@ -205,14 +246,25 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<Rec>> recs;  // creation order: Bullet's order, hence determinism
   std::unordered_map<const Collider*, Rec*> byCollider;
   std::unordered_map<const Rigidbody*, Rec*> byBody;
-  std::vector<Pair> triggerPairs, touching;  // open pairs, in the order they began
+  std::vector<Pair> triggerPairs;  // open trigger pairs, in the order they were found (exits go in that order)
+  std::vector<Pair> touching;      // open contacts, sorted by Before
+  // What the last step found, in its order: a step that finds the same has nothing to report.
+  std::vector<Pair> lastContactKeys, lastTriggerFinds;
   std::vector<Message> messages;
   glm::vec3 gravity{0, -9.81f, 0};
   unsigned bodyEpoch = 0;  // counts bodies entering and leaving the world
   bool anyAsleep = false;  // a body slept after the last step (or was put to sleep since)
+  // What the last SyncIn saw: the run's transform change count and the number of records.
+  unsigned long long syncedChanges = ~0ull;
+  unsigned long long checkedChanges = ~0ull;  // the same for RebuildChanged's look at scales and carriers
+  size_t syncedRecs = 0;
+  long long queriedFrame = -1;  // the engine frame of the last query's full sync
 
   Impl() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Only awake objects get their boxes refreshed each step; whatever else moves refreshes its own box
+    // (SyncIn, WriteBack), so a sleeping pile and its walls cost nothing here.
+    world.setForceUpdateAllAabbs(false);
     world.setGravity(B(gravity));
     gContactAddedCallback = CombineMaterials;
   }
@@ -229,8 +281,18 @@ struct PhysicsWorld::Impl {
     return it == byCollider.end() ? nullptr : it->second;
   }
 
+  void Free(TriggerOverlap& o) {
+    o.algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(o.algorithm);
+    o.algorithm = nullptr;
+  }
+
   void Remove(Rec* r) {
     WakeAround(*r);
+    for (TriggerOverlap& o : r->overlaps) Free(o);
+    r->overlaps.clear();
+    for (auto& up : recs)
+      std::erase_if(up->overlaps, [&](TriggerOverlap& o) { return o.other == r->obj.get() && (Free(o), true); });
     if (btRigidBody* b = r->body())
       world.removeRigidBody(b);
     else
@@ -244,6 +306,8 @@ struct PhysicsWorld::Impl {
     auto has = [c](const Pair& p) { return p.a == c || p.b == c; };
     std::erase_if(triggerPairs, has);
     std::erase_if(touching, has);
+    lastContactKeys.clear();
+    lastTriggerFinds.clear();
   }
 
   std::vector<Rec*> RecsOf(const GameObject* go) const {
@@ -254,18 +318,28 @@ struct PhysicsWorld::Impl {
   }
 
   void FillShape(Rec& r, const std::vector<Collider*>& cols) {
-    r.shape = std::make_unique<btCompoundShape>(false);
     r.scale = r.go->transform().lossyScale();
     for (Collider* c : cols) {
       ColSnap snap = SnapOf(c);
       btVector3 offset;
-      auto child = MakeShape(snap.desc, r.scale, offset);
-      r.shape->addChildShape(btTransform(btQuaternion::getIdentity(), offset), child.get());
-      r.childShapes.push_back(std::move(child));
+      r.childShapes.push_back(MakeShape(snap.desc, r.scale, offset));
+      r.offsets.push_back(offset);
       r.colliders.push_back(c);
       r.snaps.push_back(snap);
       byCollider[c] = &r;
     }
+    // A trigger of one shape centred on its object is given that shape itself: it is only ever queried, so
+    // the compound's wrapping is pure cost. Solid objects keep the compound, whose per-child box test
+    // decides when a resting contact is dropped: piles settle as they always have.
+    const bool direct = r.kind == Rec::Kind::Trigger && r.childShapes.size() == 1 && r.offsets[0].length2() == 0;
+    if (direct) {
+      r.shape = r.childShapes[0].get();
+      return;
+    }
+    r.compound = std::make_unique<btCompoundShape>(false);
+    for (size_t i = 0; i < r.childShapes.size(); ++i)
+      r.compound->addChildShape(btTransform(btQuaternion::getIdentity(), r.offsets[i]), r.childShapes[i].get());
+    r.shape = r.compound.get();
   }
 
   // Wakes the sleeping bodies whose boxes meet lo..hi: something they rest on or against has moved or gone.
@@ -298,7 +372,7 @@ struct PhysicsWorld::Impl {
     Rec* r = NewRec(trigger ? Rec::Kind::Trigger : Rec::Kind::Static, go);
     FillShape(*r, {c});
     r->obj = std::make_unique<btCollisionObject>();
-    r->obj->setCollisionShape(r->shape.get());
+    r->obj->setCollisionShape(r->shape);
     r->obj->setWorldTransform(PoseOf(go));
     r->obj->setFriction(c->friction);
     r->obj->setRestitution(c->bounciness);
@@ -326,14 +400,14 @@ struct PhysicsWorld::Impl {
     float mass = std::max(rb->mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
     if (!r->kinematic && !r->childShapes.empty()) {
-      bool single = r->childShapes.size() == 1 && r->shape->getChildTransform(0).getOrigin().length2() < 1e-12f;
+      bool single = r->childShapes.size() == 1 && r->offsets[0].length2() < 1e-12f;
       if (single)
         r->childShapes[0]->calculateLocalInertia(mass, inertia);
       else
         r->shape->calculateLocalInertia(mass, inertia);
     }
     r->motion = std::make_unique<btDefaultMotionState>(PoseOf(go));
-    btRigidBody::btRigidBodyConstructionInfo info(r->kinematic ? 0 : mass, r->motion.get(), r->shape.get(), inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(r->kinematic ? 0 : mass, r->motion.get(), r->shape, inertia);
     if (!solids.empty()) {
       info.m_friction = solids[0]->friction;
       info.m_restitution = solids[0]->bounciness;
@@ -411,14 +485,17 @@ struct PhysicsWorld::Impl {
     for (Collider* c : triggers) AddStaticOrTrigger(go, c, true);
   }
 
-  bool Changed(const Rec& r) const {
+  // moved: some transform may have changed since every record was last looked at.
+  bool Changed(const Rec& r, bool moved) const {
     // Scale and carrier change only with a transform (this one or a parent's) or a body coming or going.
-    const unsigned v = r.go->transform().version();
-    if (v != r.checkedVersion || bodyEpoch != r.checkedEpoch) {
-      if (r.go->transform().lossyScale() != r.scale) return true;
-      if (r.kind != Rec::Kind::Body && OwnerBody(r.go) != r.owner) return true;
-      r.checkedVersion = v;
-      r.checkedEpoch = bodyEpoch;
+    if (moved || bodyEpoch != r.checkedEpoch) {
+      const unsigned v = r.go->transform().version();
+      if (v != r.checkedVersion || bodyEpoch != r.checkedEpoch) {
+        if (r.go->transform().lossyScale() != r.scale) return true;
+        if (r.kind != Rec::Kind::Body && OwnerBody(r.go) != r.owner) return true;
+        r.checkedVersion = v;
+        r.checkedEpoch = bodyEpoch;
+      }
     }
     for (size_t i = 0; i < r.colliders.size(); ++i)
       if (!(SnapOf(r.colliders[i]) == r.snaps[i])) return true;
@@ -427,16 +504,21 @@ struct PhysicsWorld::Impl {
   }
 
   void RebuildChanged(const GameObject* only) {
+    const unsigned long long changes = Transform::changeCount();
+    const bool moved = only || changes != checkedChanges;
     std::vector<GameObject*> dirty;
     for (auto& r : recs)
-      if ((!only || r->go == only) && Changed(*r) && std::find(dirty.begin(), dirty.end(), r->go) == dirty.end())
+      if ((!only || r->go == only) && Changed(*r, moved) && std::find(dirty.begin(), dirty.end(), r->go) == dirty.end())
         dirty.push_back(r->go);
     for (GameObject* go : dirty) Rebuild(go);
+    if (!only) checkedChanges = changes;
   }
 
   // Brings the world up to date with fields and transforms changed by the game.
   void SyncIn() {
     RebuildChanged(nullptr);
+    // Every record stands where its transform stood at the last pass, unless some transform changed since.
+    if (Transform::changeCount() == syncedChanges && recs.size() == syncedRecs) return;
     for (auto& up : recs) {
       Rec& r = *up;
       unsigned v = r.go->transform().version();
@@ -445,6 +527,7 @@ struct PhysicsWorld::Impl {
         btTransform t = PoseOf(r.go);
         r.motion->setWorldTransform(t);
         b->setWorldTransform(t);
+        if (v != r.version) world.updateSingleAabb(b);
         r.version = v;
       } else if (v != r.version) {
         WakeAround(r);
@@ -459,6 +542,8 @@ struct PhysicsWorld::Impl {
         r.version = v;
       }
     }
+    syncedChanges = Transform::changeCount();
+    syncedRecs = recs.size();
   }
 
   // Bullet sweeps only bodies of one convex shape, and ours are compounds, so swept bodies are swept here:
@@ -524,6 +609,11 @@ struct PhysicsWorld::Impl {
       for (GameObject* o = up->go->parent(); o; o = o->parent()) ++depth;
       moved.push_back({depth, up.get()});
     }
+    // What this moves is written back into the world below, so unless a kinematic body rode on a body that
+    // moved, the world then stands as every transform does: the next SyncIn has nothing to look at.
+    const unsigned long long before = Transform::changeCount();
+    const bool wasSynced = before == syncedChanges, wasChecked = before == checkedChanges;
+    bool kinematicMoved = false;
     // Parents first, so a child's world pose is not shifted after it was written.
     std::stable_sort(moved.begin(), moved.end(), [](auto& a, auto& b) { return a.first < b.first; });
     for (auto& [depth, r] : moved) {
@@ -535,19 +625,32 @@ struct PhysicsWorld::Impl {
         up->version = up->go->transform().version();
         continue;
       }
+      if (up->kind == Rec::Kind::Body && moved.size() && up->go->transform().version() != up->version) kinematicMoved = true;
       // Colliders riding on a body that just moved.
       unsigned v = up->go->transform().version();
       if (v != up->version && up->kind != Rec::Kind::Body) {
         WakeAround(*up);
         up->obj->setWorldTransform(PoseOf(up->go));
+        world.updateSingleAabb(up->obj.get());
         up->version = v;
       }
     }
+    if (kinematicMoved) return;
+    if (wasSynced) syncedChanges = Transform::changeCount();
+    if (wasChecked) checkedChanges = Transform::changeCount();
   }
 
+  // A contact begins when a manifold first has a point within kTouching. A manifold between two sleeping
+  // bodies (or a sleeping body and a static) is left as it was by the step, so its pair neither ends nor
+  // begins again while they sleep.
   void FindCollisions() {
-    std::vector<Pair> now;
-    std::unordered_set<Pair, PairHash> seen, before(touching.begin(), touching.end());
+    struct Found {
+      Pair key;
+      Rec *ra, *rb;
+      const btManifoldPoint* best;
+    };
+    std::vector<Found> found;
+    std::vector<Pair> keys;
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -563,79 +666,133 @@ struct PhysicsWorld::Impl {
       Collider* ca = ra->ColliderAt(best->m_index0);
       Collider* cb = rb->ColliderAt(best->m_index1);
       if (!ca || !cb) continue;
-      bool swap = cb->sequence() < ca->sequence();
-      Pair key = swap ? Pair{cb, ca} : Pair{ca, cb};
-      if (!seen.insert(key).second) continue;
-      now.push_back(key);
-      if (before.count(key)) continue;
-      Message e{Message::Kind::Collision, ca, cb};
-      e.velocityA = G(ra->preVelocity);
-      e.velocityB = G(rb->preVelocity);
-      e.point = G((best->getPositionWorldOnA() + best->getPositionWorldOnB()) * 0.5f);
-      messages.push_back(e);
+      // The message keeps the manifold's sides; the key is the same whichever side a collider is on.
+      found.push_back({{ca, cb}, ra, rb, best});
+      keys.push_back(cb->sequence() < ca->sequence() ? Pair{cb, ca} : Pair{ca, cb});
     }
-    touching = std::move(now);
+    // The same contacts as at the last step (a pile at rest): nothing begins.
+    if (keys == lastContactKeys) return;
+    lastContactKeys = keys;
+    std::vector<Pair> firsts = FirstOfEach(keys);
+    // Messages for the pairs not touching before, in manifold order (the first manifold of each pair).
+    size_t f = 0;
+    for (size_t i = 0; i < found.size() && f < firsts.size(); ++i) {
+      if (!(keys[i] == firsts[f])) continue;
+      ++f;
+      if (Among(touching, keys[i])) continue;
+      const Found& e = found[i];
+      Message msg{Message::Kind::Collision, e.key.a, e.key.b};
+      msg.velocityA = G(e.ra->preVelocity);
+      msg.velocityB = G(e.rb->preVelocity);
+      msg.point = G((e.best->getPositionWorldOnA() + e.best->getPositionWorldOnB()) * 0.5f);
+      messages.push_back(msg);
+    }
+    touching = Sorted(std::move(firsts));
   }
 
-  struct TriggerQuery : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* self = nullptr;
-    const Rec* trigger = nullptr;
-    Rigidbody* body = nullptr;  // the trigger's carrier
-    std::vector<std::pair<Rec*, int>> hits;
-    // Only what could give a message is tested: a body on one side, not the trigger's own body or
-    // object, and a pair of triggers from the earlier one's side.
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-      if (o == self) return false;
-      auto* r = static_cast<const Rec*>(o->getUserPointer());
-      if (!r) return true;
-      if (r->go == trigger->go || r->colliders.empty()) return false;
-      Rigidbody* other = r->kind == Rec::Kind::Body ? r->rb : r->owner;
-      if (!body && !other) return false;
-      if (body && body == other) return false;
-      return !(r->kind == Rec::Kind::Trigger && r->colliders[0]->sequence() < trigger->colliders[0]->sequence());
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                             const btCollisionObjectWrapper* w1, int, int i1) override {
-      if (cp.getDistance() > 0) return 0;
-      bool first = w0->getCollisionObject() == self;
-      const btCollisionObject* other = first ? w1->getCollisionObject() : w0->getCollisionObject();
-      if (auto* r = static_cast<Rec*>(other->getUserPointer())) hits.push_back({r, first ? i1 : i0});
-      return 0;
+  // Whether an object t's box meets could give trigger t a message: a body on one side, not the trigger's
+  // own body or object, and a pair of triggers from the earlier one's side.
+  static bool MayMeet(const Rec& t, const btCollisionObject* o) {
+    if (o == t.obj.get()) return false;
+    auto* r = static_cast<const Rec*>(o->getUserPointer());
+    if (!r) return true;
+    if (r->go == t.go || r->colliders.empty()) return false;
+    Rigidbody* other = r->kind == Rec::Kind::Body ? r->rb : r->owner;
+    if (!t.owner && !other) return false;
+    if (t.owner && t.owner == other) return false;
+    return !(r->kind == Rec::Kind::Trigger && r->colliders[0]->sequence() < t.colliders[0]->sequence());
+  }
+
+  // Collects the other side's child indices where the shapes touch or overlap; the trigger is body 0.
+  struct TouchResult : btManifoldResult {
+    std::vector<int>& out;
+    TouchResult(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, std::vector<int>& o)
+        : btManifoldResult(a, b), out(o) {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+      if (depth > 0) return;
+      if (std::find(out.begin(), out.end(), m_index1) == out.end()) out.push_back(m_index1);
     }
   };
 
+  // Brings t's overlaps up to date with this step; returns them in the broadphase's order.
+  std::vector<TriggerOverlap*> QueryTrigger(Rec& t) {
+    struct Candidates : btBroadphaseAabbCallback {
+      const Rec* trigger = nullptr;
+      std::vector<const btCollisionObject*> found;
+      bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (MayMeet(*trigger, o)) found.push_back(o);
+        return true;
+      }
+    } candidates;
+    candidates.trigger = &t;
+    const btTransform& pose = t.obj->getWorldTransform();
+    btVector3 lo, hi;
+    t.shape->getAabb(pose, lo, hi);
+    broadphase.aabbTest(lo, hi, candidates);
+    std::vector<size_t> order;
+    for (const btCollisionObject* o : candidates.found) {
+      auto it = std::find_if(t.overlaps.begin(), t.overlaps.end(), [o](const TriggerOverlap& v) { return v.other == o; });
+      if (it == t.overlaps.end()) {
+        TriggerOverlap v;
+        v.other = o;
+        v.manifold = std::make_unique<btPersistentManifold>(t.obj.get(), o, 0, gContactBreakingThreshold, btScalar(0));
+        btCollisionObjectWrapper w0(nullptr, t.shape, t.obj.get(), pose, -1, -1);
+        btCollisionObjectWrapper w1(nullptr, o->getCollisionShape(), o, o->getWorldTransform(), -1, -1);
+        v.algorithm = dispatcher.findAlgorithm(&w0, &w1, v.manifold.get(), BT_CLOSEST_POINT_ALGORITHMS);
+        if (!v.algorithm) continue;
+        t.overlaps.push_back(std::move(v));
+        it = t.overlaps.end() - 1;
+      }
+      order.push_back(size_t(it - t.overlaps.begin()));
+    }
+    for (size_t i : order) {
+      TriggerOverlap& v = t.overlaps[i];
+      v.seen = true;
+      const btTransform& otherPose = v.other->getWorldTransform();
+      if (v.tested && v.selfPose == pose && v.otherPose == otherPose) continue;  // neither moved
+      btCollisionObjectWrapper w0(nullptr, t.shape, t.obj.get(), pose, -1, -1);
+      btCollisionObjectWrapper w1(nullptr, v.other->getCollisionShape(), v.other, otherPose, -1, -1);
+      v.touching.clear();
+      TouchResult result(&w0, &w1, v.touching);
+      v.algorithm->processCollision(&w0, &w1, world.getDispatchInfo(), &result);
+      v.selfPose = pose;
+      v.otherPose = otherPose;
+      v.tested = true;
+    }
+    std::erase_if(t.overlaps, [&](TriggerOverlap& v) { return !v.seen && (Free(v), true); });
+    std::vector<TriggerOverlap*> out;
+    for (TriggerOverlap& v : t.overlaps) v.seen = false;
+    // Indices shifted by the erase: find them again by object, in the broadphase's order.
+    for (const btCollisionObject* o : candidates.found)
+      for (TriggerOverlap& v : t.overlaps)
+        if (v.other == o) out.push_back(&v);
+    return out;
+  }
+
   void FindTriggers() {
-    std::vector<Pair> now;
-    std::unordered_set<Pair, PairHash> seen, before(triggerPairs.begin(), triggerPairs.end());
-    std::vector<Rec*> triggers;
-    for (auto& r : recs)
-      if (r->kind == Rec::Kind::Trigger) triggers.push_back(r.get());
-    for (Rec* t : triggers) {
+    std::vector<Pair> found;
+    for (auto& up : recs) {
+      Rec* t = up.get();
+      if (t->kind != Rec::Kind::Trigger) continue;
       Collider* tc = t->colliders[0];
-      Rigidbody* tBody = OwnerBody(t->go);
-      TriggerQuery q;
-      q.self = t->obj.get();
-      q.trigger = t;
-      q.body = tBody;
-      world.contactTest(t->obj.get(), q);
-      for (auto& [other, index] : q.hits) {
-        Collider* oc = other->ColliderAt(index);
-        if (!oc || other->go == t->go) continue;
-        Rigidbody* oBody = OwnerBody(other->go);
-        // Trigger messages need a rigid body on one side, and a body never meets its own triggers.
-        if (!tBody && !oBody) continue;
-        if (tBody && tBody == oBody) continue;
-        // Two triggers find each other twice: keep the pair once.
-        if (other->kind == Rec::Kind::Trigger && oc->sequence() < tc->sequence()) continue;
-        Pair key{tc, oc};
-        if (!seen.insert(key).second) continue;
-        now.push_back(key);
-        if (!before.count(key)) messages.push_back({Message::Kind::TriggerEnter, tc, oc});
+      for (TriggerOverlap* v : QueryTrigger(*t)) {
+        auto* other = static_cast<Rec*>(v->other->getUserPointer());
+        if (!other) continue;
+        for (int index : v->touching) {
+          Collider* oc = other->ColliderAt(index);
+          if (oc) found.push_back({tc, oc});
+        }
       }
     }
+    if (found == lastTriggerFinds) return;  // the same overlaps as at the last step
+    lastTriggerFinds = found;
+    std::vector<Pair> now = FirstOfEach(found);
+    const std::vector<Pair> before = Sorted(triggerPairs), after = Sorted(now);
+    for (const Pair& p : now)
+      if (!Among(before, p)) messages.push_back({Message::Kind::TriggerEnter, p.a, p.b});
     for (const Pair& p : triggerPairs)
-      if (!seen.count(p)) messages.push_back({Message::Kind::TriggerExit, p.a, p.b});
+      if (!Among(after, p)) messages.push_back({Message::Kind::TriggerExit, p.a, p.b});
     triggerPairs = std::move(now);
   }
 
@@ -674,16 +831,30 @@ struct PhysicsWorld::Impl {
     int i = int(std::find(r->colliders.begin(), r->colliders.end(), c) - r->colliders.begin());
     btTransform pose = (r->body() && !r->kinematic) ? r->body()->getWorldTransform() : PoseOf(r->go);
     btVector3 lo, hi;
-    r->childShapes[size_t(i)]->getAabb(pose * r->shape->getChildTransform(i), lo, hi);
+    r->childShapes[size_t(i)]->getAabb(pose * btTransform(btQuaternion::getIdentity(), r->offsets[size_t(i)]), lo, hi);
     return Bounds{G((lo + hi) * 0.5f), G(hi - lo)};
   }
 };
 
+namespace {
+// The last lookup: every component call asks for the world, and the engine's module search casts.
+const Engine* gLookedUpIn = nullptr;
+PhysicsWorld* gLookedUp = nullptr;
+}  // namespace
+
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+  if (gLookedUp == this) gLookedUp = nullptr, gLookedUpIn = nullptr;
+}
 
 PhysicsWorld* PhysicsWorld::Current() {
-  return Engine::Exists() ? Engine::Get().GetModule<PhysicsWorld>() : nullptr;
+  if (!Engine::Exists()) return nullptr;
+  const Engine* e = &Engine::Get();
+  if (e != gLookedUpIn || !gLookedUp) {
+    gLookedUp = e->GetModule<PhysicsWorld>();
+    gLookedUpIn = gLookedUp ? e : nullptr;
+  }
+  return gLookedUp;
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -729,8 +900,11 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   Impl& m = *impl_;
   float len = glm::length(direction);
   if (len < 1e-12f || !(maxDistance > 0)) return false;
-  m.SyncIn();
-  m.world.updateAabbs();
+  // A query sees every transform as it is now; fields changed since the frame's first query count from
+  // the next step. Several rays in a row then cost one sync.
+  const long long frame = Engine::Exists() ? Engine::Get().frameCount() : -1;
+  if (frame != m.queriedFrame || Transform::changeCount() != m.syncedChanges) m.SyncIn();
+  m.queriedFrame = frame;
   float dist = std::min(maxDistance, 1e6f);
   btVector3 from = B(origin), to = B(origin + direction / len * dist);
   struct Query : btCollisionWorld::ClosestRayResultCallback {
@@ -875,6 +1049,15 @@ void PhysicsWorld::SetSleeping(Rigidbody* rb, bool sleep) {
 bool PhysicsWorld::SimulatedOf(const Rigidbody* rb) const {
   Rec* r = impl_->BodyRec(rb);
   return r && !r->kinematic;
+}
+
+std::vector<Rigidbody*> PhysicsWorld::SimulatedBodies() const {
+  std::vector<Rigidbody*> out;
+  for (auto& r : impl_->recs)
+    if (r->kind == Rec::Kind::Body && !r->kinematic) out.push_back(r->rb);
+  // A rebuilt body moves to the end of the world's list; callers get the components' own order.
+  std::sort(out.begin(), out.end(), [](const Rigidbody* a, const Rigidbody* b) { return a->sequence() < b->sequence(); });
+  return out;
 }
 
 std::optional<Bounds> PhysicsWorld::BoundsOf(const Collider* c) const { return impl_->BoundsOf(c); }

@@ -4,6 +4,7 @@
 // through the picking module (platform/picking). Game code talks to Rigidbody, the colliders and Physics instead.
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -43,6 +44,7 @@ public:
   bool SleepingOf(const Rigidbody* rb) const;
   void SetSleeping(Rigidbody* rb, bool sleep);
   bool SimulatedOf(const Rigidbody* rb) const;
+  std::vector<Rigidbody*> SimulatedBodies() const;
   std::optional<Bounds> BoundsOf(const Collider* c) const;
   // Brings the whole world up to date with the fields and transforms the game changed since the last step.
   void SyncIn();

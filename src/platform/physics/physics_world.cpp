@@ -98,7 +98,8 @@ struct TriggerOverlap {
   const btCollisionObject* other = nullptr;
   btCollisionAlgorithm* algorithm = nullptr;       // owned; freed through the dispatcher
   std::unique_ptr<btPersistentManifold> manifold;  // the algorithm's scratch, never in the dispatcher's list
-  btTransform selfPose, otherPose;                 // where both were when last tested
+  btTransform selfPose = btTransform::getIdentity();  // where both were when last tested
+  btTransform otherPose = btTransform::getIdentity();
   std::vector<int> touching;                       // the other's child indices found touching, in order
   bool tested = false;
   bool seen = false;                               // met again this step
@@ -329,8 +330,12 @@ struct PhysicsWorld::Impl {
       byCollider[c] = &r;
     }
     // A trigger of one shape centred on its object is given that shape itself: it is only ever queried, so
-    // the compound's wrapping is pure cost. Solid objects keep the compound, whose per-child box test
-    // decides when a resting contact is dropped: piles settle as they always have.
+    // the compound's wrapping is pure cost. Solid objects keep the compound. Bullet seeks a compound's child
+    // contact only while the child boxes overlap; a bare shape's contact is sought as soon as the broadphase
+    // boxes (grown by the 2 cm contact threshold) meet, and that early point's solver row closes the gap and
+    // takes part of a bounce (a ball of bounciness 1 on a floor of 0 rebounds at 0.34 instead of 0.5).
+    // Holding bare shapes to the compound's box test still left the order of their algorithms' sides
+    // different, enough to change the camel race's seeded games.
     const bool direct = r.kind == Rec::Kind::Trigger && r.childShapes.size() == 1 && r.offsets[0].length2() == 0;
     if (direct) {
       r.shape = r.childShapes[0].get();

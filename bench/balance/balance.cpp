@@ -3,7 +3,7 @@
 // machine by a player who aims at the highest plush. Prints a Markdown table of game length, points,
 // tickets per game and per minute, and what a plush costs at the claw.
 //
-//   balance [--seeds N] [--booth NAME] [--verbose]
+//   balance [--seeds N] [--booth NAME[,NAME...]] [--verbose]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -85,7 +85,14 @@ struct Bench {
     g.points = kit.booth->ObtPuntos();
     // A game cut short is paid what its score would pay there; a race not finished (place -1) pays nothing.
     g.tickets = g.ended || g.points >= 0 ? kit.booth->ObtTickets() : 0;
-    Frames(30);  // let the end screen settle before the scene goes
+    // A game may end with the finger still down (a race won while the ball is being pushed): lift it, or
+    // the next game would start under a held finger and every later player would wait for it for ever.
+    finger->next.reset();
+    if (hold->holding() || hold->at) {
+      hold->at.reset();
+      hold->release = true;
+    }
+    Frames(30);  // let the end screen settle before the scene goes (a stroke under way ends in it)
     return g;
   }
 
@@ -169,7 +176,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--booth") && i + 1 < argc) only = argv[++i];
     else if (!std::strcmp(argv[i], "--verbose")) verbose = true;
     else {
-      std::fprintf(stderr, "usage: balance [--seeds N] [--booth NAME] [--verbose]\n");
+      std::fprintf(stderr, "usage: balance [--seeds N] [--booth NAME[,NAME...]] [--verbose]\n");
       return 2;
     }
   }
@@ -192,7 +199,8 @@ int main(int argc, char** argv) {
     const auto& table = SceneManager::BuildTable();
     for (int index = 2; index <= 9 && index < int(table.size()); ++index) {
       const std::string& name = table[size_t(index)].name;
-      if (!SceneManager::IsShipped(index) || (!only.empty() && only != name)) continue;
+      if (!SceneManager::IsShipped(index) || (!only.empty() && ("," + only + ",").find("," + name + ",") == std::string::npos))
+        continue;
       const BoothPlan* plan = nullptr;
       for (auto& p : BoothPlans())
         if (name == p.scene) plan = &p;

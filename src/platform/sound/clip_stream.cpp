@@ -36,8 +36,7 @@ public:
   void Stop() {
     {
       std::lock_guard lock(mutex_);
-      stop_ = true;
-      streams_.clear();
+      stop_ = true;  // the streams stay listed: a device opened again feeds them on
       wake_.notify_one();
     }
     if (thread_.joinable()) thread_.join();

@@ -331,16 +331,16 @@ bool AudioClip::DecodeFrames(std::ifstream& in, size_t from, size_t n, int16_t* 
 }
 
 void AudioClip::Decode() const {
-  std::vector<unsigned char> data(layout_.dataSize);
-  std::ifstream in(path, std::ios::binary);
-  if (in) in.seekg(std::streamoff(layout_.dataOffset));
-  if (in && in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()))) {
-    pcm_ = DecodeData(data.data(), layout_);
-  } else {
-    Debug::LogWarning(path + ": the sound file can no longer be read; it plays as silence");
-    pcm_.clear();
+  // In pieces straight into the samples: the file's bytes are never all in memory beside them.
+  constexpr size_t kPiece = 16384;
+  pcm_.assign(size_t(frames_) * 2, 0);  // the length the game was told at load time
+  std::ifstream in;
+  for (size_t from = 0; from < size_t(frames_); from += kPiece) {
+    if (!DecodeFrames(in, from, std::min(kPiece, size_t(frames_) - from), pcm_.data() + from * 2)) {
+      Debug::LogWarning(path + ": the sound file can no longer be read; from there on it plays as silence");
+      break;
+    }
   }
-  pcm_.resize(size_t(frames_) * 2, 0);  // the length the game was told at load time
 }
 
 SampleView AudioClip::samples() const {

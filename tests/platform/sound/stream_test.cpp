@@ -110,6 +110,22 @@ TEST_F(StreamTest, AStreamedLoopSoundsExactlyAsTheDecodedClip) {
   }
 }
 
+// An effect (too short to stream) is decoded from its file piece by piece into the same samples as the
+// whole file at once, resampled or not.
+TEST_F(StreamTest, AnEffectDecodedInPiecesEqualsTheWholeFile) {
+  for (WavSpec w : {WavSpec{1, 2, 48000, 16}, WavSpec{1, 1, 44100, 24}}) {
+    Bytes file = Music(w, 1.3);
+    std::string error;
+    auto whole = AudioClip::FromWav(file, "whole.wav", error);
+    auto clip = AudioClip::Load(Write("effect.wav", file), error);
+    ASSERT_TRUE(whole && clip) << error;
+    EXPECT_FALSE(clip->streamed());
+    ASSERT_EQ(clip->samples().size(), whole->samples().size());
+    for (size_t i = 0; i < whole->samples().size(); ++i)
+      ASSERT_EQ(clip->samples()[i], whole->samples()[i]) << w.rate << " Hz, sample " << i;
+  }
+}
+
 // The same with the feeder thread doing the decoding while the test mixes as a device would; a clip
 // that is not looping ends.
 TEST_F(StreamTest, TheFeederThreadKeepsThePlayheadFed) {

@@ -11,6 +11,11 @@
 #include <vector>
 
 #include "platform/core/debug.h"
+#include "platform/core/engine.h"
+#include "platform/core/run_options.h"
+#include "platform/sound/audio_source.h"
+#include "platform/sound/install.h"
+#include "platform/sound/sound_device.h"
 #include "platform/sound/clip_stream.h"
 #include "platform/sound/mixer.h"
 #include "wav_bytes.h"
@@ -187,6 +192,43 @@ TEST_F(StreamTest, AFileCutShortAfterLoadingIsLoggedAndHeardAsSilence) {
     warnings += line.find("cut.wav") != std::string::npos && line.find("can no longer be read") != std::string::npos;
   EXPECT_EQ(warnings, 1);
   Debug::SetEcho(true);
+}
+
+// Through the game's own parts: on SDL's device (the dummy driver pulls like a card) a music source's
+// playhead runs over the loop point from a stream; headless, playing it decodes nothing at all.
+TEST_F(StreamTest, MusicOnADeviceLoopsFromItsStreamAndHeadlessDecodesNothing) {
+  std::string error;
+  auto clip = AudioClip::Load(Write("music.wav", Music({}, 4.2)), error);
+  ASSERT_TRUE(clip) << error;
+  {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Engine e;
+    auto dev = OpenSdlSoundDevice(error);
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_TRUE(dev) << error;
+    e.AddModule(std::move(dev));
+    auto* s = GameObject::Create("Music")->AddComponent<AudioSource>();
+    s->clip = clip;
+    s->loop = true;
+    s->Play();
+    s->SetTime(clip->length() - 0.05f);
+    // Not a speed check: only that the device thread carries the playhead over the end and on.
+    for (int i = 0; i < 500 && s->time() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_LT(s->time(), 1) << "the loop did not wrap";
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_FALSE(clip->decoded());
+  }
+  Engine e;
+  RunOptions headless;
+  headless.headless = true;
+  InstallSound(e, headless);
+  auto* s = GameObject::Create("Music")->AddComponent<AudioSource>();
+  s->clip = clip;
+  s->loop = true;
+  s->Play();
+  for (int i = 0; i < 300; ++i) e.Frame(1.0 / 60);
+  EXPECT_NEAR(s->time(), 5 - clip->length(), 0.01) << "the silent device keeps the music's time";
+  EXPECT_FALSE(clip->decoded());
 }
 
 }  // namespace

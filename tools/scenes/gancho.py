@@ -32,11 +32,12 @@ CHUTE_WALLS = [                   # name, centre (x, z), size (x, z), how its ri
     ("BordeChuteZ", (-0.62, 0.04), (0.76, 0.1), (0, 0, 90)),
 ]
 CHUTE_TRIGGER = ((-0.76, 0.15, -0.36), (0.4, 0.3, 0.4))
+BURST_Y = 1.45                    # the prize burst plays this high over the chute, above its rim
 
 # The pile drops in from ten points over the case's middle: a ring of eight at two heights and two in
 # the centre. The ring turns (DROP_SPIN_SECONDS a turn) so that prizes dropped one after another spread.
 DROP_CENTRE_X = 0.45
-DROP_RING_R, DROP_RING_Y = 0.34, (1.6, 2.0)
+DROP_RING, DROP_RING_R, DROP_RING_Y = 8, 0.34, (1.6, 2.0)  # points, radius, heights in turn
 DROP_CENTRE_Y = (1.8, 2.2)
 DROP_SPIN_SECONDS = 1.7
 
@@ -54,6 +55,7 @@ PLUSH_PREFAB = "prefabs/plush.json"
 PLUSH_ART = "sprites/gancho/"
 INK = "#1a1010"                    # eyes
 PLUSH_SOFT = 0.2                   # smoothness of the fabric
+BODY_Y, HEAD_Y = 0.2, 0.43         # heights of the body's and the head's middle (and of their colliders)
 
 
 def pair(name, kind, x, y, z, scale, color, tilt=None, smooth=PLUSH_SOFT):
@@ -103,13 +105,13 @@ def plush():
     has. Each instance colours it and adds its own ears, eyes or beak."""
     white = "#ffffff"  # every instance gives its own colours
     return obj("Peluche", comps=[
-        {"type": "SphereCollider", "center": [0, 0.2, 0], "radius": 0.21, "friction": 0.8, "continuousCollision": True},
-        {"type": "SphereCollider", "center": [0, 0.2 + 0.23, 0], "radius": 0.16, "friction": 0.8},
+        {"type": "SphereCollider", "center": [0, BODY_Y, 0], "radius": 0.21, "friction": 0.8, "continuousCollision": True},
+        {"type": "SphereCollider", "center": [0, HEAD_Y, 0], "radius": 0.16, "friction": 0.8},
         {"type": "Rigidbody", "mass": 0.4, "drag": 0.4, "angularDrag": 2.0},
         {"type": "Ctrl_PremioGancho"},
     ], children=[
-        obj("Cuerpo", pos=(0, 0.2, 0), scale=(0.46, 0.4, 0.42), comps=[mesh("sphere", white, PLUSH_SOFT)]),
-        obj("Cabeza", pos=(0, 0.43, -0.02), scale=(0.34, 0.32, 0.32), comps=[mesh("sphere", white, PLUSH_SOFT)]),
+        obj("Cuerpo", pos=(0, BODY_Y, 0), scale=(0.46, 0.4, 0.42), comps=[mesh("sphere", white, PLUSH_SOFT)]),
+        obj("Cabeza", pos=(0, HEAD_Y, -0.02), scale=(0.34, 0.32, 0.32), comps=[mesh("sphere", white, PLUSH_SOFT)]),
         obj("Barriga", pos=(0, 0.18, -0.14), scale=(0.26, 0.24, 0.16), comps=[mesh("sphere", white, PLUSH_SOFT)]),
         *pair("Ojo", "sphere", 0.07, 0.46, -0.16, (0.06, 0.06, 0.04), INK, smooth=0.8),
     ])
@@ -209,15 +211,15 @@ def front():
 
 
 def prize_burst():
-    return obj("PartPremio", active=False, pos=(CHUTE_CENTRE[0], WALL_Y, CHUTE_CENTRE[1]), comps=[
+    return obj("PartPremio", active=False, pos=(CHUTE_CENTRE[0], BURST_Y, CHUTE_CENTRE[1]), comps=[
         {"type": "ParticleBurst", "count": 40, "duration": 1.2, "speed": 3.5, "spread": 60, "size": 0.14, "gravity": 3,
          "startColor": "#fff6b0", "endColor": "#ff6a9a00"}])
 
 
 def drop_points():
     ring = []
-    for i in range(8):
-        a = math.radians(45 * i)
+    for i in range(DROP_RING):
+        a = math.radians(360 / DROP_RING * i)
         ring.append((round(DROP_RING_R * math.cos(a), 2), DROP_RING_Y[i % 2], round(DROP_RING_R * math.sin(a), 2)))
     places = ring + [(0, y, 0) for y in DROP_CENTRE_Y]
     spin = {"states": [{"name": "Girar", "loop": True, "length": DROP_SPIN_SECONDS, "tracks": [
@@ -290,7 +292,7 @@ def machine():
         "panelWinPeluche": "#Hud/WinPeluche", "panelLose": "#Hud/Lose", "panelWinPuntos": "#Hud/WinPuntos",
         "lPeluchesPosibles": [f"#Catalogo/P{i}:Datos_Peluche" for i in range(len(PLUSHES))],
         "pfBolaPuntos": "#Plantillas/BolaPuntos",
-        "lPuntosRespawn": [f"{at}Caida/Punto{i}" for i in range(8 + len(DROP_CENTRE_Y))],
+        "lPuntosRespawn": [f"{at}Caida/Punto{i}" for i in range(DROP_RING + len(DROP_CENTRE_Y))],
         "imgPremioPeluche": "#Hud/WinPeluche/Premio:Image", "txtNombrePeluche": "#Hud/WinPeluche/Nombre:Label",
         **{f"audio_{clip}": f"audio/gancho/{file}.wav" for clip, file in (
             ("premio", "premio"), ("NoPremio", "no_premio"), ("mover", "mover"), ("soltar", "soltar"))},

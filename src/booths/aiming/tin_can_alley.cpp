@@ -12,7 +12,6 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/anim/animator.h"
-#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"

@@ -122,6 +122,31 @@ def booth_hud(controller, overrides=None):
     return {"prefab": "prefabs/hud.json", "overrides": dict({"PauseButton": pause}, **(overrides or {}))}
 
 
+def booth_hud_on(holder, controller, overrides=None):
+    """booth_hud() for a booth whose controller sits on the object `holder` rather than "Booth"."""
+    pause = {"components": [{"type": "Button", "onClick": {"target": f"#{holder}:{controller}", "handler": "Pausar",
+                                                           "arg": True}}]}
+    return {"prefab": "prefabs/hud.json", "overrides": dict({"PauseButton": pause}, **(overrides or {}))}
+
+
+def time_hud(sprite_folder):
+    """A booth's "TimeHud": the time bar across the top of the screen (track, fill the booth empties, and a
+    clock at its left end), its pictures bar_track.svg, bar_fill.svg and clock.svg from `sprite_folder`."""
+    def image(file, **extra):
+        return dict({"type": "Image", "sprite": sprite_folder + file}, **extra, raycastTarget=False)
+    return obj("TimeHud", comps=[{"type": "Canvas", "sortingOrder": 5}, {"type": "RectTransform"}], children=[
+        obj("Bar", pos=(70, -145, 0), comps=[
+            {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 0.5], "sizeDelta": [-340, 96]},
+            image("bar_track.svg")], children=[
+            obj("Fill", comps=[{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-28, -28]},
+                               image("bar_fill.svg", fillMethod=1, fillAmount=1)]),
+            obj("Clock", pos=(30, 0, 0), comps=[
+                {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "sizeDelta": [130, 130]},
+                image("clock.svg")]),
+        ]),
+    ])
+
+
 def dumps(data):
     """The JSON text of a scene as every generated file holds it: one-space indent, keys in the order built."""
     return json.dumps(data, indent=1, ensure_ascii=False)

@@ -51,7 +51,7 @@ BALL_Z = 0.45           # the ball in hand, along the flat start
 # The front console bridges the lane's player end (balls roll back under it); the fire button on its top.
 CONSOLE = (0.0, 0.905, -0.14)  # centre of its top
 FIRE = (0.12, 0.915, -0.055)
-CAMERA = ((0, 1.5, -0.8), 13, 50)  # position, pitch down and vertical field of view
+CAMERA = ((0, 1.5, -0.8), 11.5, 53)  # position, pitch down and vertical field of view
 
 CM = 100.0              # booth units per metre
 

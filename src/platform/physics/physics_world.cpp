@@ -228,6 +228,48 @@ struct OverlapFilter : btOverlapFilterCallback {
   }
 };
 
+// A world whose dynamic bodies all sleep changes nothing in a step but its broadphase, whose trees and pair
+// cache evolve step by step (and decide the order of later contacts), unless a pair of boxes holds something
+// awake (a kinematic body or a moving trigger's neighbour). Such a step refreshes the awake objects' boxes
+// and the broadphase, and goes on as Bullet's own step only when a pair is awake. What it leaves out finds
+// nothing to do: motion prediction moves no sleeping body (it only sets where one would go, which the
+// integration of a body woken in the step sets again), and the narrow phase skips pairs with nothing awake.
+struct World : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  bool asleep = false;  // every dynamic body sleeps: set before each step
+
+  bool AnyPairAwake() {
+    btOverlappingPairCache* pairs = getBroadphase()->getOverlappingPairCache();
+    const btBroadphasePair* p = pairs->getOverlappingPairArrayPtr();
+    for (int i = 0, n = pairs->getNumOverlappingPairs(); i < n; ++i) {
+      auto* a = static_cast<const btCollisionObject*>(p[i].m_pProxy0->m_clientObject);
+      auto* b = static_cast<const btCollisionObject*>(p[i].m_pProxy1->m_clientObject);
+      if (a->isActive() || b->isActive()) return true;
+    }
+    return false;
+  }
+
+  void internalSingleStepSimulation(btScalar dt) override {
+    if (!asleep) {
+      btDiscreteDynamicsWorld::internalSingleStepSimulation(dt);
+      return;
+    }
+    updateAabbs();
+    computeOverlappingPairs();
+    if (!AnyPairAwake()) return;
+    btDispatcherInfo& info = getDispatchInfo();
+    info.m_timeStep = dt;
+    info.m_stepCount = 0;
+    getDispatcher()->dispatchAllCollisionPairs(getBroadphase()->getOverlappingPairCache(), info, getDispatcher());
+    calculateSimulationIslands();
+    getSolverInfo().m_timeStep = dt;
+    solveConstraints(getSolverInfo());
+    integrateTransforms(dt);
+    updateActions(dt);
+    updateActivationState(dt);
+  }
+};
+
 struct Message {
   enum class Kind { Collision, TriggerEnter, TriggerExit } kind;
   Ref<Collider> a, b;
@@ -243,7 +285,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  World world{&dispatcher, &broadphase, &solver, &config};
   std::vector<std::unique_ptr<Rec>> recs;  // creation order: Bullet's order, hence determinism
   std::unordered_map<const Collider*, Rec*> byCollider;
   std::unordered_map<const Rigidbody*, Rec*> byBody;
@@ -879,6 +921,9 @@ void PhysicsWorld::FixedStep(float dt) {
     }
     rb->pendingForce_ = rb->pendingTorque_ = glm::vec3(0);
   }
+  m.world.asleep = std::all_of(m.recs.begin(), m.recs.end(), [](const std::unique_ptr<Rec>& r) {
+    return !r->body() || r->kinematic || r->body()->getActivationState() == ISLAND_SLEEPING;
+  });
   m.world.stepSimulation(dt, 1, dt);
   ++steps_;
   m.SweepFastBodies();

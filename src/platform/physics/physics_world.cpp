@@ -132,6 +132,12 @@ struct Rec {
   btCollisionShape* shape = nullptr;          // what Bullet sees: the compound or the one child
   // Trigger only: what its box met at the last step, with the query kept for the next (see FindTriggers).
   std::vector<TriggerOverlap> overlaps;
+  std::vector<size_t> order;  // overlaps in the broadphase's order at the last query
+  // Static and Trigger: the object's ancestors when its carrier was last found (a carrier changes only
+  // with them or with a body coming or going).
+  mutable std::vector<const GameObject*> ancestors;
+  unsigned long long queriedMoves = ~0ull, queriedRecs = ~0ull;  // the world's counters at the last query
+  btTransform queriedPose = btTransform::getIdentity();
   std::unique_ptr<btDefaultMotionState> motion;
   std::unique_ptr<btCollisionObject> obj;
   btRigidBody* body() const { return kind == Kind::Body ? static_cast<btRigidBody*>(obj.get()) : nullptr; }
@@ -296,6 +302,10 @@ struct PhysicsWorld::Impl {
   std::vector<Message> messages;
   glm::vec3 gravity{0, -9.81f, 0};
   unsigned bodyEpoch = 0;  // counts bodies entering and leaving the world
+  // Count the objects placed anew in Bullet (moved by the game, carried, or written back from a step) and
+  // the records made and removed: a trigger is queried again only when one of them changed.
+  unsigned long long worldMoves = 0, recChanges = 0;
+  unsigned long long bodyMoves = 0;  // the same for what a static trigger can meet: bodies and what rides on them
   bool anyAsleep = false;  // a body slept after the last step (or was put to sleep since)
   // What the last SyncIn saw: the run's transform change count and the number of records.
   unsigned long long syncedChanges = ~0ull;
@@ -331,6 +341,7 @@ struct PhysicsWorld::Impl {
   }
 
   void Remove(Rec* r) {
+    ++recChanges;
     WakeAround(*r);
     for (TriggerOverlap& o : r->overlaps) Free(o);
     r->overlaps.clear();
@@ -407,11 +418,25 @@ struct PhysicsWorld::Impl {
     if (const btBroadphaseProxy* p = r.obj->getBroadphaseHandle()) WakeAround(p->m_aabbMin, p->m_aabbMax);
   }
 
+  static std::vector<const GameObject*> AncestorsOf(const GameObject* go) {
+    std::vector<const GameObject*> out;
+    for (const GameObject* o = go->parent(); o; o = o->parent()) out.push_back(o);
+    return out;
+  }
+  static bool SameAncestors(const Rec& r) {
+    size_t i = 0;
+    for (const GameObject* o = r.go->parent(); o; o = o->parent(), ++i)
+      if (i >= r.ancestors.size() || r.ancestors[i] != o) return false;
+    return i == r.ancestors.size();
+  }
+
   Rec* NewRec(Rec::Kind kind, GameObject* go) {
+    ++recChanges;
     recs.push_back(std::make_unique<Rec>());
     Rec* r = recs.back().get();
     r->kind = kind;
     r->go = go;
+    r->ancestors = AncestorsOf(go);
     return r;
   }
 
@@ -539,7 +564,10 @@ struct PhysicsWorld::Impl {
       const unsigned v = r.go->transform().version();
       if (v != r.checkedVersion || bodyEpoch != r.checkedEpoch) {
         if (r.go->transform().lossyScale() != r.scale) return true;
-        if (r.kind != Rec::Kind::Body && OwnerBody(r.go) != r.owner) return true;
+        if (r.kind != Rec::Kind::Body && (bodyEpoch != r.checkedEpoch || !SameAncestors(r))) {
+          if (OwnerBody(r.go) != r.owner) return true;
+          r.ancestors = AncestorsOf(r.go);
+        }
         r.checkedVersion = v;
         r.checkedEpoch = bodyEpoch;
       }
@@ -574,12 +602,18 @@ struct PhysicsWorld::Impl {
         btTransform t = PoseOf(r.go);
         r.motion->setWorldTransform(t);
         b->setWorldTransform(t);
-        if (v != r.version) world.updateSingleAabb(b);
+        if (v != r.version) {
+          world.updateSingleAabb(b);
+          ++worldMoves;
+          ++bodyMoves;
+        }
         r.version = v;
       } else if (v != r.version) {
         WakeAround(r);
         btTransform t = PoseOf(r.go);
         r.obj->setWorldTransform(t);
+        ++worldMoves;
+        if (r.kind == Rec::Kind::Body || r.owner) ++bodyMoves;
         if (btRigidBody* body = r.body()) {
           body->setInterpolationWorldTransform(t);
           r.motion->setWorldTransform(t);
@@ -663,6 +697,7 @@ struct PhysicsWorld::Impl {
     bool kinematicMoved = false;
     // Parents first, so a child's world pose is not shifted after it was written.
     std::stable_sort(moved.begin(), moved.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    if (!moved.empty()) ++worldMoves, ++bodyMoves;
     for (auto& [depth, r] : moved) {
       const btTransform& t = r->body()->getWorldTransform();
       r->go->transform().SetPositionAndRotation(G(t.getOrigin()), GQ(t.getRotation()));
@@ -679,6 +714,8 @@ struct PhysicsWorld::Impl {
         WakeAround(*up);
         up->obj->setWorldTransform(PoseOf(up->go));
         world.updateSingleAabb(up->obj.get());
+        ++worldMoves;
+        if (up->owner) ++bodyMoves;
         up->version = v;
       }
     }
@@ -762,7 +799,20 @@ struct PhysicsWorld::Impl {
   };
 
   // Brings t's overlaps up to date with this step; returns them in the broadphase's order.
-  std::vector<TriggerOverlap*> QueryTrigger(Rec& t) {
+  std::vector<TriggerOverlap*> QueryTrigger(Rec& t, bool still) {
+    // No dynamic body is awake (the step moves only those; the game's moves are counted), nothing the trigger
+    // could meet has moved, come or gone since the last query, and neither has the trigger: the last answer
+    // stands. A static trigger meets only bodies and what rides on them; one carried by a body meets static
+    // colliders too.
+    const unsigned long long moves = t.owner ? worldMoves : bodyMoves;
+    if (still && t.queriedMoves == moves && t.queriedRecs == recChanges && t.queriedPose == t.obj->getWorldTransform()) {
+      std::vector<TriggerOverlap*> out;
+      for (size_t i : t.order) out.push_back(&t.overlaps[i]);
+      return out;
+    }
+    t.queriedMoves = moves;
+    t.queriedRecs = recChanges;
+    t.queriedPose = t.obj->getWorldTransform();
     struct Candidates : btBroadphaseAabbCallback {
       const Rec* trigger = nullptr;
       std::vector<const btCollisionObject*> found;
@@ -811,19 +861,27 @@ struct PhysicsWorld::Impl {
     std::vector<TriggerOverlap*> out;
     for (TriggerOverlap& v : t.overlaps) v.seen = false;
     // Indices shifted by the erase: find them again by object, in the broadphase's order.
+    t.order.clear();
     for (const btCollisionObject* o : candidates.found)
-      for (TriggerOverlap& v : t.overlaps)
-        if (v.other == o) out.push_back(&v);
+      for (size_t i = 0; i < t.overlaps.size(); ++i)
+        if (t.overlaps[i].other == o) {
+          out.push_back(&t.overlaps[i]);
+          t.order.push_back(i);
+        }
     return out;
   }
 
   void FindTriggers() {
+    // Every dynamic body sleeps: the next step moves nothing, and what moves meanwhile is counted.
+    const bool still = std::all_of(recs.begin(), recs.end(), [](const std::unique_ptr<Rec>& r) {
+      return !r->body() || r->kinematic || r->body()->getActivationState() == ISLAND_SLEEPING;
+    });
     std::vector<Pair> found;
     for (auto& up : recs) {
       Rec* t = up.get();
       if (t->kind != Rec::Kind::Trigger) continue;
       Collider* tc = t->colliders[0];
-      for (TriggerOverlap* v : QueryTrigger(*t)) {
+      for (TriggerOverlap* v : QueryTrigger(*t, still)) {
         auto* other = static_cast<Rec*>(v->other->getUserPointer());
         if (!other) continue;
         for (int index : v->touching) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <exception>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -197,7 +196,9 @@ bool Before(const Pair& x, const Pair& y) {
   std::less<const void*> less;
   return x.a != y.a ? less(x.a, y.a) : less(x.b, y.b);
 }
-bool Among(const std::vector<Pair>& sorted, const Pair& p) { return std::binary_search(sorted.begin(), sorted.end(), p, Before); }
+bool Among(const std::vector<Pair>& sorted, const Pair& p) {
+  return std::binary_search(sorted.begin(), sorted.end(), p, Before);
+}
 
 // The first of each pair in a list, in the list's order.
 std::vector<Pair> FirstOfEach(const std::vector<Pair>& list) {

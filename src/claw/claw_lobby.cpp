@@ -35,7 +35,7 @@ void Ctrl_MenuGancho::OnEnable() {
   if (txtNumTickets && gm) txtNumTickets->SetText(std::to_string(gm->ObtNumTickets()));
 }
 
-bool Ctrl_MenuGancho::Pagar() {
+bool Ctrl_MenuGancho::Pay() {
   GameManager* gm = GameManager::Instance.get();
   if (!gm) return false;
   if (gm->ObtNumTickets() < gm->ticketsParaGancho) {
@@ -48,14 +48,14 @@ bool Ctrl_MenuGancho::Pagar() {
 }
 
 void Ctrl_MenuGancho::ClickGancho() {
-  if (!Pagar()) return;
+  if (!Pay()) return;
   if (Ctrl_Menu* menu = Ctrl_Menu::Instance.get(); menu && menu->asCancion) menu->asCancion->Stop();
   if (auto* a = GetComponent<Animator>()) a->SetTrigger("ClawOUT");
   if (Ctrl_JuegoGancho* m = Ctrl_JuegoGancho::Instance.get()) m->moviendo = true;
 }
 
 void Ctrl_MenuGancho::ClickReplay() {
-  if (!Pagar()) return;
+  if (!Pay()) return;
   if (Ctrl_JuegoGancho* m = Ctrl_JuegoGancho::Instance.get()) m->moviendo = true;
   if (auto* a = GetComponent<Animator>()) a->SetTrigger("out");
   StartRoutine(EsperarIniciarGancho());
@@ -107,7 +107,7 @@ void Ctrl_ImagenPremioGancho::Start() { ActualizarEstado(); }
 void Ctrl_ImagenPremioGancho::ActualizarEstado() {
   if (!dPeluche) return;
   GameManager* gm = GameManager::Instance.get();
-  int owned = gm ? gm->ObtValorGuardado(dPeluche->ClaveGuardada(), 0) : 0;
+  int owned = gm ? gm->ObtValorGuardado(dPeluche->SavedKey(), 0) : 0;
   if (imgPeluche) {
     imgPeluche->sprite = dPeluche->sPeluche2;
     imgPeluche->color = owned == 1 ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1};

@@ -48,24 +48,24 @@ void Ctrl_PremioGancho::Start() {
 void Ctrl_PremioGancho::OnTriggerEnter(Collider* other) {
   if (!other) return;
   GameObject* go = other->gameObject();
-  Ctrl_JuegoGancho* maquina = Ctrl_JuegoGancho::Instance.get();
-  if (!maquina) return;
-  if (go->CompareTag("detector_gancho") && !maquina->premioCogido && Random::Range(0, 100) > 10) {
+  Ctrl_JuegoGancho* machine = Ctrl_JuegoGancho::Instance.get();
+  if (!machine) return;
+  if (go->CompareTag("detector_gancho") && !machine->premioCogido && Random::Range(0, 100) > 10) {
     Transform* p = transform().parent();
     goParent = p ? p->gameObject() : nullptr;
     transform().SetParent(&go->transform());
-    maquina->premioCogido = this;
+    machine->premioCogido = this;
     if (idPremio > 0 && soPremio) {
-      maquina->pelucheCogido = soPremio;
-      if (maquina->txtNombrePeluche) maquina->txtNombrePeluche->SetText(soPremio->sNombre);
-      if (maquina->imgPremioPeluche) maquina->imgPremioPeluche->sprite = soPremio->sPeluche2;
-      if (GameManager* gm = GameManager::Instance.get()) gm->SetValorGuardado(soPremio->ClaveGuardada(), 1);
+      machine->pelucheCogido = soPremio;
+      if (machine->txtNombrePeluche) machine->txtNombrePeluche->SetText(soPremio->sNombre);
+      if (machine->imgPremioPeluche) machine->imgPremioPeluche->sprite = soPremio->sPeluche2;
+      if (GameManager* gm = GameManager::Instance.get()) gm->SetValorGuardado(soPremio->SavedKey(), 1);
     }
   } else if (go->CompareTag("detector_premio")) {
-    if (idPremio <= 0) maquina->premioPuntos = true;
-    else maquina->premioPeluche = true;
-    maquina->MostrarPartPremios();
-    maquina->premioCogido = nullptr;
+    if (idPremio <= 0) machine->premioPuntos = true;
+    else machine->premioPeluche = true;
+    machine->MostrarPartPremios();
+    machine->premioCogido = nullptr;
     Destroy(gameObject(), 0.1f);
   }
 }
@@ -129,17 +129,17 @@ void Ctrl_JuegoGancho::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
 }
 
-std::vector<int> Ctrl_JuegoGancho::ElegirCandidatos(int numPosibles) {
-  std::vector<int> candidatos;
-  for (int j = 0; j < numPosibles; ++j)
-    if (j < 11 || Random::Range(0, 100) > 60) candidatos.push_back(j);
-  while (candidatos.size() > 8) candidatos.erase(candidatos.begin() + Random::Range(0, int(candidatos.size())));
-  return candidatos;
+std::vector<int> Ctrl_JuegoGancho::PickCandidates(int count) {
+  std::vector<int> candidates;
+  for (int j = 0; j < count; ++j)
+    if (j < 11 || Random::Range(0, 100) > 60) candidates.push_back(j);
+  while (candidates.size() > 8) candidates.erase(candidates.begin() + Random::Range(0, int(candidates.size())));
+  return candidates;
 }
 
 Routine Ctrl_JuegoGancho::IniciarPremios() {
-  std::vector<int> candidatos = ElegirCandidatos(int(lPeluchesPosibles.size()));
-  auto puntoAleatorio = [this]() -> glm::vec3 {
+  std::vector<int> candidates = PickCandidates(int(lPeluchesPosibles.size()));
+  auto randomPoint = [this]() -> glm::vec3 {
     if (lPuntosRespawn.empty()) return transform().position();
     GameObject* p = lPuntosRespawn[size_t(Random::Range(0, int(lPuntosRespawn.size())))].get();
     return p ? p->transform().position() : transform().position();
@@ -147,22 +147,22 @@ Routine Ctrl_JuegoGancho::IniciarPremios() {
   for (int i = 0; i < 18; ++i) {
     if (i < 8) {
       // A short catalogue leaves the place empty rather than reading past the list.
-      Datos_Peluche* d = size_t(i) < candidatos.size() ? lPeluchesPosibles[size_t(candidatos[size_t(i)])].get() : nullptr;
+      Datos_Peluche* d = size_t(i) < candidates.size() ? lPeluchesPosibles[size_t(candidates[size_t(i)])].get() : nullptr;
       if (d && d->pfPeluche) {
-        GameObject* clon = Instantiate(d->pfPeluche.get());
-        clon->SetActive(true);
-        if (auto* premio = clon->GetComponent<Ctrl_PremioGancho>()) {
-          premio->soPremio = d;
-          premio->idPremio = d->idPeluche;
+        GameObject* clone = Instantiate(d->pfPeluche.get());
+        clone->SetActive(true);
+        if (auto* prize = clone->GetComponent<Ctrl_PremioGancho>()) {
+          prize->soPremio = d;
+          prize->idPremio = d->idPeluche;
         }
-        clon->transform().SetPosition(puntoAleatorio());
+        clone->transform().SetPosition(randomPoint());
       }
       co_await WaitForSeconds{0.01f};
     }
     if (pfBolaPuntos) {
-      GameObject* bola = Instantiate(pfBolaPuntos.get());
-      bola->SetActive(true);
-      bola->transform().SetPosition(puntoAleatorio());
+      GameObject* ball = Instantiate(pfBolaPuntos.get());
+      ball->SetActive(true);
+      ball->transform().SetPosition(randomPoint());
     }
     co_await WaitForSeconds{0.01f};
   }
@@ -275,7 +275,7 @@ void Ctrl_JuegoGancho::ClickReplay() {
 
 void Ctrl_JoystickGancho::Reflect(Reflector& r) { r.Field("pulsado", pulsado); }
 
-int Ctrl_JoystickGancho::Direccion(float pixeles) { return pixeles < -20 ? -1 : pixeles > 20 ? 1 : 0; }
+int Ctrl_JoystickGancho::Direction(float pixels) { return pixels < -20 ? -1 : pixels > 20 ? 1 : 0; }
 
 void Ctrl_JoystickGancho::Start() { eulerIni = transform().localEulerAngles(); }
 
@@ -294,9 +294,9 @@ void Ctrl_JoystickGancho::Update() {
     if (m && m->as_mover) m->as_mover->Pause();
     return;
   }
-  glm::vec2 raton = Input::mousePosition();
-  int dx = Direccion(raton.x - posRatonIni.x);
-  int dy = Direccion(raton.y - posRatonIni.y);
+  glm::vec2 pointer = Input::mousePosition();
+  int dx = Direction(pointer.x - posRatonIni.x);
+  int dy = Direction(pointer.y - posRatonIni.y);
   if (m) m->MovGancho(float(dx), float(dy));
   transform().SetLocalEulerAngles({eulerIni.x - 30.0f * float(dy), eulerIni.y - 30.0f * float(dx), eulerIni.z});
 }

@@ -39,7 +39,7 @@ void Ctrl_Menu::Reflect(Reflector& r) {
   r.Handler("ClickSettings", [this] { ClickSettings(); });
 }
 
-const char* Ctrl_Menu::EscenaJuego(int iJuego) {
+const char* Ctrl_Menu::BoothSceneName(int iJuego) {
   const Booth* booth = BoothOf(iJuego);
   return booth ? booth->scene : nullptr;
 }
@@ -94,17 +94,17 @@ Routine Ctrl_Menu::SaludoBarraquero() {
   Captions::Say(Captions::Greeting(i));
 }
 
-void Ctrl_Menu::ActualizarVidas() { MostrarVidas(lGoCorazones, txtNumVidas.get()); }
+void Ctrl_Menu::ActualizarVidas() { ShowLives(lGoCorazones, txtNumVidas.get()); }
 
 void Ctrl_Menu::Update() {
   GameManager* gm = GameManager::Instance.get();
   if (!gm || gm->BalanceVersion() == seenBalance_) return;
   seenBalance_ = gm->BalanceVersion();
-  MostrarCorazones(lGoCorazones, txtNumVidas.get(), gm->numVidas);
-  MostrarTickets(gm->ObtNumTickets());
+  ShowHearts(lGoCorazones, txtNumVidas.get(), gm->numVidas);
+  ShowTickets(gm->ObtNumTickets());
 }
 
-void Ctrl_Menu::MostrarTickets(int tickets) {
+void Ctrl_Menu::ShowTickets(int tickets) {
   GameManager* gm = GameManager::Instance.get();
   if (txtNumTickets) txtNumTickets->SetText(std::to_string(tickets));
   if (goBrilloBotGancho && gm) goBrilloBotGancho->SetActive(tickets >= gm->ticketsParaGancho);
@@ -117,8 +117,8 @@ void Ctrl_Menu::IniciarJuego(int iJuego) {
     Debug::LogError("Ctrl_Menu: no game manager, booth " + std::to_string(iJuego) + " not started");
     return;
   }
-  const char* escena = EscenaJuego(iJuego);
-  if (!escena) {
+  const char* scene = BoothSceneName(iJuego);
+  if (!scene) {
     Debug::LogError("Ctrl_Menu: IniciarJuego(" + std::to_string(iJuego) + "): no such booth");
     return;
   }
@@ -128,7 +128,7 @@ void Ctrl_Menu::IniciarJuego(int iJuego) {
   }
   if (asCancion) asCancion->Stop();
   gm->QuitarVida();
-  SceneManager::LoadScene(escena);
+  SceneManager::LoadScene(scene);
 }
 
 void Ctrl_Menu::ClickGancho() {

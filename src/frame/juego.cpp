@@ -26,7 +26,7 @@ void Juego::Reflect(Reflector& r) {
   r.Handler("Pausar", [this](bool p) { Pausar(p); });
 }
 
-std::string Juego::ClaveTutorial() const { return std::string("tuto_") + GameManager::NombreJuego(juego); }
+std::string Juego::TutorialKey() const { return std::string("tuto_") + GameManager::SavedName(juego); }
 
 void Juego::IniciarJuego() {
   Physics::SetGravity({0, gravedad, 0});
@@ -39,7 +39,7 @@ void Juego::IniciarJuego() {
     am->PlaySound(am->lAudiosBarraquero[size_t(i)], 1, true);
     Captions::Say(Captions::BarkerCall(i));
   }
-  if (GameManager* gm = GameManager::Instance.get(); gm && gm->ObtValorGuardado(ClaveTutorial(), 0) == 0)
+  if (GameManager* gm = GameManager::Instance.get(); gm && gm->ObtValorGuardado(TutorialKey(), 0) == 0)
     MostrarTutorial();
 }
 
@@ -54,7 +54,7 @@ void Juego::IniciarMusicaFondo() {
 }
 
 void Juego::MostrarTutorial() {
-  if (GameManager* gm = GameManager::Instance.get()) gm->SetValorGuardado(ClaveTutorial(), 1);
+  if (GameManager* gm = GameManager::Instance.get()) gm->SetValorGuardado(TutorialKey(), 1);
   if (!hudTutorial) return;
   if (auto* t = hudTutorial->GetComponent<Ctrl_Tutorial>()) t->SetJuego(this);
   hudTutorial->SetActive(true);

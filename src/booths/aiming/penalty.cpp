@@ -192,7 +192,7 @@ bool Ctrl_JuegoPortero::BallInFlight() const {
     GameObject* o = b.get();
     if (!o) continue;
     auto* ball = o->GetComponent<Ctrl_BolaPortero>();
-    if (ball && !ball->ObtGol()) return true;
+    if (ball && !ball->Scored()) return true;
   }
   return false;
 }
@@ -234,7 +234,7 @@ void Ctrl_JuegoPortero::AddGol(GameObject* goBalon, bool doble) {
   contGoles += 1;
   if (txtPuntos) txtPuntos->SetText(std::to_string(numGoles));
   if (contGoles % 3 == 0) SubirDificultad();
-  MostrarPuntos(goBalon, doble ? 2 : 1);
+  ShowPoints(goBalon, doble ? 2 : 1);
   if (numGoles >= 30 && matPortero == 0) CambiarMatPortero(1);
   else if (numGoles >= 60 && matPortero == 1) CambiarMatPortero(2);
 }
@@ -242,12 +242,12 @@ void Ctrl_JuegoPortero::AddGol(GameObject* goBalon, bool doble) {
 void Ctrl_JuegoPortero::AddPuntosExtra(GameObject* goBalon, int iPuntos) {
   numGoles += iPuntos;
   if (txtPuntos) txtPuntos->SetText(std::to_string(numGoles));
-  MostrarPuntos(goBalon, iPuntos);
+  ShowPoints(goBalon, iPuntos);
 }
 
-void Ctrl_JuegoPortero::MostrarPuntos(GameObject* go, int puntos) {
+void Ctrl_JuegoPortero::ShowPoints(GameObject* go, int puntos) {
   if (!pfPuntosTiro || !go) return;
-  MostrarPuntosGanados(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(), go->transform().position(), rtHud.get(),
+  ShowScorePopup(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(), go->transform().position(), rtHud.get(),
                        puntos);
 }
 
@@ -276,4 +276,4 @@ void Ctrl_JuegoPortero::CambiarMatPortero(int iMat) {
 
 int Ctrl_JuegoPortero::ObtPuntos() { return numGoles; }
 
-int Ctrl_JuegoPortero::ObtTickets() { return EscaleraTickets(numGoles, 3, 1); }
+int Ctrl_JuegoPortero::ObtTickets() { return TicketLadder(numGoles, 3, 1); }

@@ -55,9 +55,9 @@ public:
   void BeginDrag(glm::vec3 from);
 
   // This ball has scored.
-  bool ObtGol() const { return gol; }
+  bool Scored() const { return gol; }
   // This ball passed between the keeper's legs before scoring.
-  bool ObtDoble() const { return doble; }
+  bool ScoredDouble() const { return doble; }
 
 private:
   glm::vec3 vPosIniDrag{0.0f};
@@ -121,11 +121,11 @@ public:
   int ObtTickets() override;
 
   // Goals scored, each counting one whether double or not.
-  int ObtContGoles() const { return contGoles; }
+  int Goals() const { return contGoles; }
   // Index of the keeper's current look.
-  int ObtMatPortero() const { return matPortero; }
+  int KeeperLook() const { return matPortero; }
   // The clock is still running and kicks are taken.
-  bool EstaIniciado() const { return iniciado; }
+  bool IsRunning() const { return iniciado; }
 
   // Booth start: the clock, then the frame.
   void Start() override;
@@ -138,7 +138,7 @@ private:
   void SubirDificultad();
   // Gives a waiting press to the ball once it is back; drops it when the finger was lifted first.
   void HandOverPress();
-  void MostrarPuntos(jp::GameObject* go, int puntos);
+  void ShowPoints(jp::GameObject* go, int puntos);
   // Shows the waiting ball again 1 s of scaled time after a kick.
   jp::Routine PostDisparar();
   // A kicked ball that has neither scored nor gone yet (it may still score).

@@ -64,13 +64,13 @@ public:
   // Waits 0.1 s of scaled time, then shows the pellet's mesh.
   jp::Routine ActivarBala();
   // True until the shot has touched something.
-  bool activo() const { return activo_; }
+  bool unspent() const { return unspent_; }
 
 private:
   void ShowMesh(bool on);
   // Used up: scores no more, holds still and no longer collides.
   void Spend();
-  bool activo_ = true;
+  bool unspent_ = true;
 };
 
 // Passes a press on its collider to a handler (the aiming surface in front of the rifle).

@@ -260,7 +260,7 @@ TEST_F(Disparos, AShotCountsOnlyItsFirstContactAndOnlyOnALiveTarget) {
       hit.gameObject = t == Wall ? wall : Piece(t == Bull ? live : fallen, 5);
       ASSERT_NE(hit.gameObject, nullptr);
       b->OnCollisionEnter(hit);
-      EXPECT_FALSE(b->activo());
+      EXPECT_FALSE(b->unspent());
       EXPECT_TRUE(b->goPart->activeSelf());
       EXPECT_FALSE(shot->GetComponent<MeshRenderer>()->enabled());
     }
@@ -437,7 +437,7 @@ TEST_F(Disparos, ABotAimingWithRealDragsPlaysToTheEndAndIsPaidTheLadderAndTheRec
   EXPECT_GT(points, 40);
   EXPECT_TRUE(engine.FindPath("Hud/EndScreen")->activeInHierarchy());
   EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(points));
-  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(points, 3, 1));
+  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), TicketLadder(points, 3, 1));
   EXPECT_EQ(Prefs::GetInt("record_disparo", -1), points);
   EXPECT_EQ(booth->txtPuntos->text, std::to_string(points));
 }

@@ -94,25 +94,25 @@ protected:
   Ctrl_JuegoTopos* booth = nullptr;
 };
 
-enum class Hecho { MoleHit, CatHit, CarrotPressed, CarrotLeft, MoleEscaped, CatLeft };
+enum class Incident { MoleHit, CatHit, CarrotPressed, CarrotLeft, MoleEscaped, CatLeft };
 }  // namespace
 
 TEST_F(Topos, EveryEventBooksItsAmountStreakAndTime) {
   Enter();
   Quiet();
   struct Case {
-    Hecho event;
+    Incident event;
     int streak;
     int points;  // change, from 10
     int streakAfter;
     float time;  // change, from 20 s
   } cases[] = {
-      {Hecho::MoleHit, 0, +1, 1, +0.125f},       {Hecho::MoleHit, 5, +2, 6, +0.25f},
-      {Hecho::CatHit, 0, -3, 0, -0.375f},        {Hecho::CatHit, 5, -6, 0, -0.75f},
-      {Hecho::CarrotPressed, 0, 0, 0, 0},        {Hecho::CarrotPressed, 5, 0, 0, 0},
-      {Hecho::CarrotLeft, 0, +5, 1, +0.625f},    {Hecho::CarrotLeft, 5, +10, 6, +1.25f},
-      {Hecho::MoleEscaped, 0, 0, 0, -1},         {Hecho::MoleEscaped, 5, 0, 0, -1},
-      {Hecho::CatLeft, 0, 0, 0, 0},              {Hecho::CatLeft, 5, 0, 5, 0},
+      {Incident::MoleHit, 0, +1, 1, +0.125f},       {Incident::MoleHit, 5, +2, 6, +0.25f},
+      {Incident::CatHit, 0, -3, 0, -0.375f},        {Incident::CatHit, 5, -6, 0, -0.75f},
+      {Incident::CarrotPressed, 0, 0, 0, 0},        {Incident::CarrotPressed, 5, 0, 0, 0},
+      {Incident::CarrotLeft, 0, +5, 1, +0.625f},    {Incident::CarrotLeft, 5, +10, 6, +1.25f},
+      {Incident::MoleEscaped, 0, 0, 0, -1},         {Incident::MoleEscaped, 5, 0, 0, -1},
+      {Incident::CatLeft, 0, 0, 0, 0},              {Incident::CatLeft, 5, 0, 5, 0},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "event " << int(c.event) << ", streak " << c.streak);
@@ -121,9 +121,9 @@ TEST_F(Topos, EveryEventBooksItsAmountStreakAndTime) {
     booth->iPuntos = 10;
     booth->aciertosSeguidos = c.streak;
     booth->fTiempoAct = 20;
-    bool pressed = c.event == Hecho::MoleHit || c.event == Hecho::CatHit || c.event == Hecho::CarrotPressed;
-    Tipo t = c.event == Hecho::MoleHit || c.event == Hecho::MoleEscaped ? Ctrl_AgujeroTopo::topo
-             : c.event == Hecho::CatHit || c.event == Hecho::CatLeft    ? Ctrl_AgujeroTopo::gato
+    bool pressed = c.event == Incident::MoleHit || c.event == Incident::CatHit || c.event == Incident::CarrotPressed;
+    Tipo t = c.event == Incident::MoleHit || c.event == Incident::MoleEscaped ? Ctrl_AgujeroTopo::topo
+             : c.event == Incident::CatHit || c.event == Incident::CatLeft    ? Ctrl_AgujeroTopo::gato
                                                                         : Ctrl_AgujeroTopo::zanahoria;
     h->SetTipo(t);
     if (pressed) {
@@ -139,8 +139,8 @@ TEST_F(Topos, EveryEventBooksItsAmountStreakAndTime) {
     }
     EXPECT_EQ(booth->aciertosSeguidos, c.streakAfter);
     EXPECT_FLOAT_EQ(booth->fTiempoAct, 20 + c.time);
-    EXPECT_EQ(h->partTopoMareado->activeSelf(), c.event == Hecho::MoleHit);
-    EXPECT_EQ(h->partGatoMareado->activeSelf(), c.event == Hecho::CatHit);
+    EXPECT_EQ(h->partTopoMareado->activeSelf(), c.event == Incident::MoleHit);
+    EXPECT_EQ(h->partGatoMareado->activeSelf(), c.event == Incident::CatHit);
   }
 }
 
@@ -376,7 +376,7 @@ TEST_F(Topos, ACarefulPlayerBeatsRandomTapsAndIsPaidTheLadderAndTheRecord) {
   ASSERT_TRUE(booth->terminando);
   EXPECT_TRUE(engine.FindPath("Hud/EndScreen")->activeInHierarchy());
   EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(careful));
-  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(careful, 1, 1));
+  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), TicketLadder(careful, 1, 1));
   EXPECT_EQ(Prefs::GetInt("record_topos", -1), careful);
   EXPECT_GT(careful, 15);
 
@@ -388,7 +388,7 @@ TEST_F(Topos, ACarefulPlayerBeatsRandomTapsAndIsPaidTheLadderAndTheRecord) {
   int tickets = GameManager::Instance->ObtNumTickets();
   int careless = Play(engine, finger, booth, false);
   ASSERT_TRUE(booth->terminando);
-  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), tickets + EscaleraTickets(careless, 1, 1));
+  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), tickets + TicketLadder(careless, 1, 1));
   EXPECT_LT(careless, careful);
   EXPECT_EQ(Prefs::GetInt("record_topos", -1), std::max(careful, careless));
 }

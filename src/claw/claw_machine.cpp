@@ -185,8 +185,8 @@ void Ctrl_JuegoGancho::MovGancho(glm::vec2 vMov) {
   glm::vec3 p = t.localPosition();
   p.x = std::max(std::min(p.x, posXMax), posXMin);
   p.z = std::max(std::min(p.z, posYMax), posYMin);
-  float paso = Time::deltaTime() * velMov;
-  t.SetLocalPosition({p.x + vMov.x * paso, p.y, p.z + vMov.y * paso});
+  float step = Time::deltaTime() * velMov;
+  t.SetLocalPosition({p.x + vMov.x * step, p.y, p.z + vMov.y * step});
 }
 
 void Ctrl_JuegoGancho::LanzarGancho() {

@@ -198,9 +198,9 @@ void Ctrl_JuegoDisparos::Disparar() {
 
 void Ctrl_JuegoDisparos::CrearDiana() {
   if (lPFDiana.empty()) return;
-  Ctrl_DianaDisparos* plantilla = Random::Pick(lPFDiana).get();
-  if (!plantilla) return;
-  GameObject* tpl = plantilla->gameObject();
+  Ctrl_DianaDisparos* targetTemplate = Random::Pick(lPFDiana).get();
+  if (!targetTemplate) return;
+  GameObject* tpl = targetTemplate->gameObject();
   GameObject* go = Instantiate(tpl, tpl->parent());
   glm::vec3 p = tpl->transform().localPosition();
   p.x = Random::Range(posXMin, posXMax);

@@ -223,16 +223,16 @@ void Ctrl_JuegoTarros::DispararBola(glm::vec3 vPosDif) {
 
 void Ctrl_JuegoTarros::Disparar() {
   if (!iniciado || !pfBola) return;
-  GameObject* bola = Instantiate(pfBola.get(), camara ? camara->transform().position() : pfBola->transform().position(),
+  GameObject* ball = Instantiate(pfBola.get(), camara ? camara->transform().position() : pfBola->transform().position(),
                                  pfBola->transform().rotation());
-  bola->SetActive(true);
-  if (auto* rb = bola->GetComponent<Rigidbody>()) {
+  ball->SetActive(true);
+  if (auto* rb = ball->GetComponent<Rigidbody>()) {
     rb->isKinematic = false;
     glm::vec3 forward = camara ? camara->transform().forward() : glm::vec3(0, 0, 1);
     rb->AddForce(forward * 8000.0f, ForceMode::Force);
   }
   // Needle shots are kept in no list, so they clear themselves once well past the shelf.
-  Destroy(bola, 4);
+  Destroy(ball, 4);
 }
 
 Routine Ctrl_JuegoTarros::PostDisparar() {

@@ -31,7 +31,7 @@ using namespace jp;
 
 namespace {
 constexpr double kFrame = 1.0 / 60;
-using Tipo = Ctrl_AgujeroTopo::tipoActivo;
+using Figure = Ctrl_AgujeroTopo::tipoActivo;
 
 using Finger = jp::test::TapFinger;
 
@@ -122,7 +122,7 @@ TEST_F(Topos, EveryEventBooksItsAmountStreakAndTime) {
     booth->aciertosSeguidos = c.streak;
     booth->fTiempoAct = 20;
     bool pressed = c.event == Incident::MoleHit || c.event == Incident::CatHit || c.event == Incident::CarrotPressed;
-    Tipo t = c.event == Incident::MoleHit || c.event == Incident::MoleEscaped ? Ctrl_AgujeroTopo::topo
+    Figure t = c.event == Incident::MoleHit || c.event == Incident::MoleEscaped ? Ctrl_AgujeroTopo::topo
              : c.event == Incident::CatHit || c.event == Incident::CatLeft    ? Ctrl_AgujeroTopo::gato
                                                                         : Ctrl_AgujeroTopo::zanahoria;
     h->SetTipo(t);
@@ -221,18 +221,18 @@ TEST_F(Topos, PressesOnAFigureGoingDownOnlyWhack) {
   Enter();
   Quiet();
   struct Case {
-    Tipo tipo;
+    Figure figure;
     bool byTimeout;
   } cases[] = {{Ctrl_AgujeroTopo::topo, false}, {Ctrl_AgujeroTopo::gato, false}, {Ctrl_AgujeroTopo::zanahoria, false},
                {Ctrl_AgujeroTopo::topo, true},  {Ctrl_AgujeroTopo::zanahoria, true}};
   for (auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "figure " << c.tipo << (c.byTimeout ? " gone down by itself" : " hit"));
+    SCOPED_TRACE(testing::Message() << "figure " << c.figure << (c.byTimeout ? " gone down by itself" : " hit"));
     Ctrl_AgujeroTopo* h = hole(1);
     Free(h);
     booth->iPuntos = 20;
     booth->aciertosSeguidos = 2;
     booth->fTiempoAct = 30;
-    h->SetTipo(c.tipo);
+    h->SetTipo(c.figure);
     Frames(15);
     if (c.byTimeout) h->tEsconderse = 0.001f;
     else Press(h);

@@ -734,19 +734,26 @@ int Run(const Launch& launch, json* reportOut) {
   return EndRun(std::move(session), reportOut);
 }
 
-int Main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  Launch L;
+bool ReadCommandLine(const std::vector<std::string>& args, Launch& launch, int& exitCode) {
   std::string error, printed;
   bool exitNow = false;
-  if (!ParseCommandLine(args, L, error, exitNow, printed)) {
+  if (!ParseCommandLine(args, launch, error, exitNow, printed)) {
     std::fprintf(stderr, "jollyport: %s\n", error.c_str());
-    return 2;
+    exitCode = 2;
+    return false;
   }
   if (exitNow) {
     std::fputs(printed.c_str(), stdout);
-    return 0;
+    exitCode = 0;
+    return false;
   }
+  return true;
+}
+
+int Main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Launch L;
+  if (int code = 0; !ReadCommandLine(args, L, code)) return code;
   if (!L.saveArgs.empty()) return RunSaveCommand(L.saveArgs, L.options.dataDir, std::cout, std::cerr);
   return Run(L);
 }

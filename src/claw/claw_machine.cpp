@@ -15,12 +15,6 @@
 
 using namespace jp;
 
-namespace {
-void Disparar(const Ref<Animator>& a, const char* trigger) {
-  if (a) a->SetTrigger(trigger);
-}
-}  // namespace
-
 // ------------------------------------------------------------------------------------------- records
 
 void Datos_Peluche::Reflect(Reflector& r) {
@@ -133,7 +127,7 @@ std::vector<int> Ctrl_JuegoGancho::PickCandidates(int count) {
   std::vector<int> candidates;
   for (int j = 0; j < count; ++j)
     if (j < 11 || Random::Range(0, 100) > 60) candidates.push_back(j);
-  while (candidates.size() > 8) candidates.erase(candidates.begin() + Random::Range(0, int(candidates.size())));
+  while (candidates.size() > 8) candidates.erase(candidates.begin() + std::ptrdiff_t(Random::PickIndex(candidates)));
   return candidates;
 }
 
@@ -141,7 +135,7 @@ Routine Ctrl_JuegoGancho::IniciarPremios() {
   std::vector<int> candidates = PickCandidates(int(lPeluchesPosibles.size()));
   auto randomPoint = [this]() -> glm::vec3 {
     if (lPuntosRespawn.empty()) return transform().position();
-    GameObject* p = lPuntosRespawn[size_t(Random::Range(0, int(lPuntosRespawn.size())))].get();
+    GameObject* p = Random::Pick(lPuntosRespawn).get();
     return p ? p->transform().position() : transform().position();
   };
   for (int i = 0; i < 18; ++i) {
@@ -192,8 +186,8 @@ void Ctrl_JuegoGancho::MovGancho(glm::vec2 vMov) {
 void Ctrl_JuegoGancho::LanzarGancho() {
   if (!moviendo) return;
   moviendo = false;
-  Disparar(animCuerda, "bajar");
-  Disparar(animGancho, "abrir");
+  SetTrigger(animCuerda, "bajar");
+  SetTrigger(animGancho, "abrir");
   StartRoutine(EsperarLanzar());
   AudioManager::PlayEffect(audio_soltar);
 }
@@ -217,7 +211,7 @@ void Ctrl_JuegoGancho::SoltarGancho() {
   premioPeluche = false;
   premioPuntos = false;
   moviendo = false;
-  Disparar(animGancho, "abrir");
+  SetTrigger(animGancho, "abrir");
   StartRoutine(EsperarSoltarHancho());
 }
 
@@ -231,12 +225,12 @@ Routine Ctrl_JuegoGancho::EsperarSoltarHancho() {
 Routine Ctrl_JuegoGancho::EsperarPremioDado() {
   co_await WaitForSeconds{2.5f};
   if (premioPeluche && premioEntregadoExito) {
-    if (panelWinPeluche) panelWinPeluche->SetActive(true);
+    SetActiveIfAlive(panelWinPeluche, true);
   } else if (premioPuntos && premioEntregadoExito) {
     if (GameManager* gm = GameManager::Instance.get()) gm->AddTickets(3);
-    if (panelWinPuntos) panelWinPuntos->SetActive(true);
+    SetActiveIfAlive(panelWinPuntos, true);
   } else {
-    if (panelLose) panelLose->SetActive(true);
+    SetActiveIfAlive(panelLose, true);
     AudioManager::PlayEffect(audio_NoPremio);
   }
 }
@@ -251,7 +245,7 @@ void Ctrl_JuegoGancho::MostrarPartPremios() {
 }
 
 void Ctrl_JuegoGancho::ClickHome() {
-  if (AudioManager* am = AudioManager::Instance.get()) am->PlayClick(1);
+  AudioManager::Click();
   if (GameManager* gm = GameManager::Instance.get()) gm->MostrarIntersticial();
   SceneManager::LoadScene("Jollyport");
 }
@@ -260,13 +254,13 @@ bool Ctrl_JuegoGancho::OnBackButton() {
   if (!moviendo) return true;
   moviendo = false;
   if (GameManager* gm = GameManager::Instance.get()) gm->AddTickets(gm->ticketsParaGancho);
-  if (AudioManager* am = AudioManager::Instance.get()) am->PlayClick(1);
+  AudioManager::Click();
   SceneManager::LoadScene("Gancho");
   return true;
 }
 
 void Ctrl_JuegoGancho::ClickReplay() {
-  if (AudioManager* am = AudioManager::Instance.get()) am->PlayClick(1);
+  AudioManager::Click();
   if (GameManager* gm = GameManager::Instance.get()) gm->MostrarIntersticial();
   SceneManager::LoadScene("Gancho");
 }
@@ -302,6 +296,6 @@ void Ctrl_JoystickGancho::Update() {
 }
 
 void Ctrl_BotonGancho::OnMouseDown() {
-  if (auto* a = GetComponent<Animator>()) a->SetTrigger("pulsar");
+  SetTriggerOn(gameObject(), "pulsar");
   if (Ctrl_JuegoGancho* m = Ctrl_JuegoGancho::Instance.get()) m->LanzarGancho();
 }

@@ -43,7 +43,7 @@ void Ctrl_FinalPartida::Iniciar(Juego* juego) {
     Prefs::SetInt(key, puntos);
     Prefs::Save();
   }
-  if (goNewRecord) goNewRecord->SetActive(newRecord);
+  SetActiveIfAlive(goNewRecord, newRecord);
   // The hearts show the real count from the first frame the screen is seen, not the label's own text.
   if (GameManager* gm = GameManager::Instance.get()) ShowHearts(lGoCorazones, txtNumVidas.get(), gm->ObtNumVidas());
   Debug::Log("Inicio puntos: " + std::to_string(puntos) + "  tickets: " + std::to_string(tickets));
@@ -55,7 +55,7 @@ void Ctrl_FinalPartida::Start() {
   if (played >= 0 && Prefs::GetInt("mostrar_rate", 0) == 0) {
     Prefs::SetInt("mostrar_rate", 1);
     Prefs::Save();
-    if (goRate) goRate->SetActive(true);
+    SetActiveIfAlive(goRate, true);
   }
   if (goPartGancho && GameManager::Instance)
     goPartGancho->SetActive(GameManager::Instance->ObtNumTickets() >= GameManager::Instance->ticketsParaGancho);
@@ -103,7 +103,7 @@ void Ctrl_FinalPartida::Update() {
 }
 
 void Ctrl_FinalPartida::ClickHome() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
+  AudioManager::Click();
   if (GameManager* gm = GameManager::Instance.get()) {
     gm->InstaJuegos = true;
     gm->MostrarIntersticial();
@@ -112,11 +112,11 @@ void Ctrl_FinalPartida::ClickHome() {
 }
 
 void Ctrl_FinalPartida::ClickReplay() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
+  AudioManager::Click();
   GameManager* gm = GameManager::Instance.get();
   if (!gm) return;
   if (gm->ObtNumVidas() <= 0) {
-    if (goSinVidas) goSinVidas->SetActive(true);
+    SetActiveIfAlive(goSinVidas, true);
     return;
   }
   gm->QuitarVida();
@@ -124,14 +124,14 @@ void Ctrl_FinalPartida::ClickReplay() {
 }
 
 void Ctrl_FinalPartida::ClickGancho() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
+  AudioManager::Click();
   if (GameManager::Instance) GameManager::Instance->MostrarIntersticial();
   SceneManager::LoadScene(kClawScene);
 }
 
 void Ctrl_FinalPartida::ClickRate(bool rate) {
   if (goRate)
-    if (auto* a = goRate->GetComponent<Animator>()) a->SetTrigger("out");
+    SetTriggerOn(goRate.get(), "out");
   // Through the manager's rating action, which opens the store page where no prompt exists.
   if (rate && GameManager::Instance) GameManager::Instance->ClickRate();
   StartRoutine(EsconderRate());
@@ -139,5 +139,5 @@ void Ctrl_FinalPartida::ClickRate(bool rate) {
 
 Routine Ctrl_FinalPartida::EsconderRate() {
   co_await WaitForSeconds{0.5f};
-  if (goRate) goRate->SetActive(false);
+  SetActiveIfAlive(goRate, false);
 }

@@ -213,7 +213,7 @@ void GameManager::MostrarIntersticial() {
 }
 
 Routine GameManager::MostrarPopupIntersticialRewarded() {
-  if (goPopupIntersRewarded) goPopupIntersRewarded->SetActive(true);
+  SetActiveIfAlive(goPopupIntersRewarded, true);
   esperarRewardedIntersticial = true;
   float fEspera = 4.0f;
   float pasosEspera = 0.1f;
@@ -230,7 +230,7 @@ Routine GameManager::MostrarPopupIntersticialRewarded() {
   SetTriggerOn(goPopupIntersRewarded.get(), "out");
   if (esperarRewardedIntersticial) Services::Ads().Show(AdKind::RewardedInterstitial);
   co_await WaitForSecondsRealtime{0.5f};
-  if (goPopupIntersRewarded) goPopupIntersRewarded->SetActive(false);
+  SetActiveIfAlive(goPopupIntersRewarded, false);
 }
 
 void GameManager::ClickNoIntersticialRewarded() { esperarRewardedIntersticial = false; }
@@ -243,7 +243,7 @@ void GameManager::RewardedInterstitialAdCompletedHandler(const std::string&, con
 
 void GameManager::ShowReward(int tickets) {
   if (rewardAmount) rewardAmount->SetText("+" + std::to_string(tickets));
-  if (goPopupIntersRewardedPremio) goPopupIntersRewardedPremio->SetActive(true);
+  SetActiveIfAlive(goPopupIntersRewardedPremio, true);
 }
 
 void GameManager::RewardedInterstitialAdSkippedHandler(const std::string&, const std::string&) {
@@ -257,11 +257,11 @@ void GameManager::ClickOkIntersRewarded() {
 
 Routine GameManager::EsperarCerrarOkIntersRewarded() {
   co_await WaitForSecondsRealtime{0.5f};
-  if (goPopupIntersRewardedPremio) goPopupIntersRewardedPremio->SetActive(false);
+  SetActiveIfAlive(goPopupIntersRewardedPremio, false);
 }
 
 void GameManager::MostrarSinTickets(bool mostrar) {
-  if (goNoTickets) goNoTickets->SetActive(mostrar);
+  SetActiveIfAlive(goNoTickets, mostrar);
 }
 
 void GameManager::ClickRate() {

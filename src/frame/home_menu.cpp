@@ -63,11 +63,10 @@ void Ctrl_Menu::Start() {
     Debug::LogWarning("Ctrl_Menu: no audio manager, the menu song stays silent");
   }
 
-  if (goBrilloBotGancho) goBrilloBotGancho->SetActive(gm && tickets >= gm->ticketsParaGancho);
+  SetActiveIfAlive(goBrilloBotGancho, gm && tickets >= gm->ticketsParaGancho);
 
   if (gm && gm->InstaJuegos) {
-    if (hudMenu)
-      if (auto* anim = hudMenu->GetComponent<Animator>()) anim->SetTrigger("insta-juegos");
+    SetTriggerOn(hudMenu.get(), "insta-juegos");
     gm->InstaJuegos = false;
   } else {
     StartRoutine(SaludoBarraquero());
@@ -89,9 +88,9 @@ Routine Ctrl_Menu::SaludoBarraquero() {
     Debug::LogWarning("Ctrl_Menu: no barker greeting set");
     co_return;
   }
-  int i = Random::Range(0, int(lAudios_barraquero.size()));
+  const size_t i = Random::PickIndex(lAudios_barraquero);
   if (AudioManager::Instance) AudioManager::Instance->PlaySound(lAudios_barraquero[i], 1, true);
-  Captions::Say(Captions::Greeting(i));
+  Captions::Say(Captions::Greeting(int(i)));
 }
 
 void Ctrl_Menu::ActualizarVidas() { ShowLives(lGoCorazones, txtNumVidas.get()); }
@@ -123,7 +122,7 @@ void Ctrl_Menu::IniciarJuego(int iJuego) {
     return;
   }
   if (gm->ObtNumVidas() <= 0) {
-    if (goSinVidas) goSinVidas->SetActive(true);
+    SetActiveIfAlive(goSinVidas, true);
     return;
   }
   if (asCancion) asCancion->Stop();
@@ -138,18 +137,18 @@ void Ctrl_Menu::ClickGancho() {
 }
 
 void Ctrl_Menu::AudioClick() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
+  AudioManager::Click();
 }
 
 void Ctrl_Menu::ClickSettings() {
   AudioClick();
-  if (goSettings) goSettings->SetActive(true);
+  SetActiveIfAlive(goSettings, true);
 }
 
 void Ctrl_Menu::ClickRate(bool rate) {
   Prefs::SetInt("rate", 1);
   Prefs::Save();
-  if (goRate) goRate->SetActive(false);
+  SetActiveIfAlive(goRate, false);
   // Through the manager's rating action, which opens the store page where no prompt exists.
   if (rate && GameManager::Instance) GameManager::Instance->ClickRate();
 }

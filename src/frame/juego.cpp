@@ -35,9 +35,9 @@ void Juego::IniciarJuego() {
     if (auto* p = hudPausa->GetComponent<Ctrl_Pausa>()) p->juego = this;
   Services::Ads().ShowBanner();
   if (AudioManager* am = AudioManager::Instance.get(); am && !am->lAudiosBarraquero.empty()) {
-    const int i = Random::Range(0, int(am->lAudiosBarraquero.size()));
-    am->PlaySound(am->lAudiosBarraquero[size_t(i)], 1, true);
-    Captions::Say(Captions::BarkerCall(i));
+    const size_t i = Random::PickIndex(am->lAudiosBarraquero);
+    am->PlaySound(am->lAudiosBarraquero[i], 1, true);
+    Captions::Say(Captions::BarkerCall(int(i)));
   }
   if (GameManager* gm = GameManager::Instance.get(); gm && gm->ObtValorGuardado(TutorialKey(), 0) == 0)
     MostrarTutorial();
@@ -62,7 +62,7 @@ void Juego::MostrarTutorial() {
 
 void Juego::Pausar(bool pausar) {
   if (terminando) return;
-  if (hudPausa) hudPausa->SetActive(pausar);
+  SetActiveIfAlive(hudPausa, pausar);
   if (pausar) {
     if (asFondo) asFondo->Pause();
     Time::SetTimeScale(0);

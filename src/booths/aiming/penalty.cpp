@@ -262,7 +262,7 @@ void Ctrl_JuegoPortero::SubirDificultad() {
 void Ctrl_JuegoPortero::SacarPuntosExtra() {
   tAct = std::min(tTotal, tAct + 1);
   if (lGOPuntosExtra.empty()) return;
-  if (GameObject* t = lGOPuntosExtra[size_t(Random::Range(0, int(lGOPuntosExtra.size())))].get()) t->SetActive(true);
+  SetActiveIfAlive(Random::Pick(lGOPuntosExtra), true);
 }
 
 void Ctrl_JuegoPortero::CambiarMatPortero(int iMat) {

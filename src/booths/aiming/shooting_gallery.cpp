@@ -42,7 +42,7 @@ void Ctrl_DianaDisparos::Update() {
 
 void Ctrl_DianaDisparos::Desactivar() {
   activa = false;
-  if (auto* a = GetComponent<Animator>()) a->SetTrigger("ocultar");
+  SetTriggerOn(gameObject(), "ocultar");
   fDir = 0;
   Destroy(gameObject(), 1.5f);
 }
@@ -80,7 +80,7 @@ void Ctrl_BalaDianas::OnCollisionEnter(const Collision& c) {
     ring = c.gameObject->GetComponent<Ctrl_TrozoDiana>();
     target = ring ? ring->diana.get() : nullptr;
   }
-  if (goPart) goPart->SetActive(true);
+  SetActiveIfAlive(goPart, true);
   ShowMesh(false);
   // Stopped before scoring: if the routine has not shown the mesh yet, it must not bring it back.
   StopAllRoutines();

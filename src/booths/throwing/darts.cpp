@@ -214,7 +214,7 @@ Routine Ctrl_JuegoDardos::EsperarDespuesDisparo() {
 }
 
 Routine Ctrl_JuegoDardos::EsperarPasarRonda() {
-  if (hudRonda) hudRonda->SetActive(true);
+  SetActiveIfAlive(hudRonda, true);
   co_await WaitForSeconds{0.5f};
   if (AudioManager* am = AudioManager::Instance.get()) am->PlaySound(am->audioRonda, 1, true);
   co_await WaitForSeconds{1.0f};
@@ -226,10 +226,9 @@ Routine Ctrl_JuegoDardos::EsperarPasarRonda() {
   if (iRonda % 2 == 1) numGlobosOroAct += 1;
   IniciarRonda();
   RearmDart();
-  if (hudRonda)
-    if (auto* anim = hudRonda->GetComponent<Animator>()) anim->SetTrigger("out");
+  SetTriggerOn(hudRonda.get(), "out");
   co_await WaitForSeconds{0.5f};
-  if (hudRonda) hudRonda->SetActive(false);
+  SetActiveIfAlive(hudRonda, false);
 }
 
 int Ctrl_JuegoDardos::ObtTickets() { return TicketLadder(iPuntos, 1, 1); }

@@ -28,7 +28,7 @@ void Ctrl_DetectorSkeeBall::Reflect(Reflector& r) {
 }
 
 void Ctrl_DetectorSkeeBall::SetEspecial(bool activar) {
-  if (goPartEspecial) goPartEspecial->SetActive(activar);
+  SetActiveIfAlive(goPartEspecial, activar);
   if (mrObjeto)
     if (Ctrl_JuegoSkeeBall* booth = Ctrl_JuegoSkeeBall::Instance.get())
       mrObjeto->material = activar ? booth->matActivado : booth->matDesactivado;
@@ -135,7 +135,7 @@ void Ctrl_JuegoSkeeBall::OnDestroy() {
 void Ctrl_JuegoSkeeBall::Update() { sweep.Step(Time::deltaTime(), indicadorFuerza.get()); }
 
 void Ctrl_JuegoSkeeBall::ShowBallInHand(bool visible) {
-  if (pfBola) pfBola->SetActive(visible);
+  SetActiveIfAlive(pfBola, visible);
 }
 
 void Ctrl_JuegoSkeeBall::ActualizarNumBolas() {

@@ -136,7 +136,9 @@ public:
   void Step(Kit& kit) override {
     auto* booth = static_cast<Ctrl_JuegoTarros*>(kit.booth);
     waited_ = booth->pfBola->activeSelf() ? waited_ + 1 : 0;
-    if (waited_ < 24 || kit.Busy() || booth->ControlPhase() != Ctrl_JuegoTarros::Phase::Buttons || !booth->CurrentTower()) return;
+    if (waited_ < 24 || kit.Busy() || booth->ControlPhase() != Ctrl_JuegoTarros::Phase::Buttons ||
+        !booth->CurrentTower())
+      return;
     Ctrl_Tarro* aim = nullptr;
     for (auto* c : booth->CurrentTower()->GetComponentsInChildren<Ctrl_Tarro>())
       if (!c->KnockedOver() && (!aim || (c->gold && !aim->gold) ||

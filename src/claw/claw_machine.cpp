@@ -141,7 +141,8 @@ Routine Ctrl_JuegoGancho::IniciarPremios() {
   for (int i = 0; i < 18; ++i) {
     if (i < 8) {
       // A short catalogue leaves the place empty rather than reading past the list.
-      Datos_Peluche* d = size_t(i) < candidates.size() ? lPeluchesPosibles[size_t(candidates[size_t(i)])].get() : nullptr;
+      Datos_Peluche* d =
+          size_t(i) < candidates.size() ? lPeluchesPosibles[size_t(candidates[size_t(i)])].get() : nullptr;
       if (d && d->pfPeluche) {
         GameObject* clone = Instantiate(d->pfPeluche.get());
         clone->SetActive(true);

@@ -248,7 +248,7 @@ void Ctrl_JuegoPortero::AddPuntosExtra(GameObject* goBalon, int iPuntos) {
 void Ctrl_JuegoPortero::ShowPoints(GameObject* go, int puntos) {
   if (!pfPuntosTiro || !go) return;
   ShowScorePopup(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(), go->transform().position(), rtHud.get(),
-                       puntos);
+                 puntos);
 }
 
 void Ctrl_JuegoPortero::SubirDificultad() {

@@ -280,7 +280,7 @@ void Ctrl_JuegoTarros::TarroTirado(Ctrl_Tarro* tarro) {
   if (txtPuntos) txtPuntos->SetText(std::to_string(iPuntos));
   if (pfPuntosTiro)
     ShowScorePopup(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(), tarro->transform().position(), rtHud.get(),
-                         tarro->iPuntos);
+                   tarro->iPuntos);
   if (tarro->gold) {
     numTarrosOro -= 1;
     if (numTarrosOro == 0) {

@@ -212,7 +212,7 @@ void Ctrl_JuegoCamellos::PuntosJugador(Ctrl_AgujeroCamellos* agujero) {
   if (!lCamellos.empty() && lCamellos[0]) lCamellos[0]->AddPuntos(agujero->puntos);
   if (!pfPuntosTiro) return;
   ShowScorePopup(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(), agujero->transform().position(), rtHud.get(),
-                       int(std::trunc(agujero->puntos)));
+                 int(std::trunc(agujero->puntos)));
 }
 
 void Ctrl_JuegoCamellos::LlegadaMeta() {

@@ -228,7 +228,7 @@ void Ctrl_JuegoSkeeBall::AddPuntos(Ctrl_DetectorSkeeBall* detector) {
   detector->Encestar();
   Ctrl_PuntosGanados* popup =
       pfPuntosTiro ? ShowScorePopup(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(),
-                                          detector->transform().position(), rtHud.get(), p)
+                                    detector->transform().position(), rtHud.get(), p)
                    : nullptr;
   Debug::Log(popup && popup->gameObject()->activeSelf() ? "Sip" : "Nop");
 }

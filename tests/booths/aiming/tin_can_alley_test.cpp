@@ -258,7 +258,8 @@ TEST_F(Tarros, APlayedGameEndsAfterTheLastBallAndPaysTheLadderAndTheRecord) {
   int waited = 0, turns = 0, throws = 0;
   for (int f = 0; f < 60 * 60 && !booth->terminando; ++f) {
     waited = booth->pfBola->activeSelf() ? waited + 1 : 0;
-    if (waited > 20 && !finger->busy() && booth->numBolasCont > 0 && booth->ControlPhase() == Ctrl_JuegoTarros::Phase::Buttons) {
+    if (waited > 20 && !finger->busy() && booth->numBolasCont > 0 &&
+        booth->ControlPhase() == Ctrl_JuegoTarros::Phase::Buttons) {
       Ctrl_Tarro* aim = nullptr;
       for (auto* c : Cans())
         if (!c->KnockedOver() && (!aim || (c->gold && !aim->gold))) aim = c;

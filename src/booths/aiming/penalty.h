@@ -122,8 +122,6 @@ public:
 
   // Goals scored, each counting one whether double or not.
   int Goals() const { return contGoles; }
-  // Index of the keeper's current look.
-  int KeeperLook() const { return matPortero; }
   // The clock is still running and kicks are taken.
   bool IsRunning() const { return iniciado; }
 

@@ -63,8 +63,6 @@ public:
   void Reflect(jp::Reflector& r) override;
   // Waits 0.1 s of scaled time, then shows the pellet's mesh.
   jp::Routine ActivarBala();
-  // True until the shot has touched something.
-  bool unspent() const { return unspent_; }
 
 private:
   void ShowMesh(bool on);

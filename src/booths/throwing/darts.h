@@ -63,12 +63,6 @@ public:
 
   // The round being played, from 1.
   int Round() const { return iRonda; }
-  // Darts left in hand for this round.
-  int DartsLeft() const { return numDardosCont; }
-  // Gold balloons of this round still whole.
-  int GoldLeft() const { return numGlobosOro; }
-  // The dart in hand is ready to throw.
-  bool ReadyToThrow() const { return listoDisparar; }
   // The last gold balloon burst: the next round is being brought on.
   bool ChangingRound() const { return pasandoRonda; }
   // The darts thrown in this round, oldest first.

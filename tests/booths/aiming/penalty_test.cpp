@@ -198,20 +198,27 @@ TEST_F(Portero, ABallThroughTheLegsScoresDoubleOnceAndLegsAloneOrLateChangeNothi
 }
 
 TEST_F(Portero, TheKeepersLookChangesOnlyAtAGoalAndOneStepAtATime) {
+  // The look the keeper shows: the index of its material among the booth's looks (-1: none of them).
+  auto look = [this] {
+    const auto& looks = booth->lMaterialesPortero;
+    for (size_t k = 0; k < looks.size(); ++k)
+      if (booth->mrPortero->material == looks[k]) return int(k);
+    return -1;
+  };
   Enter();
   GameObject* target = booth->lGOPuntosExtra[1].get();
   for (int i = 0; i < 12; ++i) booth->AddPuntosExtra(target, 5);  // 60 points without a goal
-  EXPECT_EQ(booth->KeeperLook(), 0);
+  EXPECT_EQ(look(), 0);
   EXPECT_EQ(booth->Goals(), 0);
   EXPECT_EQ(booth->mrPortero->material, booth->lMaterialesPortero[0]);
   booth->AddGol(booth->pfBola.get(), false);
-  EXPECT_EQ(booth->KeeperLook(), 1);
+  EXPECT_EQ(look(), 1);
   EXPECT_EQ(booth->mrPortero->material, booth->lMaterialesPortero[1]);
   booth->AddGol(booth->pfBola.get(), false);
-  EXPECT_EQ(booth->KeeperLook(), 2);
+  EXPECT_EQ(look(), 2);
   EXPECT_EQ(booth->mrPortero->material, booth->lMaterialesPortero[2]);
   booth->AddGol(booth->pfBola.get(), true);
-  EXPECT_EQ(booth->KeeperLook(), 2);
+  EXPECT_EQ(look(), 2);
   // Bonus points alone never change the look, and add no time.
   Enter();  // a fresh booth
   target = booth->lGOPuntosExtra[1].get();
@@ -219,10 +226,10 @@ TEST_F(Portero, TheKeepersLookChangesOnlyAtAGoalAndOneStepAtATime) {
   booth->tAct = 12;
   for (int i = 0; i < 4; ++i) booth->AddPuntosExtra(target, 5);
   EXPECT_EQ(booth->ObtPuntos(), 30);
-  EXPECT_EQ(booth->KeeperLook(), 0);
+  EXPECT_EQ(look(), 0);
   EXPECT_FLOAT_EQ(booth->tAct, 12);
   booth->AddGol(booth->pfBola.get(), false);
-  EXPECT_EQ(booth->KeeperLook(), 1);
+  EXPECT_EQ(look(), 1);
 }
 
 TEST_F(Portero, TheKeeperSlidesTurnsAtItsEndsAndAtRandomAndStandsStillInThePause) {

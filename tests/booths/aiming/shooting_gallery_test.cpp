@@ -260,7 +260,9 @@ TEST_F(Disparos, AShotCountsOnlyItsFirstContactAndOnlyOnALiveTarget) {
       hit.gameObject = t == Wall ? wall : Piece(t == Bull ? live : fallen, 5);
       ASSERT_NE(hit.gameObject, nullptr);
       b->OnCollisionEnter(hit);
-      EXPECT_FALSE(b->unspent());
+      // Spent: it holds still where it struck and meets nothing more.
+      EXPECT_TRUE(shot->GetComponent<Rigidbody>()->isKinematic);
+      EXPECT_FALSE(shot->GetComponent<SphereCollider>()->enabled());
       EXPECT_TRUE(b->goPart->activeSelf());
       EXPECT_FALSE(shot->GetComponent<MeshRenderer>()->enabled());
     }

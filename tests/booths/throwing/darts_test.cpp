@@ -108,7 +108,7 @@ protected:
   void Burst(Ctrl_Globo* g) { g->OnTriggerEnter(nullptr); }
   // A harmless throw: straight down onto the counter.
   void ThrowDown() {
-    ASSERT_TRUE(booth->ReadyToThrow());
+    ASSERT_TRUE(DartInHand());
     booth->TirarArrastrando({0, -1});
   }
   bool DartInHand() const { return booth->pfDardo->activeSelf(); }
@@ -194,9 +194,7 @@ TEST_F(Dardos, EachRoundPaysItsNumberAndBringsMoreGoldUpToEight) {
   for (const Case& c : cases) {
     ASSERT_EQ(booth->Round(), c.round);
     EXPECT_EQ(int(WholeGold().size()), c.gold) << "round " << c.round;
-    EXPECT_EQ(booth->GoldLeft(), c.gold);
     EXPECT_FLOAT_EQ(booth->sweep.velFuerza, 1000.0f + 100.0f * float(c.round - 1));
-    EXPECT_EQ(booth->DartsLeft(), 3);
     EXPECT_EQ(WhiteIcons(), 3);
     for (auto* g : Balloons()) {
       EXPECT_TRUE(g->GetComponent<MeshRenderer>()->enabled());
@@ -255,7 +253,6 @@ TEST_F(Dardos, TheLastDartOnTheLastGoldBringsTheNextRoundNotTheEnd) {
   ThrowDown();
   Seconds(1.6f);
   ThrowDown();
-  EXPECT_EQ(booth->DartsLeft(), 0);
   EXPECT_EQ(WhiteIcons(), 0);
   Seconds(0.3f);
   Burst(WholeGold().front());
@@ -265,7 +262,7 @@ TEST_F(Dardos, TheLastDartOnTheLastGoldBringsTheNextRoundNotTheEnd) {
   Seconds(0.5f);
   EXPECT_EQ(booth->Round(), 2);
   EXPECT_TRUE(DartInHand());
-  EXPECT_EQ(booth->DartsLeft(), 3);
+  EXPECT_EQ(WhiteIcons(), 3);
   EXPECT_FALSE(booth->terminando);
 }
 
@@ -276,18 +273,16 @@ TEST_F(Dardos, GoldThatIsNotTheLastGivesADartBackButNeverAboveThree) {
   auto gold = WholeGold();
   ASSERT_EQ(gold.size(), 3u);
   Burst(gold[0]);
-  EXPECT_EQ(booth->DartsLeft(), 3) << "all darts in hand: no count above the maximum";
+  EXPECT_EQ(WhiteIcons(), 3) << "all darts in hand: no count above the maximum";
   for (int i = 0; i < 3; ++i) {
     ThrowDown();
     Seconds(i < 2 ? 1.6f : 0.3f);
   }
-  EXPECT_EQ(booth->DartsLeft(), 0);
+  EXPECT_EQ(WhiteIcons(), 0);
   Burst(gold[1]);  // the last dart pops a gold balloon that is not the last
-  EXPECT_EQ(booth->DartsLeft(), 1);
   EXPECT_EQ(WhiteIcons(), 1);
   Seconds(1.3f);
   EXPECT_TRUE(DartInHand());
-  EXPECT_TRUE(booth->ReadyToThrow());
   EXPECT_FALSE(booth->terminando);
   EXPECT_EQ(booth->Round(), 1);
 }
@@ -393,7 +388,7 @@ TEST_F(Dardos, TheFireControlSweepsThenThrowsAtItsAngleAndIgnoresPressesWhenNotR
   float a = glm::radians(booth->anguloDisparo);
   EXPECT_NEAR(rb->velocity().x, 0, 1e-4f);
   EXPECT_NEAR(rb->velocity().z, std::cos(a) * f * Time::fixedDeltaTime() / rb->mass, 1e-2f);
-  EXPECT_EQ(booth->DartsLeft(), 2);
+  EXPECT_EQ(WhiteIcons(), 2);
 
   Frames(1);
   hand->Play({{K::Down, *at}, {K::Up, *at}});  // the dart in hand is not back yet
@@ -455,7 +450,7 @@ TEST_F(Dardos, AThumbFlickOfAnInchReachesTheMiddleAndAGentleOneFallsShort) {
 TEST_F(Dardos, ABotFlickingAtTheGoldBalloonsReachesRoundThreeAndIsPaid) {
   Enter(false);
   CloseTutorial();
-  EXPECT_EQ(booth->DartsLeft(), 3) << "closing the tutorial threw nothing";
+  EXPECT_EQ(WhiteIcons(), 3) << "closing the tutorial threw nothing";
   int flicks = 0, goldHits = 0, waited = 0;
   float lastRound = 0;
   for (int f = 0; f < 60 * 60 && !booth->terminando; ++f) {

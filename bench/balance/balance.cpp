@@ -3,7 +3,7 @@
 // machine by a player who aims at the highest plush. Prints a Markdown table of game length, points,
 // tickets per game and per minute, and what a plush costs at the claw.
 //
-//   balance [--seeds N] [--booth NAME] [--verbose]
+//   balance [--seeds N] [--booth NAME[,NAME...]] [--verbose]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -85,7 +85,7 @@ struct Bench {
     g.points = kit.booth->ObtPuntos();
     // A game cut short is paid what its score would pay there; a race not finished (place -1) pays nothing.
     g.tickets = g.ended || g.points >= 0 ? kit.booth->ObtTickets() : 0;
-    Frames(30);  // let the end screen settle before the scene goes
+    Frames(30);  // let the end screen settle
     return g;
   }
 
@@ -169,30 +169,40 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--booth") && i + 1 < argc) only = argv[++i];
     else if (!std::strcmp(argv[i], "--verbose")) verbose = true;
     else {
-      std::fprintf(stderr, "usage: balance [--seeds N] [--booth NAME] [--verbose]\n");
+      std::fprintf(stderr, "usage: balance [--seeds N] [--booth NAME[,NAME...]] [--verbose]\n");
       return 2;
     }
   }
-  jp::test::StartHeadlessServices();
-  for (const char* t : kTutorials) SecurePrefs::SetInt(t, 1);
+  // Every game runs on a fresh engine with fresh services: nothing of one game (the physics world and
+  // where its steps fall against the frames, the saved balance, a finger still down when a race was won)
+  // reaches the next, so a booth's figures are the same alone and in a full run.
+  auto fresh = [](auto&& play) {
+    jp::test::StartHeadlessServices();
+    for (const char* t : kTutorials) SecurePrefs::SetInt(t, 1);
+    {
+      Bench b;
+      std::string err;
+      if (!b.loader.LoadBuildTable(err)) {
+        std::fprintf(stderr, "balance: %s\n", err.c_str());
+        std::exit(2);
+      }
+      jp::test::InstallHeadlessBackends(b.engine, b.loader);
+      b.finger = b.engine.AddModule(std::make_unique<Finger>());
+      b.hold = b.engine.AddModule(std::make_unique<HoldFinger>());
+      play(b);
+      jp::test::StopHeadlessServices();  // while the engine its handles belong to still stands
+    }
+  };
+  fresh([](Bench&) {});  // reads the build table
   std::vector<Row> rows;
   std::vector<std::string> missing;
   {
-    Bench b;
-    std::string err;
-    if (!b.loader.LoadBuildTable(err)) {
-      std::fprintf(stderr, "balance: %s\n", err.c_str());
-      return 2;
-    }
-    jp::test::InstallHeadlessBackends(b.engine, b.loader);
-    b.finger = b.engine.AddModule(std::make_unique<Finger>());
-    b.hold = b.engine.AddModule(std::make_unique<HoldFinger>());
-
     // The booths stand at build indices 2 to 9, in the order of the booth enumeration.
-    const auto& table = SceneManager::BuildTable();
-    for (int index = 2; index <= 9 && index < int(table.size()); ++index) {
-      const std::string& name = table[size_t(index)].name;
-      if (!SceneManager::IsShipped(index) || (!only.empty() && only != name)) continue;
+    // Each game reads the build table afresh: keep copies, not references into it.
+    for (int index = 2; index <= 9 && index < int(SceneManager::BuildTable().size()); ++index) {
+      const std::string name = SceneManager::BuildTable()[size_t(index)].name;
+      if (!SceneManager::IsShipped(index) || (!only.empty() && ("," + only + ",").find("," + name + ",") == std::string::npos))
+        continue;
       const BoothPlan* plan = nullptr;
       for (auto& p : BoothPlans())
         if (name == p.scene) plan = &p;
@@ -209,7 +219,7 @@ int main(int argc, char** argv) {
         for (int s = 1; s <= seeds; ++s) {
           auto bot = pl.make();
           bot->Seed(unsigned(1000 * s + index));
-          row.games.push_back(b.Play(index, *bot, unsigned(s), pl.cap));
+          fresh([&](Bench& b) { row.games.push_back(b.Play(index, *bot, unsigned(s), pl.cap)); });
           if (verbose)
             std::fprintf(stderr, "  %s %s seed %d: %s after %.0f s, %d points, %d tickets\n", name.c_str(), pl.name, s,
                          row.games.back().ended ? "ended" : "cut short", row.games.back().seconds,
@@ -220,10 +230,14 @@ int main(int argc, char** argv) {
       }
     }
 
-    int tries = 0, plush = 0, balls = 0;
+    int tries = 0, plush = 0, balls = 0, price = 5;
     if (only.empty() && SceneManager::IsShipped(SceneManager::BuildIndexOf("Gancho")))
       for (int s = 1; s <= seeds; ++s) {
-        int v = b.Claw(unsigned(s));
+        int v = -1;
+        fresh([&](Bench& b) {
+          v = b.Claw(unsigned(s));
+          if (GameManager::Instance) price = GameManager::Instance->ticketsParaGancho;
+        });
         if (v < 0) continue;
         ++tries;
         plush += v == 1;
@@ -260,14 +274,12 @@ int main(int argc, char** argv) {
         }
     }
     if (tries > 0) {
-      int price = GameManager::Instance ? GameManager::Instance->ticketsParaGancho : 5;
       double net = double(price * tries - 3 * balls);
       std::printf("\nclaw: %d tries at %d tickets, %d plushes, %d points balls (3 tickets back)", tries, price, plush, balls);
       if (plush > 0) std::printf(": a plush costs %.1f tickets\n", net / plush);
       else std::printf(": no plush won\n");
     }
     for (auto& m : missing) std::printf("\n%s has shipped but has no decent player in bench/balance/booth_bots.cpp\n", m.c_str());
-    jp::test::StopHeadlessServices();  // while the engine its handles belong to still stands
   }
   return missing.empty() ? 0 : 1;
 }

@@ -1,49 +1,24 @@
 #!/usr/bin/env python3
 """Writes scenes/prefabs/consent.json, the privacy consent window. Run: python3 tools/scenes/consent.py"""
 import scene_lib
-
-
-def ui(name, comps, y=None, children=None, active=None):
-    o = {"name": name}
-    if active is not None:
-        o["active"] = active
-    if y is not None:
-        o["transform"] = {"position": [0, y, 0]}
-    o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def rect(w, h):
-    return {"type": "RectTransform", "sizeDelta": [w, h]}
-
-
-def label(size, color, wrap=False, bold=False, **extra):
-    c = {"type": "Label", "fontSize": size}
-    if bold:
-        c["bold"] = True
-    c.update({"color": color, "alignment": 4, "wrap": wrap}, **extra)
-    return c
+from scene_lib import image, label, rect, stretch, text_code, ui
 
 
 def prefab():
     window = ui("Window", [
-        rect(1010, 1760), {"type": "Image", "sprite": "sprites/settings/consent_card.svg"}, {"type": "CanvasGroup"},
+        rect(1010, 1760), image("sprites/settings/consent_card.svg"), {"type": "CanvasGroup"},
         {"type": "Animator", "controller": "anim/panel.json", "unscaledTime": True},
     ], active=False, children=[
-        ui("Icon", [rect(150, 150), {"type": "Image", "sprite": "sprites/settings/shield.svg", "raycastTarget": False}], 690),
-        ui("Text", [rect(880, 1120), label(50, "#2b1d4e", wrap=True)], 70),
-        ui("Accept", [rect(620, 180), {"type": "Image", "sprite": "sprites/ui/button_green.svg"},
-                      {"type": "Button", "onClick": {"target": "#:GDPR", "handler": "AcceptGDPR"}}], -590, children=[
-            ui("Caption", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-70, -30]},
-                           label(72, "#ffffff", bold=True)], 4),
+        ui("Icon", [rect(150, 150), image("sprites/settings/shield.svg", raycast=False)], (0, 690)),
+        ui("Text", [rect(880, 1120), label(50, "#2b1d4e", wrap=True)], (0, 70)),
+        ui("Accept", [rect(620, 180), image("sprites/ui/button_green.svg"),
+                      {"type": "Button", "onClick": {"target": "#:GDPR", "handler": "AcceptGDPR"}}], (0, -590), children=[
+            ui("Caption", [stretch(-70, -30), label(72, "#ffffff", bold=True, wrap=False)], (0, 4)),
         ]),
-        ui("Policy", [rect(800, 170), label(46, "#2f5fd0", raycastTarget=True), {"type": "SetText", "textCode": "consent_policy"},
-                      {"type": "Button", "onClick": {"target": "#:GDPR", "handler": "OpenPrivacyPolicy"}}], -772),
+        ui("Policy", [rect(800, 170), label(46, "#2f5fd0", wrap=False, raycastTarget=True), text_code("consent_policy"),
+                      {"type": "Button", "onClick": {"target": "#:GDPR", "handler": "OpenPrivacyPolicy"}}], (0, -772)),
     ])
-    curtain = ui("Curtain", [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                             {"type": "Image", "color": "#0b0820e0", "enabled": False}])
+    curtain = ui("Curtain", [stretch(), image(color="#0b0820e0", enabled=False)])
     return ui("Consent", [
         {"type": "Canvas", "sortingOrder": 500}, {"type": "RectTransform"},
         {"type": "GDPR", "blackCurtain": "#Curtain:Image", "GDPRWindow": "#Window",

@@ -5,6 +5,7 @@ The booth list has one button per booth, in the order of the booth enumeration; 
 holds them to the game's booth table (src/frame/booth_table.cpp).
 """
 import scene_lib
+from scene_lib import click, image, rect, ui
 
 # Saved name (the button's object and its art), build-table scene, in the order of GameManager::juego.
 BOOTHS = [("dardos", "Dardos"), ("boxeo", "Boxing"), ("skeeball", "Skeeball"), ("disparo", "Disparos"),
@@ -14,22 +15,7 @@ GRID_TOP, GRID_STEP = 620, 360
 GREYED = "#8a8a9cff"    # a button whose scene has not shipped
 
 
-def rect(w, h):
-    return {"type": "RectTransform", "sizeDelta": [w, h]}
-
-
 STRETCH = {"type": "RectTransform", "sizeDelta": [0, 0], "anchorMin": [0, 0], "anchorMax": [1, 1]}
-
-
-def image(sprite=None, color=None, raycast=True):
-    c = {"type": "Image"}
-    if sprite:
-        c["sprite"] = sprite
-    if color:
-        c["color"] = color
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
 
 
 def label(size, color, text=None):
@@ -41,25 +27,6 @@ def label(size, color, text=None):
 
 def code(text_code):
     return {"type": "SetText", "textCode": text_code}
-
-
-def click(target, handler, arg=None, **extra):
-    on = {"target": target, "handler": handler}
-    if arg is not None:
-        on["arg"] = arg
-    return dict({"type": "Button", "onClick": on}, **extra)
-
-
-def ui(name, comps, pos=None, children=None, active=None):
-    o = {"name": name}
-    if active is not None:
-        o["active"] = active
-    if pos is not None:
-        o["transform"] = {"position": [pos[0], pos[1], 0]}
-    o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
 
 
 def title():

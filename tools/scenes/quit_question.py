@@ -5,58 +5,28 @@ The question opens when back is pressed on the title view (Escape on the desktop
 button). Run from anywhere: python3 tools/scenes/quit_question.py
 """
 import scene_lib
-
-STRETCH = {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
-
-
-def rect(w, h):
-    return {"type": "RectTransform", "sizeDelta": [w, h]}
-
-
-def at(y):
-    return {"position": [0, round(y, 2), 0]}
-
-
-def label(code, size, color, bold=False):
-    return [{"type": "Label", "fontSize": size, "color": color, "alignment": 4, "bold": bold, "wrap": True},
-            {"type": "SetText", "textCode": code}]
-
+from scene_lib import back_clicks, click, image, label, rect, stretch, text_code, ui
 
 def button(name, y, sprite, handler, code):
-    return {
-        "name": name,
-        "transform": at(y),
-        "components": [rect(720, 180), {"type": "Image", "sprite": sprite},
-                       {"type": "Button", "onClick": {"target": "#:QuitQuestion", "handler": handler}}],
-        "children": [{"name": "Caption", "components": [STRETCH] + label(code, 62, "#ffffff", bold=True)}],
-    }
+    return ui(name, [rect(720, 180), image(sprite), click("#:QuitQuestion", handler)], (0, y), children=[
+        ui("Caption", [stretch(), label(62, "#ffffff", bold=True, wrap=True), text_code(code)])])
 
 
 def prefab():
-    panel = {
-        "name": "Panel",
-        "active": False,
-        "components": [
-            STRETCH,
-            {"type": "Image", "color": "#0b0820b8"},
-            {"type": "CanvasGroup"},
-            {"type": "Animator", "controller": "anim/panel.json", "unscaledTime": True},
-            # Back on the open question is "Not now".
-            {"type": "BackClicks", "button": "#Panel/Stay:Button"},
-        ],
-        "children": [
-            {"name": "Card", "components": [rect(920, 820), {"type": "Image", "sprite": "sprites/ui/panel.svg"}]},
-            {"name": "Title", "transform": at(220), "components": [rect(820, 240)] + label("quit_question", 84, "#ffd84a", bold=True)},
-            button("Stay", 0, "sprites/ui/button_green.svg", "ClickStay", "no"),
-            button("Leave", -220, "sprites/ui/button_grey.svg", "ClickLeave", "quit_leave"),
-        ],
-    }
-    return {
-        "name": "Quit",
-        "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                       {"type": "QuitQuestion", "goPanel": "#Panel"}],
-        "children": [panel],
-    }
+    panel = ui("Panel", [
+        stretch(),
+        image(color="#0b0820b8"),
+        {"type": "CanvasGroup"},
+        {"type": "Animator", "controller": "anim/panel.json", "unscaledTime": True},
+        # Back on the open question is "Not now".
+        back_clicks("#Panel/Stay:Button"),
+    ], active=False, children=[
+        ui("Card", [rect(920, 820), image("sprites/ui/panel.svg")]),
+        ui("Title", [rect(820, 240), label(84, "#ffd84a", bold=True, wrap=True), text_code("quit_question")], (0, 220)),
+        button("Stay", 0, "sprites/ui/button_green.svg", "ClickStay", "no"),
+        button("Leave", -220, "sprites/ui/button_grey.svg", "ClickLeave", "quit_leave"),
+    ])
+    return ui("Quit", [stretch(), {"type": "QuitQuestion", "goPanel": "#Panel"}], children=[panel])
 
 
 def main():

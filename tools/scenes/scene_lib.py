@@ -122,6 +122,31 @@ def booth_hud(controller, overrides=None):
     return {"prefab": "prefabs/hud.json", "overrides": dict({"PauseButton": pause}, **(overrides or {}))}
 
 
+def booth_hud_on(holder, controller, overrides=None):
+    """booth_hud() for a booth whose controller sits on the object `holder` rather than "Booth"."""
+    pause = {"components": [{"type": "Button", "onClick": {"target": f"#{holder}:{controller}", "handler": "Pausar",
+                                                           "arg": True}}]}
+    return {"prefab": "prefabs/hud.json", "overrides": dict({"PauseButton": pause}, **(overrides or {}))}
+
+
+def time_hud(sprite_folder):
+    """A booth's "TimeHud": the time bar across the top of the screen (track, fill the booth empties, and a
+    clock at its left end), its pictures bar_track.svg, bar_fill.svg and clock.svg from `sprite_folder`."""
+    def image(file, **extra):
+        return dict({"type": "Image", "sprite": sprite_folder + file}, **extra, raycastTarget=False)
+    return obj("TimeHud", comps=[{"type": "Canvas", "sortingOrder": 5}, {"type": "RectTransform"}], children=[
+        obj("Bar", pos=(70, -145, 0), comps=[
+            {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 0.5], "sizeDelta": [-340, 96]},
+            image("bar_track.svg")], children=[
+            obj("Fill", comps=[{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-28, -28]},
+                               image("bar_fill.svg", fillMethod=1, fillAmount=1)]),
+            obj("Clock", pos=(30, 0, 0), comps=[
+                {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "sizeDelta": [130, 130]},
+                image("clock.svg")]),
+        ]),
+    ])
+
+
 def dumps(data):
     """The JSON text of a scene as every generated file holds it: one-space indent, keys in the order built."""
     return json.dumps(data, indent=1, ensure_ascii=False)
@@ -134,3 +159,97 @@ def write(relative, header, data):
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(header + dumps(data) + "\n")
     print("wrote", relative)
+
+
+# -------------------------------------------------------------------------------- interface pieces
+# Canvas units are those of the 1125 × 2436 reference screen; a position is the offset of an element's
+# pivot from its anchor point. Fields a helper is not given stay out of the file (the component's default).
+CENTRE = (0.5, 0.5)
+
+
+def rect(w, h, anchor=None, pivot=None):
+    """A RectTransform of w × h units; anchor (x, y) pins both anchors to that point of the parent."""
+    r = {"type": "RectTransform"}
+    if anchor is not None:
+        r["anchorMin"], r["anchorMax"] = list(anchor), list(anchor)
+    r["sizeDelta"] = [w, h]
+    if pivot is not None:
+        r["pivot"] = list(pivot)
+    return r
+
+
+def stretch(dw=0, dh=0):
+    """A RectTransform that fills its parent, its size grown by (dw, dh) units (negative values inset it)."""
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [dw, dh]}
+
+
+def image(sprite=None, color=None, raycast=True, **extra):
+    """An Image: a sprite (assets path), a tint, and raycastTarget false when it must not take presses."""
+    c = {"type": "Image"}
+    if sprite:
+        c["sprite"] = sprite
+    if color:
+        c["color"] = color
+    if not raycast:
+        c["raycastTarget"] = False
+    c.update(extra)
+    return c
+
+
+def label(size, color, *, bold=None, wrap=None, text=None, **extra):
+    """A centred Label of font size `size`; bold, wrap and a fixed text only when given."""
+    c = {"type": "Label", "fontSize": size}
+    if bold is not None:
+        c["bold"] = bold
+    c.update({"color": color, "alignment": 4})
+    if wrap is not None:
+        c["wrap"] = wrap
+    if text is not None:
+        c["text"] = text
+    c.update(extra)
+    return c
+
+
+def text_code(code=None):
+    """The SetText that writes the text table's entry `code` into the object's label."""
+    return {"type": "SetText", "textCode": code} if code else {"type": "SetText"}
+
+
+def click(target, handler, arg=None, **extra):
+    """A Button whose press calls `handler` (with `arg` when given) on the component `target` ("#Path:Type")."""
+    on = {"target": target, "handler": handler}
+    if arg is not None:
+        on["arg"] = arg
+    return dict({"type": "Button", "onClick": on}, **extra)
+
+
+def ui(name, comps, pos=None, children=None, *, active=None, rot=None):
+    """An interface object at pos (x, y) from its anchor, turned by rot degrees when given."""
+    return obj(name, pos=None if pos is None else (pos[0], pos[1], 0), rot=None if rot is None else (0, 0, rot),
+               comps=comps, children=children, active=active)
+
+
+def caption(code, size, *, inset=(-70, -30), color="#ffffff"):
+    """A button's "Caption": one line of bold text from the text table, filling the button less `inset`."""
+    return ui("Caption", [stretch(*inset), label(size, color, bold=True, wrap=False), text_code(code)])
+
+
+def text_button(name, pos, size, sprite, on_click, code, font, *, anchor=None, before=(), after=()):
+    """A sprite button of `size` at `pos` with its caption; `on_click` is a click(); `before` components go
+    ahead of its RectTransform (a KeyPress), `after` ones behind its Button."""
+    comps = [*before, rect(*size, anchor=anchor), image(sprite), on_click, *after]
+    return ui(name, comps, pos, children=[caption(code, font)])
+
+
+def panel_backdrop(color, controller, *, unscaled=False):
+    """The first components of a full-screen panel: a tinted backdrop that takes every press, a CanvasGroup
+    for its fades and the Animator that opens and closes it (unscaled: it plays while time is stopped)."""
+    anim = {"type": "Animator", "controller": controller}
+    if unscaled:
+        anim["unscaledTime"] = True
+    return [stretch(), image(color=color), {"type": "CanvasGroup"}, anim]
+
+
+def back_clicks(button):
+    """Back (Escape, a phone's back button) presses `button` ("#Path:Button") while its panel shows."""
+    return {"type": "BackClicks", "button": button}

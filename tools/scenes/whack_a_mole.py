@@ -195,22 +195,6 @@ def booth():
         audio_error="audio/topos/error.wav")])
 
 
-def time_hud():
-    def image(file, **extra):
-        return dict({"type": "Image", "sprite": "sprites/topos/" + file}, **extra, raycastTarget=False)
-    return obj("TimeHud", comps=[{"type": "Canvas", "sortingOrder": 5}, {"type": "RectTransform"}], children=[
-        obj("Bar", pos=(70, -145, 0), comps=[
-            {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 0.5], "sizeDelta": [-340, 96]},
-            image("bar_track.svg")], children=[
-            obj("Fill", comps=[{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-28, -28]},
-                               image("bar_fill.svg", fillMethod=1, fillAmount=1)]),
-            obj("Clock", pos=(30, 0, 0), comps=[
-                {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "sizeDelta": [130, 130]},
-                image("clock.svg")]),
-        ]),
-    ])
-
-
 def scene():
     return {"objects": [
         {"prefab": "prefabs/services.json"},
@@ -225,7 +209,7 @@ def scene():
         holes(),
         key_cursor(),
         booth(),
-        time_hud(),
+        scene_lib.time_hud("sprites/topos/"),
         scene_lib.booth_hud("Ctrl_JuegoTopos"),
     ]}
 

@@ -22,6 +22,9 @@ using namespace jp;
 
 namespace {
 bool TagOf(Collider* c, const char* tag) { return c && c->gameObject() && c->gameObject()->CompareTag(tag); }
+
+// The kick: 2500 along the view, 1200 per inch of drag across and up.
+constexpr DragBallLaw kKick{2500.0f, 1200.0f};
 }  // namespace
 
 // -------------------------------------------------------------------------------------------- keeper
@@ -71,18 +74,10 @@ void Ctrl_BolaPortero::OnMouseDown() {
     booth->TakePress(glm::vec3(Input::mousePosition(), 0));
     return;
   }
-  BeginDrag(glm::vec3(Input::mousePosition(), 0));
+  DragBall::OnMouseDown();
 }
 
-void Ctrl_BolaPortero::BeginDrag(glm::vec3 from) {
-  vPosIniDrag = from;
-  pulsado = true;
-}
-
-void Ctrl_BolaPortero::Update() {
-  if (!pulsado || !Input::GetMouseButtonUp()) return;
-  pulsado = false;
-  glm::vec3 vPosDif = glm::vec3(Input::mousePosition(), 0) - vPosIniDrag;
+void Ctrl_BolaPortero::Thrown(glm::vec3 vPosDif) {
   if (Ctrl_JuegoPortero* booth = Ctrl_JuegoPortero::Instance.get()) booth->DispararBola(vPosDif);
 }
 
@@ -200,18 +195,11 @@ bool Ctrl_JuegoPortero::BallInFlight() const {
 void Ctrl_JuegoPortero::DispararBola(glm::vec3 vPosDif) {
   if (!iniciado || !pfBola || !pfBola->activeSelf()) return;
   AudioManager::PlayEffect(audio_disparo);
-  GameObject* bola = Instantiate(pfBola.get(), pfBola->transform().position(), pfBola->transform().rotation());
-  bola->SetActive(true);
-  if (auto* c = bola->GetComponent<SphereCollider>()) c->isTrigger = false;
-  if (auto* rb = bola->GetComponent<Rigidbody>()) {
-    rb->isKinematic = false;
-    glm::vec3 forward = Camera::main() ? Camera::main()->transform().forward() : glm::vec3(0, 0, 1);
-    float dpi = Screen::dpi() > 0 ? Screen::dpi() : 1.0f;
-    rb->AddForce(forward * 2500.0f + glm::vec3(vPosDif.x * 1200 / dpi, vPosDif.y * 1200 / dpi, 0), ForceMode::Force);
+  glm::vec3 forward = Camera::main() ? Camera::main()->transform().forward() : glm::vec3(0, 0, 1);
+  GameObject* bola = ThrowClone(*pfBola, forward, vPosDif, kKick, "Ctrl_JuegoPortero");
+  // The kick's spin, by the side the drag went.
+  if (auto* rb = bola->GetComponent<Rigidbody>())
     rb->AddTorque(vPosDif.x > 0 ? glm::vec3(0, -450, 200) : glm::vec3(0, 450, 200), ForceMode::Force);
-  } else {
-    Debug::LogWarning("Ctrl_JuegoPortero: the ball has no rigid body to kick");
-  }
   pfBola->SetActive(false);
   if (returningBall) returningBall->SetActive(true);
   StartRoutine(PostDisparar());

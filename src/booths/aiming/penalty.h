@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "booths/throwing/drag_ball.h"
 #include "frame/juego.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
@@ -39,29 +40,26 @@ public:
 };
 
 // The ball: turns a drag that began on it into a kick and tells the booth about goals.
-class Ctrl_BolaPortero : public jp::Component {
+class Ctrl_BolaPortero : public DragBall {
 public:
   jp::Ref<jp::GameObject> partGol;  // goal effect, shown when this ball scores
 
-  // Records where a press on the ball began.
+  // A press on the waiting ball begins a drag; one on a kicked ball goes to the booth (TakePress).
   void OnMouseDown() override;
-  // On the release of a press that began here, hands the drag (screen pixels) to the booth.
-  void Update() override;
   // Goal mouth ("porteria") and the gap between the keeper's legs ("cano").
   void OnTriggerEnter(jp::Collider* other) override;
   void Reflect(jp::Reflector& r) override;
-
-  // Takes over a drag whose press began elsewhere at pointer position from (screen pixels).
-  void BeginDrag(glm::vec3 from);
 
   // This ball has scored.
   bool Scored() const { return gol; }
   // This ball passed between the keeper's legs before scoring.
   bool ScoredDouble() const { return doble; }
 
+protected:
+  // Hands the drag (screen pixels, z 0) to the booth's DispararBola.
+  void Thrown(glm::vec3 vPosDif) override;
+
 private:
-  glm::vec3 vPosIniDrag{0.0f};
-  bool pulsado = false;
   bool gol = false;
   bool doble = false;
 };

@@ -12,7 +12,6 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/anim/animator.h"
-#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
@@ -24,7 +23,8 @@ using namespace jp;
 namespace {
 float SignedDegrees(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
 
-float Dpi() { return Screen::dpi() > 0 ? Screen::dpi() : 1.0f; }
+// The drag throw: 1500 along the aim, 400 per inch of drag across and up.
+constexpr DragBallLaw kDragThrow{1500.0f, 400.0f};
 }  // namespace
 
 // ----------------------------------------------------------------------------------------------- can
@@ -48,15 +48,7 @@ Routine Ctrl_Tarro::ComprobarDerribado() {
 
 // ---------------------------------------------------------------------------------------------- ball
 
-void Ctrl_BolaTarros::OnMouseDown() {
-  vPosIniDrag = glm::vec3(Input::mousePosition(), 0);
-  pulsado = true;
-}
-
-void Ctrl_BolaTarros::Update() {
-  if (!pulsado || !Input::GetMouseButtonUp()) return;
-  pulsado = false;
-  glm::vec3 vPosDif = glm::vec3(Input::mousePosition(), 0) - vPosIniDrag;
+void Ctrl_BolaTarros::Thrown(glm::vec3 vPosDif) {
   if (Ctrl_JuegoTarros* booth = Ctrl_JuegoTarros::Instance.get()) booth->DispararBola(vPosDif);
 }
 
@@ -120,7 +112,7 @@ void Ctrl_JuegoTarros::Update() {
     }
   } else if (pulsado && iniciado && camara) {
     glm::vec2 p = Input::mousePosition();
-    float k = 30.0f / Dpi();
+    float k = 30.0f / DpiOrOne();
     glm::vec3 e = camara->transform().localEulerAngles();
     float tilt = SignedDegrees(e.x + k * (vPosAnt.y - p.y));
     float turn = SignedDegrees(e.y + k * (p.x - vPosAnt.x));
@@ -205,17 +197,8 @@ void Ctrl_JuegoTarros::DispararBola(glm::vec3 vPosDif) {
   if (!iniciado || numBolasCont < 1 || !pfBola) return;
   numBolasCont -= 1;
   ActualizarNumBolas();
-  GameObject* bola = Instantiate(pfBola.get(), pfBola->transform().position(), pfBola->transform().rotation());
-  bola->SetActive(true);
-  if (auto* c = bola->GetComponent<SphereCollider>()) c->isTrigger = false;
-  if (auto* rb = bola->GetComponent<Rigidbody>()) {
-    rb->isKinematic = false;
-    glm::vec3 forward = camara ? camara->transform().forward() : glm::vec3(0, 0, 1);
-    rb->AddForce(forward * 1500.0f + glm::vec3(vPosDif.x * 400 / Dpi(), vPosDif.y * 400 / Dpi(), 0),
-                 ForceMode::Force);
-  } else {
-    Debug::LogWarning("Ctrl_JuegoTarros: the ball has no rigid body to throw");
-  }
+  glm::vec3 forward = camara ? camara->transform().forward() : glm::vec3(0, 0, 1);
+  GameObject* bola = ThrowClone(*pfBola, forward, vPosDif, kDragThrow, "Ctrl_JuegoTarros");
   pfBola->SetActive(false);
   StartRoutine(PostDisparar());
   lBolasTiradas.push_back(bola);

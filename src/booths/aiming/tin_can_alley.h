@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "booths/throwing/drag_ball.h"
 #include "frame/juego.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
@@ -40,17 +41,11 @@ private:
   glm::vec3 vPosIni{0.0f};
 };
 
-// The ball: a press that begins on it and is released throws a ball by the drag.
-class Ctrl_BolaTarros : public jp::Component {
-public:
-  // Records where the press began (screen pixels).
-  void OnMouseDown() override;
-  // On the release of a press that began here, hands the drag (screen pixels, z 0) to the booth.
-  void Update() override;
-
-private:
-  glm::vec3 vPosIniDrag{0.0f};
-  bool pulsado = false;
+// The ball: a drag that begins on it, the waiting ball or a thrown one, throws the waiting ball.
+class Ctrl_BolaTarros : public DragBall {
+protected:
+  // Hands the drag (screen pixels, z 0) to the booth's DispararBola.
+  void Thrown(glm::vec3 vPosDif) override;
 };
 
 // The booth controller: towers by round, the balls of each tower, the camera drag, the needle shot, the

@@ -140,22 +140,36 @@ bool ParseLayout(const ReadAt& read, size_t total, AudioClip::Layout& out, std::
   return false;
 }
 
-// The data chunk's samples as 16-bit stereo at the mix rate. Linear interpolation is enough for the
-// effects and loops the game ships; they are authored near 48 kHz.
-std::vector<int16_t> DecodeData(const unsigned char* d, const AudioClip::Layout& L) {
+// Input frames [first, last] that output frames [from, from + n) are made of (every output frame reads
+// its frame and the next, clamped to the end).
+void InputSpan(const AudioClip::Layout& L, size_t from, size_t n, size_t& first, size_t& last) {
   const size_t inFrames = L.dataSize / size_t(L.blockAlign);
-  const size_t outFrames = OutputFrames(inFrames, L.rate);
+  if (L.rate == kMixRate) {
+    first = from;
+    last = from + n - 1;
+    return;
+  }
+  const double step = double(L.rate) / kMixRate;
+  first = std::min(size_t(double(from) * step), inFrames - 1);
+  last = std::min(size_t(double(from + n - 1) * step) + 1, inFrames - 1);
+}
+
+// Output frames [from, from + n) of the data chunk as 16-bit stereo at the mix rate, from d, which holds
+// the input frames from input frame `base` on. Any range gives the same samples as the whole file at once.
+// Linear interpolation is enough for the effects and loops the game ships; they are authored near 48 kHz.
+void DecodeRange(const unsigned char* d, size_t base, const AudioClip::Layout& L, size_t from, size_t n, int16_t* out) {
+  const size_t inFrames = L.dataSize / size_t(L.blockAlign);
   const int bytes = L.bits / 8;
   auto frameAt = [&](size_t i, float& l, float& r) {
-    const unsigned char* fr = d + i * size_t(L.blockAlign);
+    const unsigned char* fr = d + (i - base) * size_t(L.blockAlign);
     l = ReadSample(fr, L.isFloat, L.bits);
     r = L.channels == 2 ? ReadSample(fr + bytes, L.isFloat, L.bits) : l;
     if (!std::isfinite(l)) l = 0;
     if (!std::isfinite(r)) r = 0;
   };
-  std::vector<int16_t> out(outFrames * 2);
   const double step = double(L.rate) / kMixRate;
-  for (size_t i = 0; i < outFrames; ++i) {
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = from + k;
     float l, r;
     if (L.rate == kMixRate) {
       frameAt(i, l, r);
@@ -170,9 +184,16 @@ std::vector<int16_t> DecodeData(const unsigned char* d, const AudioClip::Layout&
       l = la + (lb - la) * t;
       r = ra + (rb - ra) * t;
     }
-    out[i * 2] = Quantize(l);
-    out[i * 2 + 1] = Quantize(r);
+    out[k * 2] = Quantize(l);
+    out[k * 2 + 1] = Quantize(r);
   }
+}
+
+// The whole data chunk's samples as 16-bit stereo at the mix rate.
+std::vector<int16_t> DecodeData(const unsigned char* d, const AudioClip::Layout& L) {
+  const size_t outFrames = OutputFrames(L.dataSize / size_t(L.blockAlign), L.rate);
+  std::vector<int16_t> out(outFrames * 2);
+  if (outFrames) DecodeRange(d, 0, L, 0, outFrames, out.data());
   return out;
 }
 
@@ -294,17 +315,32 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& fullPath, std::str
   return clip;
 }
 
+bool AudioClip::DecodeFrames(std::ifstream& in, size_t from, size_t n, int16_t* out) const {
+  JP_ASSERT(fromFile_, "only a clip read from a file decodes ranges");
+  JP_ASSERT(from + n <= size_t(frames_), "frames past the clip's end");
+  if (n == 0) return true;
+  size_t first = 0, last = 0;
+  InputSpan(layout_, from, n, first, last);
+  std::vector<unsigned char> data((last - first + 1) * size_t(layout_.blockAlign));
+  if (!in.is_open()) in.open(path, std::ios::binary);
+  in.clear();
+  in.seekg(std::streamoff(layout_.dataOffset + first * size_t(layout_.blockAlign)));
+  if (!in || !in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()))) return false;
+  DecodeRange(data.data(), first, layout_, from, n, out);
+  return true;
+}
+
 void AudioClip::Decode() const {
-  std::vector<unsigned char> data(layout_.dataSize);
-  std::ifstream in(path, std::ios::binary);
-  if (in) in.seekg(std::streamoff(layout_.dataOffset));
-  if (in && in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()))) {
-    pcm_ = DecodeData(data.data(), layout_);
-  } else {
-    Debug::LogWarning(path + ": the sound file can no longer be read; it plays as silence");
-    pcm_.clear();
+  // In pieces straight into the samples: the file's bytes are never all in memory beside them.
+  constexpr size_t kPiece = 16384;
+  pcm_.assign(size_t(frames_) * 2, 0);  // the length the game was told at load time
+  std::ifstream in;
+  for (size_t from = 0; from < size_t(frames_); from += kPiece) {
+    if (!DecodeFrames(in, from, std::min(kPiece, size_t(frames_) - from), pcm_.data() + from * 2)) {
+      Debug::LogWarning(path + ": the sound file can no longer be read; from there on it plays as silence");
+      break;
+    }
   }
-  pcm_.resize(size_t(frames_) * 2, 0);  // the length the game was told at load time
 }
 
 SampleView AudioClip::samples() const {

@@ -1,9 +1,11 @@
 #pragma once
-// A sound: a WAV file read at load time only as far as its header, its samples decoded the first time
-// they are heard and kept as 16-bit stereo at the mixer rate (a silent run never decodes a clip). The
-// browser build ships Ogg Vorbis twins of its WAV files, decoded when loaded.
+// A sound: a WAV file read at load time only as far as its header. A short one (an effect) is decoded the
+// first time it is heard and kept as 16-bit stereo at the mixer rate; a long one (music) is streamed, a few
+// blocks at a time (clip_stream.h). A silent run never decodes a clip. The browser build ships Ogg Vorbis
+// twins of its WAV files, decoded when loaded.
 #include <atomic>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -16,6 +18,8 @@ namespace jp {
 
 // Rate of every clip and of the output, in frames (stereo sample pairs) per second.
 inline constexpr int kMixRate = 48000;
+// A clip read from a file that lasts longer than this many seconds is streamed rather than kept decoded.
+inline constexpr double kStreamFromSeconds = 4;
 
 // Read-only interleaved stereo samples in [-1, 1], over either storage a clip may hold. Valid while the
 // clip lives.
@@ -83,6 +87,12 @@ public:
   void Prepare() const { (void)samples(); }
   // Whether the samples are in memory yet.
   bool decoded() const { return decoded_.load(std::memory_order_acquire); }
+  // Whether a real device plays this clip from a stream instead of its decoded samples (a long WAV file).
+  bool streamed() const { return fromFile_ && length() > kStreamFromSeconds; }
+  // Decodes frames [from, from + n) into out (2 * n samples, as samples() would hold them), reading the
+  // clip's file through in (opened on first use; the caller keeps it between calls). False when the file
+  // can no longer be read there. Any thread; one stream per thread.
+  bool DecodeFrames(std::ifstream& in, size_t from, size_t n, int16_t* out) const;
   // The file name without folders and extension.
   const std::string& name() const { return name_; }
 

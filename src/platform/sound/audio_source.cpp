@@ -4,6 +4,7 @@
 
 #include "platform/core/debug.h"
 #include "platform/core/reflect.h"
+#include "platform/sound/clip_stream.h"
 #include "platform/sound/voice_table.h"
 
 namespace jp {
@@ -37,14 +38,23 @@ void AudioSource::Play() {
     return;
   }
   std::shared_ptr<const AudioClip> c = clip;
-  if (VoiceTable::Get().audible()) c->Prepare();
-  VoiceTable::Get().With(slot_, [&](Voice& v) {
+  VoiceTable& table = VoiceTable::Get();
+  const bool resume = table.With(slot_, [&](Voice& v) { return v.playing && v.paused && v.clip == c; });
+  // On a real device the samples are made ready here, so that the device thread never decodes: an
+  // effect at once, music as a stream whose first blocks are decoded now and the rest by its feeder.
+  std::shared_ptr<ClipStream> stream;
+  if (table.audible() && !resume) {
+    if (c->streamed()) stream = ClipStream::Start(c, 0, loop);
+    else c->Prepare();
+  }
+  table.With(slot_, [&](Voice& v) {
     PushFields(v);
     if (v.playing && v.paused && v.clip == c) {
       v.paused = false;
       return;
     }
     v.clip = std::move(c);
+    v.stream = std::move(stream);
     v.position = 0;
     v.gain = v.volume;  // a start needs no ramp: the clip begins where it was authored to
     v.playing = true;
@@ -80,11 +90,14 @@ float AudioSource::time() const {
 
 void AudioSource::SetTime(float seconds) {
   std::shared_ptr<const AudioClip> c = clip;
-  VoiceTable::Get().With(slot_, [&](Voice& v) {
+  std::shared_ptr<ClipStream> stream = VoiceTable::Get().With(slot_, [&](Voice& v) {
     if (!v.clip) v.clip = std::move(c);
     int n = v.clip ? v.clip->frames() : 0;
     v.position = std::clamp(double(seconds) * kMixRate, 0.0, double(std::max(0, n - 1)));
+    if (v.stream) v.stream->SetPlayhead(v.position, v.loop);
+    return v.stream;
   });
+  if (stream) stream->Refill(2);  // the blocks at the new place, before the device gets there
 }
 
 void AudioSource::Reflect(Reflector& r) {

@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sound/clip_stream.h"
+
 namespace jp {
 namespace {
 
 inline float Sample(const float* s, int i) { return s[i]; }
 inline float Sample(const int16_t* s, int i) { return float(s[i]) * (1.0f / 32768.0f); }
+inline float Sample(ClipStream::Window& s, int i) { return s[i]; }
 
 // Mixes one voice into out (may be null) and advances it; s is read only when out is set.
-template <class T>
-void MixOne(Voice& v, const T* s, int n, float* out, int frames) {
+template <class S>
+void MixOne(Voice& v, S&& s, int n, float* out, int frames) {
   const double step = std::max(0.0f, v.pitch);
   const float rampStep = 1.0f / float(kVolumeRampFrames);
   double pos = v.position;
@@ -51,7 +54,8 @@ void MixOne(Voice& v, const T* s, int n, float* out, int frames) {
   v.gain = gain;
 }
 
-// Advancing alone never needs the samples, so a silent run never decodes a clip.
+// Advancing alone never needs the samples, so a silent run never decodes a clip; a streamed clip is read
+// only through its voice's stream.
 void MixOne(Voice& v, float* out, int frames) {
   const AudioClip* clip = v.clip.get();
   const int n = clip ? clip->frames() : 0;
@@ -60,7 +64,17 @@ void MixOne(Voice& v, float* out, int frames) {
     v.position = 0;
     return;
   }
-  if (!out) return MixOne<float>(v, nullptr, n, nullptr, frames);
+  if (!out) return MixOne(v, static_cast<const float*>(nullptr), n, nullptr, frames);
+  if (clip->streamed()) {
+    // Without a stream (played before the device opened) it is heard as silence and keeps its time.
+    if (!v.stream) return MixOne(v, static_cast<const float*>(nullptr), n, nullptr, frames);
+    {
+      ClipStream::Window window(*v.stream);
+      MixOne(v, window, n, out, frames);
+    }
+    v.stream->SetPlayhead(v.position, v.loop);
+    return;
+  }
   const SampleView s = clip->samples();
   if (s.floatData()) MixOne(v, s.floatData(), n, out, frames);
   else MixOne(v, s.pcmData(), n, out, frames);

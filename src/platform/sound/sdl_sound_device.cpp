@@ -8,6 +8,7 @@
 
 #include "platform/core/run_options.h"
 
+#include "platform/sound/clip_stream.h"
 #include "platform/sound/sound_device.h"
 #include "platform/sound/voice_table.h"
 
@@ -55,6 +56,7 @@ public:
     if (device_) {
       SDL_CloseAudioDevice(device_);
       VoiceTable::Get().SetAudible(false);
+      ClipStream::StopFeeder();
     }
     if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/booth_fixture.h"
 #include "../common/headless_game.h"
 
 #include <algorithm>
@@ -26,7 +27,6 @@
 using namespace jp;
 
 namespace {
-constexpr double kFrame = 1.0 / 60;
 
 // One finger: a tap (down, then up the next frame) or a hold that follows `at` until let go.
 class Finger : public Module {
@@ -56,18 +56,15 @@ private:
 };
 
 // The real claw scene, headless.
-class Gancho : public ::testing::Test {
+class Gancho : public jp::test::BoothFixture {
 protected:
   void SetUp() override {
-    jp::test::StartHeadlessServices();
-    std::string err;
-    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
-    jp::test::InstallHeadlessBackends(engine, loader);
+    StartBooth(7);  // each test seeds again as it enters
     finger = engine.AddModule(std::make_unique<Finger>());
   }
   void TearDown() override {
     Ctrl_JuegoGancho::Instance = nullptr;
-    jp::test::StopHeadlessServices();
+    BoothFixture::TearDown();
   }
   void Enter(int tickets, uint32_t seed = 7) {
     Random::InitState(seed);
@@ -77,9 +74,6 @@ protected:
     Frames(60);  // the pile falls in and settles
     m = Ctrl_JuegoGancho::Instance.get();
     ASSERT_NE(m, nullptr);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
   }
   std::optional<glm::vec2> ScreenPoint(GameObject* o) {
     std::vector<Module*> order;
@@ -166,8 +160,6 @@ protected:
     Frames(2);
   }
 
-  Engine engine;
-  SceneLoader loader{JP_SOURCE_ROOT};
   Finger* finger = nullptr;
   Ctrl_JuegoGancho* m = nullptr;
 };

@@ -183,15 +183,13 @@ private:
 bool AddScript(Engine& engine, const json& script, const std::string& file, bool followScreen, std::string& error);
 
 bool LoadScript(Engine& engine, const std::string& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(file, text)) {
     error = "--script: cannot open " + file;
     return false;
   }
   json script;
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!ParseJsonText(text.str(), "--script " + file, script, error)) return false;
+  if (!ParseJsonText(text, "--script " + file, script, error)) return false;
   return AddScript(engine, script, "--script " + file, true, error);
 }
 

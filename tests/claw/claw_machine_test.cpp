@@ -75,14 +75,7 @@ protected:
     m = Ctrl_JuegoGancho::Instance.get();
     ASSERT_NE(m, nullptr);
   }
-  std::optional<glm::vec2> ScreenPoint(GameObject* o) {
-    std::vector<Module*> order;
-    for (auto& mod : engine.modules()) order.push_back(mod.get());
-    std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
-    for (Module* mod : order)
-      if (auto p = mod->ScreenPointOf(o)) return p;
-    return std::nullopt;
-  }
+  std::optional<glm::vec2> ScreenPoint(GameObject* o) { return engine.ScreenPointOf(o); }
   void Tap(const char* path) {
     GameObject* o = engine.FindPath(path);
     ASSERT_NE(o, nullptr) << path;

@@ -470,14 +470,12 @@ std::shared_ptr<AnimatorController> AnimatorController::FromText(const std::stri
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::Load(const std::string& fullPath, std::string& error) {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(fullPath, text)) {
     error = fullPath + ": cannot open the animator controller";
     return nullptr;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto c = FromText(ss.str(), fullPath, error);
+  auto c = FromText(text, fullPath, error);
   if (c) c->path = fullPath;
   return c;
 }

@@ -46,14 +46,7 @@ protected:
     button = engine.FindPath("BoxHud/PunchButton");
     ASSERT_NE(button, nullptr);
   }
-  std::optional<glm::vec2> ScreenPoint(GameObject* o) {
-    std::vector<Module*> order;
-    for (auto& m : engine.modules()) order.push_back(m.get());
-    std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
-    for (Module* m : order)
-      if (auto p = m->ScreenPointOf(o)) return p;
-    return std::nullopt;
-  }
+  std::optional<glm::vec2> ScreenPoint(GameObject* o) { return engine.ScreenPointOf(o); }
   // A real press and release on an object, two frames.
   void Press(GameObject* o) {
     auto p = ScreenPoint(o);

@@ -417,12 +417,7 @@ TEST_F(Disparos, ABotAimingWithRealDragsPlaysToTheEndAndIsPaidTheLadderAndTheRec
   EXPECT_EQ(Time::timeScale(), 0.0f);
   EXPECT_EQ(engine.FindPath("Hud/Tutorial/Text")->GetComponent<Label>()->text.substr(0, 20), "Drag to aim the rifl");
   // The tutorial's button, pressed where it is on screen.
-  std::vector<Module*> order;
-  for (auto& m : engine.modules()) order.push_back(m.get());
-  std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
-  std::optional<glm::vec2> ok;
-  for (Module* m : order)
-    if (!ok) ok = m->ScreenPointOf(engine.FindPath("Hud/Tutorial/Ok"));
+  std::optional<glm::vec2> ok = engine.ScreenPointOf(engine.FindPath("Hud/Tutorial/Ok"));
   ASSERT_TRUE(ok.has_value());
   finger->down = *ok;
   Frames(1);

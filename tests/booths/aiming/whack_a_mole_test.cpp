@@ -73,14 +73,7 @@ protected:
     return n;
   }
   // Where an object is on screen, asked of the modules in the order presses are offered (interface first).
-  std::optional<glm::vec2> ScreenPoint(GameObject* o) {
-    std::vector<Module*> order;
-    for (auto& m : engine.modules()) order.push_back(m.get());
-    std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
-    for (Module* m : order)
-      if (auto p = m->ScreenPointOf(o)) return p;
-    return std::nullopt;
-  }
+  std::optional<glm::vec2> ScreenPoint(GameObject* o) { return engine.ScreenPointOf(o); }
   // A real press on an object (a hole's collider, a button), as the player's thumb would make it.
   void Press(GameObject* o) {
     auto p = ScreenPoint(o);

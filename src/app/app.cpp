@@ -77,23 +77,22 @@ const char* kUsage =
     "  --check-scenes        check every shipped scene and prefab file, then exit\n"
     "  --help, --version\n";
 
-bool ParseInt(const std::string& s, long long& out) {
+// Converts the whole of s with convert (a std::sto... call); false when anything is left over or it throws.
+template <class T, class Convert>
+bool ParseWhole(const std::string& s, T& out, Convert convert) {
   try {
     size_t n = 0;
-    out = std::stoll(s, &n);
+    out = convert(s, &n);
     return n == s.size();
   } catch (...) {
     return false;
   }
 }
+bool ParseInt(const std::string& s, long long& out) {
+  return ParseWhole(s, out, [](const std::string& t, size_t* n) { return std::stoll(t, n); });
+}
 bool ParseDouble(const std::string& s, double& out) {
-  try {
-    size_t n = 0;
-    out = std::stod(s, &n);
-    return n == s.size();
-  } catch (...) {
-    return false;
-  }
+  return ParseWhole(s, out, [](const std::string& t, size_t* n) { return std::stod(t, n); });
 }
 
 void CollectObjects(GameObject* o, json& out) {

@@ -403,6 +403,15 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std:
   const fs::path path = dataDir / kFileName;
   std::string why;
   bool damaged = false;
+  // The last resort: nothing of the file is used and the run keeps its settings in memory.
+  auto inMemory = [&](const std::string& state) {
+    impl = std::make_unique<Impl>();
+    impl->file = path;
+    impl->degraded = true;
+    Debug::LogError("Saved settings in " + path.string() + " " + state + " (" + why +
+                    "); this run keeps its settings in memory only");
+    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+  };
   const auto good = storage_detail::NewestGoodCopy(path);
   if (impl->OpenFile(path, false, why, damaged)) {
     if (!good || good->seq <= impl->seq) {
@@ -455,12 +464,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std:
     } else {
       why += "; and it could not be set aside: " + moveError;
     }
-    impl = std::make_unique<Impl>();
-    impl->file = path;
-    impl->degraded = true;
-    Debug::LogError("Saved settings in " + path.string() + " are unusable (" + why +
-                    "); this run keeps its settings in memory only");
-    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+    return inMemory("are unusable");
   }
 
   // Out of reach (permissions, locked, full disk, newer format): the file is left alone. Read what
@@ -476,12 +480,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std:
     impl->noticeKind = "readonly";  // told once, this run; there is nowhere to keep it
     return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
   }
-  impl = std::make_unique<Impl>();
-  impl->file = path;
-  impl->degraded = true;
-  Debug::LogError("Saved settings in " + path.string() + " cannot be opened (" + why +
-                  "); this run keeps its settings in memory only");
-  return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+  return inMemory("cannot be opened");
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::OpenExisting(const fs::path& file, std::string& why) {

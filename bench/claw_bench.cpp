@@ -102,11 +102,11 @@ public:
     SecurePrefs::SetInt("numTickets", 100);
     engine.FindPath("Hud/Lobby")->GetComponent<Ctrl_MenuGancho>()->ClickGancho();
     Frames(30);
-    Transform& carro = m->goGancho->transform();
+    Transform& carriage = m->goGancho->transform();
     // One frame's step is velMov (20) x 1/60 in these units: stop when within half a step.
     const float half = 20.0f / 60 / 2;
     for (int i = 0; i < 600; ++i) {
-      glm::vec3 c = carro.localPosition();
+      glm::vec3 c = carriage.localPosition();
       float dx = goal.x - c.x, dz = goal.y - c.z;
       bool ex = std::fabs(dx) > half, ez = std::fabs(dz) > half;
       Input::SetKey(Key::D, ex && dx > 0);

@@ -136,10 +136,12 @@ public:
   void Step(Kit& kit) override {
     auto* booth = static_cast<Ctrl_JuegoTarros*>(kit.booth);
     waited_ = booth->pfBola->activeSelf() ? waited_ + 1 : 0;
-    if (waited_ < 24 || kit.Busy() || booth->ObtFase() != 0 || !booth->ObtTorreAct()) return;
+    if (waited_ < 24 || kit.Busy() || booth->ControlPhase() != Ctrl_JuegoTarros::Phase::Buttons ||
+        !booth->CurrentTower())
+      return;
     Ctrl_Tarro* aim = nullptr;
-    for (auto* c : booth->ObtTorreAct()->GetComponentsInChildren<Ctrl_Tarro>())
-      if (!c->ObtDerribado() && (!aim || (c->gold && !aim->gold) ||
+    for (auto* c : booth->CurrentTower()->GetComponentsInChildren<Ctrl_Tarro>())
+      if (!c->KnockedOver() && (!aim || (c->gold && !aim->gold) ||
                                  (c->gold == aim->gold && c->transform().position().y < aim->transform().position().y)))
         aim = c;
     if (!aim) return;
@@ -236,7 +238,7 @@ public:
     if (waited_ < wait_ || kit.Busy()) return;
     Ctrl_Globo* aim = nullptr;
     for (auto& g : booth->lGlobos)
-      if (g && g->deOro && !g->explotado()) aim = g.get();
+      if (g && g->deOro && !g->burst()) aim = g.get();
     if (!aim) return;
     glm::vec3 t = aim->transform().position() + glm::vec3(N(2.0f), N(2.0f), 0);
     glm::vec2 from = kit.OnScreen(booth->pfDardo->transform().position());

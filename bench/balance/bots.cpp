@@ -10,14 +10,7 @@ using namespace jp;
 
 namespace balance {
 
-std::optional<glm::vec2> Kit::ScreenPointOf(GameObject* o) const {
-  std::vector<Module*> order;
-  for (auto& m : engine.modules()) order.push_back(m.get());
-  std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
-  for (Module* m : order)
-    if (auto p = m->ScreenPointOf(o)) return p;
-  return std::nullopt;
-}
+std::optional<glm::vec2> Kit::ScreenPointOf(GameObject* o) const { return engine.ScreenPointOf(o); }
 
 glm::vec2 Kit::OnScreen(glm::vec3 world) const {
   Camera* cam = Camera::main();

@@ -77,23 +77,22 @@ const char* kUsage =
     "  --check-scenes        check every shipped scene and prefab file, then exit\n"
     "  --help, --version\n";
 
-bool ParseInt(const std::string& s, long long& out) {
+// Converts the whole of s with convert (a std::sto... call); false when anything is left over or it throws.
+template <class T, class Convert>
+bool ParseWhole(const std::string& s, T& out, Convert convert) {
   try {
     size_t n = 0;
-    out = std::stoll(s, &n);
+    out = convert(s, &n);
     return n == s.size();
   } catch (...) {
     return false;
   }
 }
+bool ParseInt(const std::string& s, long long& out) {
+  return ParseWhole(s, out, [](const std::string& t, size_t* n) { return std::stoll(t, n); });
+}
 bool ParseDouble(const std::string& s, double& out) {
-  try {
-    size_t n = 0;
-    out = std::stod(s, &n);
-    return n == s.size();
-  } catch (...) {
-    return false;
-  }
+  return ParseWhole(s, out, [](const std::string& t, size_t* n) { return std::stod(t, n); });
 }
 
 void CollectObjects(GameObject* o, json& out) {
@@ -183,15 +182,13 @@ private:
 bool AddScript(Engine& engine, const json& script, const std::string& file, bool followScreen, std::string& error);
 
 bool LoadScript(Engine& engine, const std::string& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(file, text)) {
     error = "--script: cannot open " + file;
     return false;
   }
   json script;
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!ParseJsonText(text.str(), "--script " + file, script, error)) return false;
+  if (!ParseJsonText(text, "--script " + file, script, error)) return false;
   return AddScript(engine, script, "--script " + file, true, error);
 }
 
@@ -734,19 +731,26 @@ int Run(const Launch& launch, json* reportOut) {
   return EndRun(std::move(session), reportOut);
 }
 
-int Main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  Launch L;
+bool ReadCommandLine(const std::vector<std::string>& args, Launch& launch, int& exitCode) {
   std::string error, printed;
   bool exitNow = false;
-  if (!ParseCommandLine(args, L, error, exitNow, printed)) {
+  if (!ParseCommandLine(args, launch, error, exitNow, printed)) {
     std::fprintf(stderr, "jollyport: %s\n", error.c_str());
-    return 2;
+    exitCode = 2;
+    return false;
   }
   if (exitNow) {
     std::fputs(printed.c_str(), stdout);
-    return 0;
+    exitCode = 0;
+    return false;
   }
+  return true;
+}
+
+int Main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Launch L;
+  if (int code = 0; !ReadCommandLine(args, L, code)) return code;
   if (!L.saveArgs.empty()) return RunSaveCommand(L.saveArgs, L.options.dataDir, std::cout, std::cerr);
   return Run(L);
 }

@@ -25,6 +25,9 @@ struct Launch {
 // Reads the command line; false with a message naming the bad argument. help/version print and set exit.
 bool ParseCommandLine(const std::vector<std::string>& args, Launch& launch, std::string& error, bool& exitNow,
                       std::string& printed);
+// ParseCommandLine for a program's start: false when the program ends here, with its exit status in
+// exitCode, the message of a bad argument on standard error (2) or help or version on standard output (0).
+bool ReadCommandLine(const std::vector<std::string>& args, Launch& launch, int& exitCode);
 // The folder holding scenes/ and assets/: $JP_ROOT, else the source tree the program was built from.
 std::string DefaultRoot();
 // The user's data folder: $XDG_DATA_HOME/jollyport or ~/.local/share/jollyport.

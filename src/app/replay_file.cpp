@@ -158,15 +158,13 @@ bool WriteReplay(const std::string& file, const Replay& replay, std::string& err
 
 bool ReadReplay(const std::string& file, Replay& r, std::string& error) {
   const std::string where = "--replay " + file;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(file, text)) {
     error = where + ": cannot open the file";
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   json j;
-  if (!ParseJsonText(text.str(), where, j, error)) {
+  if (!ParseJsonText(text, where, j, error)) {
     error += " (the replay file is damaged)";
     return false;
   }

@@ -63,17 +63,8 @@ int WebMain(int argc, char** argv) {
     else
       args.push_back(a);
   }
-  std::string error, printed;
-  bool exitNow = false;
   bool testDrive = L.options.testDrive;
-  if (!ParseCommandLine(args, L, error, exitNow, printed)) {
-    std::fprintf(stderr, "jollyport: %s\n", error.c_str());
-    return 2;
-  }
-  if (exitNow) {
-    std::fputs(printed.c_str(), stdout);
-    return 0;
-  }
+  if (int code = 0; !ReadCommandLine(args, L, code)) return code;
   L.options.testDrive = testDrive;
   L.options.root = kGameFolder;
   if (!L.dataDirGiven) {

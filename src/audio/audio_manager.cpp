@@ -266,3 +266,7 @@ void AudioManager::ReleaseManualSourcesOfUnloadedScenes() {
 void AudioManager::PlayEffect(const Clip& clip) {
   if (AudioManager* am = Instance.get(); am && clip) am->PlaySound(clip, 1, true);
 }
+
+void AudioManager::Click() {
+  if (AudioManager* am = Instance.get()) am->PlayClick(1);
+}

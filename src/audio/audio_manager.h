@@ -44,6 +44,8 @@ public:
   // Plays clip once at volume 1 as an effect of the current scene through the manager in use; nothing when
   // there is no manager or no clip (the booths' own sounds).
   static void PlayEffect(const Clip& clip);
+  // The click of a button, as PlayEffect plays it (nothing when there is no manager).
+  static void Click();
   // Stops an effect of this manager (destroyed on the next frame); false when as is not one.
   bool StopSound(jp::AudioSource* as);
 

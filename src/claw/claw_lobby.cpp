@@ -13,12 +13,6 @@
 
 using namespace jp;
 
-namespace {
-void Click() {
-  if (AudioManager* am = AudioManager::Instance.get()) am->PlayClick(1);
-}
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------- lobby
 
 void Ctrl_MenuGancho::Reflect(Reflector& r) {
@@ -35,29 +29,29 @@ void Ctrl_MenuGancho::OnEnable() {
   if (txtNumTickets && gm) txtNumTickets->SetText(std::to_string(gm->ObtNumTickets()));
 }
 
-bool Ctrl_MenuGancho::Pagar() {
+bool Ctrl_MenuGancho::Pay() {
   GameManager* gm = GameManager::Instance.get();
   if (!gm) return false;
   if (gm->ObtNumTickets() < gm->ticketsParaGancho) {
     gm->MostrarSinTickets(true);
     return false;
   }
-  Click();
+  AudioManager::Click();
   gm->AddTickets(-gm->ticketsParaGancho);
   return true;
 }
 
 void Ctrl_MenuGancho::ClickGancho() {
-  if (!Pagar()) return;
+  if (!Pay()) return;
   if (Ctrl_Menu* menu = Ctrl_Menu::Instance.get(); menu && menu->asCancion) menu->asCancion->Stop();
-  if (auto* a = GetComponent<Animator>()) a->SetTrigger("ClawOUT");
+  SetTriggerOn(gameObject(), "ClawOUT");
   if (Ctrl_JuegoGancho* m = Ctrl_JuegoGancho::Instance.get()) m->moviendo = true;
 }
 
 void Ctrl_MenuGancho::ClickReplay() {
-  if (!Pagar()) return;
+  if (!Pay()) return;
   if (Ctrl_JuegoGancho* m = Ctrl_JuegoGancho::Instance.get()) m->moviendo = true;
-  if (auto* a = GetComponent<Animator>()) a->SetTrigger("out");
+  SetTriggerOn(gameObject(), "out");
   StartRoutine(EsperarIniciarGancho());
 }
 
@@ -67,13 +61,13 @@ Routine Ctrl_MenuGancho::EsperarIniciarGancho() {
 }
 
 void Ctrl_MenuGancho::ClickPremios() {
-  Click();
-  if (goPremios) goPremios->SetActive(true);
+  AudioManager::Click();
+  SetActiveIfAlive(goPremios, true);
 }
 
 void Ctrl_MenuGancho::ClickBack() {
-  Click();
-  if (auto* a = GetComponent<Animator>()) a->SetTrigger("ClawOUT");
+  AudioManager::Click();
+  SetTriggerOn(gameObject(), "ClawOUT");
   StartRoutine(EsperarBack());
 }
 
@@ -87,7 +81,7 @@ Routine Ctrl_MenuGancho::EsperarBack() {
 void Ctrl_PremiosGancho::Reflect(Reflector& r) { r.Handler("ClickCerrar", [this] { ClickCerrar(); }); }
 
 void Ctrl_PremiosGancho::ClickCerrar() {
-  if (auto* a = GetComponent<Animator>()) a->SetTrigger("out");
+  SetTriggerOn(gameObject(), "out");
   StartRoutine(EsperarCerrar());
 }
 
@@ -107,7 +101,7 @@ void Ctrl_ImagenPremioGancho::Start() { ActualizarEstado(); }
 void Ctrl_ImagenPremioGancho::ActualizarEstado() {
   if (!dPeluche) return;
   GameManager* gm = GameManager::Instance.get();
-  int owned = gm ? gm->ObtValorGuardado(dPeluche->ClaveGuardada(), 0) : 0;
+  int owned = gm ? gm->ObtValorGuardado(dPeluche->SavedKey(), 0) : 0;
   if (imgPeluche) {
     imgPeluche->sprite = dPeluche->sPeluche2;
     imgPeluche->color = owned == 1 ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1};

@@ -32,7 +32,7 @@ public:
 
 private:
   // Takes the price when the balance reaches it; otherwise opens the no-tickets window.
-  bool Pagar();
+  bool Pay();
 };
 
 // The prize shelf panel (with its own animator: "out").

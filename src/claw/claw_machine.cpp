@@ -15,12 +15,6 @@
 
 using namespace jp;
 
-namespace {
-void Disparar(const Ref<Animator>& a, const char* trigger) {
-  if (a) a->SetTrigger(trigger);
-}
-}  // namespace
-
 // ------------------------------------------------------------------------------------------- records
 
 void Datos_Peluche::Reflect(Reflector& r) {
@@ -48,24 +42,24 @@ void Ctrl_PremioGancho::Start() {
 void Ctrl_PremioGancho::OnTriggerEnter(Collider* other) {
   if (!other) return;
   GameObject* go = other->gameObject();
-  Ctrl_JuegoGancho* maquina = Ctrl_JuegoGancho::Instance.get();
-  if (!maquina) return;
-  if (go->CompareTag("detector_gancho") && !maquina->premioCogido && Random::Range(0, 100) > 10) {
+  Ctrl_JuegoGancho* machine = Ctrl_JuegoGancho::Instance.get();
+  if (!machine) return;
+  if (go->CompareTag("detector_gancho") && !machine->premioCogido && Random::Range(0, 100) > 10) {
     Transform* p = transform().parent();
     goParent = p ? p->gameObject() : nullptr;
     transform().SetParent(&go->transform());
-    maquina->premioCogido = this;
+    machine->premioCogido = this;
     if (idPremio > 0 && soPremio) {
-      maquina->pelucheCogido = soPremio;
-      if (maquina->txtNombrePeluche) maquina->txtNombrePeluche->SetText(soPremio->sNombre);
-      if (maquina->imgPremioPeluche) maquina->imgPremioPeluche->sprite = soPremio->sPeluche2;
-      if (GameManager* gm = GameManager::Instance.get()) gm->SetValorGuardado(soPremio->ClaveGuardada(), 1);
+      machine->pelucheCogido = soPremio;
+      if (machine->txtNombrePeluche) machine->txtNombrePeluche->SetText(soPremio->sNombre);
+      if (machine->imgPremioPeluche) machine->imgPremioPeluche->sprite = soPremio->sPeluche2;
+      if (GameManager* gm = GameManager::Instance.get()) gm->SetValorGuardado(soPremio->SavedKey(), 1);
     }
   } else if (go->CompareTag("detector_premio")) {
-    if (idPremio <= 0) maquina->premioPuntos = true;
-    else maquina->premioPeluche = true;
-    maquina->MostrarPartPremios();
-    maquina->premioCogido = nullptr;
+    if (idPremio <= 0) machine->premioPuntos = true;
+    else machine->premioPeluche = true;
+    machine->MostrarPartPremios();
+    machine->premioCogido = nullptr;
     Destroy(gameObject(), 0.1f);
   }
 }
@@ -129,40 +123,41 @@ void Ctrl_JuegoGancho::OnDestroy() {
   if (Instance.get() == this) Instance = nullptr;
 }
 
-std::vector<int> Ctrl_JuegoGancho::ElegirCandidatos(int numPosibles) {
-  std::vector<int> candidatos;
-  for (int j = 0; j < numPosibles; ++j)
-    if (j < 11 || Random::Range(0, 100) > 60) candidatos.push_back(j);
-  while (candidatos.size() > 8) candidatos.erase(candidatos.begin() + Random::Range(0, int(candidatos.size())));
-  return candidatos;
+std::vector<int> Ctrl_JuegoGancho::PickCandidates(int count) {
+  std::vector<int> candidates;
+  for (int j = 0; j < count; ++j)
+    if (j < 11 || Random::Range(0, 100) > 60) candidates.push_back(j);
+  while (candidates.size() > 8) candidates.erase(candidates.begin() + std::ptrdiff_t(Random::PickIndex(candidates)));
+  return candidates;
 }
 
 Routine Ctrl_JuegoGancho::IniciarPremios() {
-  std::vector<int> candidatos = ElegirCandidatos(int(lPeluchesPosibles.size()));
-  auto puntoAleatorio = [this]() -> glm::vec3 {
+  std::vector<int> candidates = PickCandidates(int(lPeluchesPosibles.size()));
+  auto randomPoint = [this]() -> glm::vec3 {
     if (lPuntosRespawn.empty()) return transform().position();
-    GameObject* p = lPuntosRespawn[size_t(Random::Range(0, int(lPuntosRespawn.size())))].get();
+    GameObject* p = Random::Pick(lPuntosRespawn).get();
     return p ? p->transform().position() : transform().position();
   };
   for (int i = 0; i < 18; ++i) {
     if (i < 8) {
       // A short catalogue leaves the place empty rather than reading past the list.
-      Datos_Peluche* d = size_t(i) < candidatos.size() ? lPeluchesPosibles[size_t(candidatos[size_t(i)])].get() : nullptr;
+      Datos_Peluche* d =
+          size_t(i) < candidates.size() ? lPeluchesPosibles[size_t(candidates[size_t(i)])].get() : nullptr;
       if (d && d->pfPeluche) {
-        GameObject* clon = Instantiate(d->pfPeluche.get());
-        clon->SetActive(true);
-        if (auto* premio = clon->GetComponent<Ctrl_PremioGancho>()) {
-          premio->soPremio = d;
-          premio->idPremio = d->idPeluche;
+        GameObject* clone = Instantiate(d->pfPeluche.get());
+        clone->SetActive(true);
+        if (auto* prize = clone->GetComponent<Ctrl_PremioGancho>()) {
+          prize->soPremio = d;
+          prize->idPremio = d->idPeluche;
         }
-        clon->transform().SetPosition(puntoAleatorio());
+        clone->transform().SetPosition(randomPoint());
       }
       co_await WaitForSeconds{0.01f};
     }
     if (pfBolaPuntos) {
-      GameObject* bola = Instantiate(pfBolaPuntos.get());
-      bola->SetActive(true);
-      bola->transform().SetPosition(puntoAleatorio());
+      GameObject* ball = Instantiate(pfBolaPuntos.get());
+      ball->SetActive(true);
+      ball->transform().SetPosition(randomPoint());
     }
     co_await WaitForSeconds{0.01f};
   }
@@ -185,15 +180,15 @@ void Ctrl_JuegoGancho::MovGancho(glm::vec2 vMov) {
   glm::vec3 p = t.localPosition();
   p.x = std::max(std::min(p.x, posXMax), posXMin);
   p.z = std::max(std::min(p.z, posYMax), posYMin);
-  float paso = Time::deltaTime() * velMov;
-  t.SetLocalPosition({p.x + vMov.x * paso, p.y, p.z + vMov.y * paso});
+  float step = Time::deltaTime() * velMov;
+  t.SetLocalPosition({p.x + vMov.x * step, p.y, p.z + vMov.y * step});
 }
 
 void Ctrl_JuegoGancho::LanzarGancho() {
   if (!moviendo) return;
   moviendo = false;
-  Disparar(animCuerda, "bajar");
-  Disparar(animGancho, "abrir");
+  SetTrigger(animCuerda, "bajar");
+  SetTrigger(animGancho, "abrir");
   StartRoutine(EsperarLanzar());
   AudioManager::PlayEffect(audio_soltar);
 }
@@ -217,7 +212,7 @@ void Ctrl_JuegoGancho::SoltarGancho() {
   premioPeluche = false;
   premioPuntos = false;
   moviendo = false;
-  Disparar(animGancho, "abrir");
+  SetTrigger(animGancho, "abrir");
   StartRoutine(EsperarSoltarHancho());
 }
 
@@ -231,12 +226,12 @@ Routine Ctrl_JuegoGancho::EsperarSoltarHancho() {
 Routine Ctrl_JuegoGancho::EsperarPremioDado() {
   co_await WaitForSeconds{2.5f};
   if (premioPeluche && premioEntregadoExito) {
-    if (panelWinPeluche) panelWinPeluche->SetActive(true);
+    SetActiveIfAlive(panelWinPeluche, true);
   } else if (premioPuntos && premioEntregadoExito) {
     if (GameManager* gm = GameManager::Instance.get()) gm->AddTickets(3);
-    if (panelWinPuntos) panelWinPuntos->SetActive(true);
+    SetActiveIfAlive(panelWinPuntos, true);
   } else {
-    if (panelLose) panelLose->SetActive(true);
+    SetActiveIfAlive(panelLose, true);
     AudioManager::PlayEffect(audio_NoPremio);
   }
 }
@@ -251,7 +246,7 @@ void Ctrl_JuegoGancho::MostrarPartPremios() {
 }
 
 void Ctrl_JuegoGancho::ClickHome() {
-  if (AudioManager* am = AudioManager::Instance.get()) am->PlayClick(1);
+  AudioManager::Click();
   if (GameManager* gm = GameManager::Instance.get()) gm->MostrarIntersticial();
   SceneManager::LoadScene("Jollyport");
 }
@@ -260,13 +255,13 @@ bool Ctrl_JuegoGancho::OnBackButton() {
   if (!moviendo) return true;
   moviendo = false;
   if (GameManager* gm = GameManager::Instance.get()) gm->AddTickets(gm->ticketsParaGancho);
-  if (AudioManager* am = AudioManager::Instance.get()) am->PlayClick(1);
+  AudioManager::Click();
   SceneManager::LoadScene("Gancho");
   return true;
 }
 
 void Ctrl_JuegoGancho::ClickReplay() {
-  if (AudioManager* am = AudioManager::Instance.get()) am->PlayClick(1);
+  AudioManager::Click();
   if (GameManager* gm = GameManager::Instance.get()) gm->MostrarIntersticial();
   SceneManager::LoadScene("Gancho");
 }
@@ -275,7 +270,7 @@ void Ctrl_JuegoGancho::ClickReplay() {
 
 void Ctrl_JoystickGancho::Reflect(Reflector& r) { r.Field("pulsado", pulsado); }
 
-int Ctrl_JoystickGancho::Direccion(float pixeles) { return pixeles < -20 ? -1 : pixeles > 20 ? 1 : 0; }
+int Ctrl_JoystickGancho::Direction(float pixels) { return pixels < -20 ? -1 : pixels > 20 ? 1 : 0; }
 
 void Ctrl_JoystickGancho::Start() { eulerIni = transform().localEulerAngles(); }
 
@@ -294,14 +289,14 @@ void Ctrl_JoystickGancho::Update() {
     if (m && m->as_mover) m->as_mover->Pause();
     return;
   }
-  glm::vec2 raton = Input::mousePosition();
-  int dx = Direccion(raton.x - posRatonIni.x);
-  int dy = Direccion(raton.y - posRatonIni.y);
+  glm::vec2 pointer = Input::mousePosition();
+  int dx = Direction(pointer.x - posRatonIni.x);
+  int dy = Direction(pointer.y - posRatonIni.y);
   if (m) m->MovGancho(float(dx), float(dy));
   transform().SetLocalEulerAngles({eulerIni.x - 30.0f * float(dy), eulerIni.y - 30.0f * float(dx), eulerIni.z});
 }
 
 void Ctrl_BotonGancho::OnMouseDown() {
-  if (auto* a = GetComponent<Animator>()) a->SetTrigger("pulsar");
+  SetTriggerOn(gameObject(), "pulsar");
   if (Ctrl_JuegoGancho* m = Ctrl_JuegoGancho::Instance.get()) m->LanzarGancho();
 }

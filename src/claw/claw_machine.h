@@ -32,7 +32,7 @@ public:
   int idPeluche = 1;                    // 1 or more, unique; owned when "peluche_<id>" holds 1
 
   // The protected saved key of this plush's ownership.
-  std::string ClaveGuardada() const { return "peluche_" + std::to_string(idPeluche); }
+  std::string SavedKey() const { return "peluche_" + std::to_string(idPeluche); }
   void Reflect(jp::Reflector& r) override;
 };
 
@@ -96,7 +96,7 @@ public:
   jp::Routine EsperarPremioDado();
 
   // The plush catalogue indices that go into the case: the first 11, later ones 39 in 100, cut to 8.
-  static std::vector<int> ElegirCandidatos(int numPosibles);
+  static std::vector<int> PickCandidates(int count);
 
   // Home position, gravity, the pile and the carriage sound.
   void Start() override;
@@ -108,8 +108,6 @@ public:
   void OnDestroy() override;
   void Reflect(jp::Reflector& r) override;
 
-  glm::vec3 posInicio() const { return vPosIni; }
-  bool entregado() const { return premioEntregadoExito; }
 
 private:
   glm::vec3 vPosIni{0.0f};
@@ -123,7 +121,7 @@ public:
   bool pulsado = false;
 
   // The offset's direction on one axis: -1 below -20 px, +1 above 20 px, else 0.
-  static int Direccion(float pixeles);
+  static int Direction(float pixels);
 
   void Start() override;
   void OnMouseDown() override;

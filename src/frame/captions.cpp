@@ -35,5 +35,5 @@ void Captions::Say(const std::string& textCode) {
 void Captions::Update() {
   if (hideAt_ < 0 || Time::unscaledTimeAsDouble() < hideAt_) return;
   hideAt_ = -1;
-  if (goCaption) goCaption->SetActive(false);
+  SetActiveIfAlive(goCaption, false);
 }

@@ -30,7 +30,7 @@ void Ctrl_FinalPartida::Reflect(Reflector& r) {
 }
 
 void Ctrl_FinalPartida::Iniciar(Juego* juego) {
-  std::string key = std::string("record_") + GameManager::NombreJuego(juego->juego);
+  std::string key = std::string("record_") + GameManager::SavedName(juego->juego);
   int record = Prefs::GetInt(key, 0);
   int tickets = juego->ObtTickets();
   int puntos = juego->ObtPuntos();
@@ -38,28 +38,28 @@ void Ctrl_FinalPartida::Iniciar(Juego* juego) {
   if (txtTickets) txtTickets->SetText(std::to_string(tickets));
   if (txtPuntosRecord) txtPuntosRecord->SetText(std::to_string(record));
   if (GameManager::Instance) GameManager::Instance->AddTickets(tickets);
-  bool nuevo = recordInverso ? (puntos < record || record == 0) : (puntos > record);
-  if (nuevo) {
+  bool newRecord = recordInverso ? (puntos < record || record == 0) : (puntos > record);
+  if (newRecord) {
     Prefs::SetInt(key, puntos);
     Prefs::Save();
   }
-  if (goNewRecord) goNewRecord->SetActive(nuevo);
+  SetActiveIfAlive(goNewRecord, newRecord);
   // The hearts show the real count from the first frame the screen is seen, not the label's own text.
-  if (GameManager* gm = GameManager::Instance.get()) MostrarCorazones(lGoCorazones, txtNumVidas.get(), gm->ObtNumVidas());
+  if (GameManager* gm = GameManager::Instance.get()) ShowHearts(lGoCorazones, txtNumVidas.get(), gm->ObtNumVidas());
   Debug::Log("Inicio puntos: " + std::to_string(puntos) + "  tickets: " + std::to_string(tickets));
 }
 
 void Ctrl_FinalPartida::Start() {
   StartRoutine(LoopActualizarCorazones());
-  int jugadas = Prefs::GetInt("partidas_jugadas", 0);
-  if (jugadas >= 0 && Prefs::GetInt("mostrar_rate", 0) == 0) {
+  int played = Prefs::GetInt("partidas_jugadas", 0);
+  if (played >= 0 && Prefs::GetInt("mostrar_rate", 0) == 0) {
     Prefs::SetInt("mostrar_rate", 1);
     Prefs::Save();
-    if (goRate) goRate->SetActive(true);
+    SetActiveIfAlive(goRate, true);
   }
   if (goPartGancho && GameManager::Instance)
     goPartGancho->SetActive(GameManager::Instance->ObtNumTickets() >= GameManager::Instance->ticketsParaGancho);
-  Prefs::SetInt("partidas_jugadas", jugadas + 1);
+  Prefs::SetInt("partidas_jugadas", played + 1);
   Prefs::Save();
 }
 
@@ -70,28 +70,28 @@ Routine Ctrl_FinalPartida::LoopActualizarCorazones() {
   }
 }
 
-void MostrarVidas(const std::vector<Ref<GameObject>>& corazones, Label* txtNumVidas) {
+void ShowLives(const std::vector<Ref<GameObject>>& hearts, Label* txtNumVidas) {
   GameManager* gm = GameManager::Instance.get();
   if (!gm) return;
   Debug::Log(">>ActualizarVidas " + std::to_string(gm->ObtNumVidas()));
-  MostrarCorazones(corazones, txtNumVidas, gm->ObtNumVidas());
+  ShowHearts(hearts, txtNumVidas, gm->ObtNumVidas());
 }
 
-void MostrarCorazones(const std::vector<Ref<GameObject>>& corazones, Label* txtNumVidas, int n) {
-  GameObject* vacio = corazones.size() > 0 ? corazones[0].get() : nullptr;
-  GameObject* lleno = corazones.size() > 1 ? corazones[1].get() : nullptr;
+void ShowHearts(const std::vector<Ref<GameObject>>& hearts, Label* txtNumVidas, int n) {
+  GameObject* empty = hearts.size() > 0 ? hearts[0].get() : nullptr;
+  GameObject* full = hearts.size() > 1 ? hearts[1].get() : nullptr;
   if (n > 0) {
-    if (lleno) lleno->SetActive(true);
-    if (vacio) vacio->SetActive(false);
+    if (full) full->SetActive(true);
+    if (empty) empty->SetActive(false);
     if (txtNumVidas) txtNumVidas->SetText(std::to_string(n));
   } else {
-    if (lleno) lleno->SetActive(false);
-    if (vacio) vacio->SetActive(true);
+    if (full) full->SetActive(false);
+    if (empty) empty->SetActive(true);
   }
 }
 
 void Ctrl_FinalPartida::ActualizarVidas() {
-  MostrarVidas(lGoCorazones, txtNumVidas.get());
+  ShowLives(lGoCorazones, txtNumVidas.get());
   if (GameManager* gm = GameManager::Instance.get()) seenBalance_ = gm->BalanceVersion();
 }
 
@@ -99,11 +99,11 @@ void Ctrl_FinalPartida::Update() {
   GameManager* gm = GameManager::Instance.get();
   if (!gm || gm->BalanceVersion() == seenBalance_) return;
   seenBalance_ = gm->BalanceVersion();
-  MostrarCorazones(lGoCorazones, txtNumVidas.get(), gm->numVidas);
+  ShowHearts(lGoCorazones, txtNumVidas.get(), gm->numVidas);
 }
 
 void Ctrl_FinalPartida::ClickHome() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
+  AudioManager::Click();
   if (GameManager* gm = GameManager::Instance.get()) {
     gm->InstaJuegos = true;
     gm->MostrarIntersticial();
@@ -112,11 +112,11 @@ void Ctrl_FinalPartida::ClickHome() {
 }
 
 void Ctrl_FinalPartida::ClickReplay() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
+  AudioManager::Click();
   GameManager* gm = GameManager::Instance.get();
   if (!gm) return;
   if (gm->ObtNumVidas() <= 0) {
-    if (goSinVidas) goSinVidas->SetActive(true);
+    SetActiveIfAlive(goSinVidas, true);
     return;
   }
   gm->QuitarVida();
@@ -124,14 +124,14 @@ void Ctrl_FinalPartida::ClickReplay() {
 }
 
 void Ctrl_FinalPartida::ClickGancho() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
+  AudioManager::Click();
   if (GameManager::Instance) GameManager::Instance->MostrarIntersticial();
   SceneManager::LoadScene(kClawScene);
 }
 
 void Ctrl_FinalPartida::ClickRate(bool rate) {
   if (goRate)
-    if (auto* a = goRate->GetComponent<Animator>()) a->SetTrigger("out");
+    SetTriggerOn(goRate.get(), "out");
   // Through the manager's rating action, which opens the store page where no prompt exists.
   if (rate && GameManager::Instance) GameManager::Instance->ClickRate();
   StartRoutine(EsconderRate());
@@ -139,5 +139,5 @@ void Ctrl_FinalPartida::ClickRate(bool rate) {
 
 Routine Ctrl_FinalPartida::EsconderRate() {
   co_await WaitForSeconds{0.5f};
-  if (goRate) goRate->SetActive(false);
+  SetActiveIfAlive(goRate, false);
 }

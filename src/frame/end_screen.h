@@ -44,6 +44,6 @@ private:
 
 // The lives display shared by the end-of-game screen and the home menu: reads the lives (applying the
 // recharge), logs them and shows them.
-void MostrarVidas(const std::vector<jp::Ref<jp::GameObject>>& corazones, jp::Label* txtNumVidas);
+void ShowLives(const std::vector<jp::Ref<jp::GameObject>>& hearts, jp::Label* txtNumVidas);
 // Shows n lives: the full heart with its count, or the empty heart at 0 (the count keeps its text).
-void MostrarCorazones(const std::vector<jp::Ref<jp::GameObject>>& corazones, jp::Label* txtNumVidas, int n);
+void ShowHearts(const std::vector<jp::Ref<jp::GameObject>>& hearts, jp::Label* txtNumVidas, int n);

@@ -40,7 +40,7 @@ int RoundHalfEven(float v) {
 }
 }  // namespace
 
-const char* GameManager::NombreJuego(juego j) {
+const char* GameManager::SavedName(juego j) {
   const Booth* booth = BoothOf(j);
   return (booth ? booth : BoothOf(dardos))->savedName;
 }
@@ -145,7 +145,7 @@ void GameManager::AddTickets(int n) {
   numTickets = int(sum);
 }
 
-long long GameManager::AhoraSegundos() {
+long long GameManager::NowSeconds() {
   auto since = Services::App().UtcNow().time_since_epoch();
   return std::chrono::duration_cast<std::chrono::seconds>(since).count();
 }
@@ -172,7 +172,7 @@ int GameManager::ObtNumVidas() {
   if (numVidas >= numMaxVidas) return numVidas;
   // A 32-bit clock saved past 2038-01-19 wrapped negative: it still names that moment.
   if (last < 0 && last >= INT_MIN) last += 1LL << 32;
-  long long diff = AhoraSegundos() - last;
+  long long diff = NowSeconds() - last;
   int elapsed = int(std::clamp(diff, (long long)INT_MIN, (long long)INT_MAX));
   float extra = float(elapsed) / float(segundo1Vida);
   if (extra > 0) {
@@ -192,7 +192,7 @@ void GameManager::QuitarVida() {
 }
 
 void GameManager::GuardarUltimaRecargaVidas(int segundosMenos) {
-  SecurePrefs::SetInt64(sUltimaRecarga, AhoraSegundos() - segundosMenos);
+  SecurePrefs::SetInt64(sUltimaRecarga, NowSeconds() - segundosMenos);
 }
 
 void GameManager::MostrarIntersticial() {
@@ -213,7 +213,7 @@ void GameManager::MostrarIntersticial() {
 }
 
 Routine GameManager::MostrarPopupIntersticialRewarded() {
-  if (goPopupIntersRewarded) goPopupIntersRewarded->SetActive(true);
+  SetActiveIfAlive(goPopupIntersRewarded, true);
   esperarRewardedIntersticial = true;
   float fEspera = 4.0f;
   float pasosEspera = 0.1f;
@@ -230,7 +230,7 @@ Routine GameManager::MostrarPopupIntersticialRewarded() {
   SetTriggerOn(goPopupIntersRewarded.get(), "out");
   if (esperarRewardedIntersticial) Services::Ads().Show(AdKind::RewardedInterstitial);
   co_await WaitForSecondsRealtime{0.5f};
-  if (goPopupIntersRewarded) goPopupIntersRewarded->SetActive(false);
+  SetActiveIfAlive(goPopupIntersRewarded, false);
 }
 
 void GameManager::ClickNoIntersticialRewarded() { esperarRewardedIntersticial = false; }
@@ -238,12 +238,12 @@ void GameManager::ClickNoIntersticialRewarded() { esperarRewardedIntersticial = 
 void GameManager::RewardedInterstitialAdCompletedHandler(const std::string&, const std::string&) {
   Debug::Log("Rewarded ad has completed. The user should be rewarded now.");
   AddTickets(5);
-  MostrarPremio(5);
+  ShowReward(5);
 }
 
-void GameManager::MostrarPremio(int tickets) {
+void GameManager::ShowReward(int tickets) {
   if (rewardAmount) rewardAmount->SetText("+" + std::to_string(tickets));
-  if (goPopupIntersRewardedPremio) goPopupIntersRewardedPremio->SetActive(true);
+  SetActiveIfAlive(goPopupIntersRewardedPremio, true);
 }
 
 void GameManager::RewardedInterstitialAdSkippedHandler(const std::string&, const std::string&) {
@@ -257,11 +257,11 @@ void GameManager::ClickOkIntersRewarded() {
 
 Routine GameManager::EsperarCerrarOkIntersRewarded() {
   co_await WaitForSecondsRealtime{0.5f};
-  if (goPopupIntersRewardedPremio) goPopupIntersRewardedPremio->SetActive(false);
+  SetActiveIfAlive(goPopupIntersRewardedPremio, false);
 }
 
 void GameManager::MostrarSinTickets(bool mostrar) {
-  if (goNoTickets) goNoTickets->SetActive(mostrar);
+  SetActiveIfAlive(goNoTickets, mostrar);
 }
 
 void GameManager::ClickRate() {

@@ -18,7 +18,7 @@ class GameManager : public jp::Component {
 public:
   enum juego { dardos = 0, boxeo = 1, skeeball = 2, disparo = 3, tarros = 4, portero = 5, camellos = 6, topos = 7 };
   // The value name of a booth ("dardos" ... "topos"), which its saved keys carry.
-  static const char* NombreJuego(juego j);
+  static const char* SavedName(juego j);
 
   // The surviving manager (null before the first one wakes).
   static jp::Ref<GameManager> Instance;
@@ -68,9 +68,6 @@ public:
   void RewardedInterstitialAdCompletedHandler(const std::string& network, const std::string& placement);
   void RewardedInterstitialAdSkippedHandler(const std::string& network, const std::string& placement);
 
-  // The next break is a rewarded interstitial (true) or an interstitial (false).
-  bool tocaIntersRewardParaPruebas() const { return tocaIntersReward; }
-
   void Reflect(jp::Reflector& r) override;
   void Awake() override;
   void OnEnable() override;
@@ -80,10 +77,10 @@ public:
 private:
   jp::Routine MostrarPopupIntersticialRewarded();
   jp::Routine EsperarCerrarOkIntersRewarded();
-  static long long AhoraSegundos();
+  static long long NowSeconds();
   // Writes the life count or the balance; a changed value moves BalanceVersion.
   void SaveBalanceValue(const std::string& key, int value);
-  void MostrarPremio(int tickets);
+  void ShowReward(int tickets);
 
   int segundo1Vida = 300;
   bool tocaIntersReward = true;

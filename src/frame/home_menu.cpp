@@ -39,7 +39,7 @@ void Ctrl_Menu::Reflect(Reflector& r) {
   r.Handler("ClickSettings", [this] { ClickSettings(); });
 }
 
-const char* Ctrl_Menu::EscenaJuego(int iJuego) {
+const char* Ctrl_Menu::BoothSceneName(int iJuego) {
   const Booth* booth = BoothOf(iJuego);
   return booth ? booth->scene : nullptr;
 }
@@ -63,11 +63,10 @@ void Ctrl_Menu::Start() {
     Debug::LogWarning("Ctrl_Menu: no audio manager, the menu song stays silent");
   }
 
-  if (goBrilloBotGancho) goBrilloBotGancho->SetActive(gm && tickets >= gm->ticketsParaGancho);
+  SetActiveIfAlive(goBrilloBotGancho, gm && tickets >= gm->ticketsParaGancho);
 
   if (gm && gm->InstaJuegos) {
-    if (hudMenu)
-      if (auto* anim = hudMenu->GetComponent<Animator>()) anim->SetTrigger("insta-juegos");
+    SetTriggerOn(hudMenu.get(), "insta-juegos");
     gm->InstaJuegos = false;
   } else {
     StartRoutine(SaludoBarraquero());
@@ -89,22 +88,22 @@ Routine Ctrl_Menu::SaludoBarraquero() {
     Debug::LogWarning("Ctrl_Menu: no barker greeting set");
     co_return;
   }
-  int i = Random::Range(0, int(lAudios_barraquero.size()));
+  const size_t i = Random::PickIndex(lAudios_barraquero);
   if (AudioManager::Instance) AudioManager::Instance->PlaySound(lAudios_barraquero[i], 1, true);
-  Captions::Say(Captions::Greeting(i));
+  Captions::Say(Captions::Greeting(int(i)));
 }
 
-void Ctrl_Menu::ActualizarVidas() { MostrarVidas(lGoCorazones, txtNumVidas.get()); }
+void Ctrl_Menu::ActualizarVidas() { ShowLives(lGoCorazones, txtNumVidas.get()); }
 
 void Ctrl_Menu::Update() {
   GameManager* gm = GameManager::Instance.get();
   if (!gm || gm->BalanceVersion() == seenBalance_) return;
   seenBalance_ = gm->BalanceVersion();
-  MostrarCorazones(lGoCorazones, txtNumVidas.get(), gm->numVidas);
-  MostrarTickets(gm->ObtNumTickets());
+  ShowHearts(lGoCorazones, txtNumVidas.get(), gm->numVidas);
+  ShowTickets(gm->ObtNumTickets());
 }
 
-void Ctrl_Menu::MostrarTickets(int tickets) {
+void Ctrl_Menu::ShowTickets(int tickets) {
   GameManager* gm = GameManager::Instance.get();
   if (txtNumTickets) txtNumTickets->SetText(std::to_string(tickets));
   if (goBrilloBotGancho && gm) goBrilloBotGancho->SetActive(tickets >= gm->ticketsParaGancho);
@@ -117,18 +116,18 @@ void Ctrl_Menu::IniciarJuego(int iJuego) {
     Debug::LogError("Ctrl_Menu: no game manager, booth " + std::to_string(iJuego) + " not started");
     return;
   }
-  const char* escena = EscenaJuego(iJuego);
-  if (!escena) {
+  const char* scene = BoothSceneName(iJuego);
+  if (!scene) {
     Debug::LogError("Ctrl_Menu: IniciarJuego(" + std::to_string(iJuego) + "): no such booth");
     return;
   }
   if (gm->ObtNumVidas() <= 0) {
-    if (goSinVidas) goSinVidas->SetActive(true);
+    SetActiveIfAlive(goSinVidas, true);
     return;
   }
   if (asCancion) asCancion->Stop();
   gm->QuitarVida();
-  SceneManager::LoadScene(escena);
+  SceneManager::LoadScene(scene);
 }
 
 void Ctrl_Menu::ClickGancho() {
@@ -138,18 +137,18 @@ void Ctrl_Menu::ClickGancho() {
 }
 
 void Ctrl_Menu::AudioClick() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayClick(1);
+  AudioManager::Click();
 }
 
 void Ctrl_Menu::ClickSettings() {
   AudioClick();
-  if (goSettings) goSettings->SetActive(true);
+  SetActiveIfAlive(goSettings, true);
 }
 
 void Ctrl_Menu::ClickRate(bool rate) {
   Prefs::SetInt("rate", 1);
   Prefs::Save();
-  if (goRate) goRate->SetActive(false);
+  SetActiveIfAlive(goRate, false);
   // Through the manager's rating action, which opens the store page where no prompt exists.
   if (rate && GameManager::Instance) GameManager::Instance->ClickRate();
 }

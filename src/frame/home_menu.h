@@ -45,7 +45,7 @@ public:
   void ClickRate(bool rate);
 
   // The build-table name of booth iJuego's scene, or null when iJuego is not a booth.
-  static const char* EscenaJuego(int iJuego);
+  static const char* BoothSceneName(int iJuego);
 
   void Start() override;
   // Redraws lives, tickets and the claw glow within a frame of a change of the saved balance.
@@ -55,6 +55,6 @@ public:
 private:
   jp::Routine LoopActualizarCorazones();
   jp::Routine SaludoBarraquero();
-  void MostrarTickets(int tickets);
+  void ShowTickets(int tickets);
   int seenBalance_ = -1;
 };

@@ -26,7 +26,7 @@ void Juego::Reflect(Reflector& r) {
   r.Handler("Pausar", [this](bool p) { Pausar(p); });
 }
 
-std::string Juego::ClaveTutorial() const { return std::string("tuto_") + GameManager::NombreJuego(juego); }
+std::string Juego::TutorialKey() const { return std::string("tuto_") + GameManager::SavedName(juego); }
 
 void Juego::IniciarJuego() {
   Physics::SetGravity({0, gravedad, 0});
@@ -35,11 +35,11 @@ void Juego::IniciarJuego() {
     if (auto* p = hudPausa->GetComponent<Ctrl_Pausa>()) p->juego = this;
   Services::Ads().ShowBanner();
   if (AudioManager* am = AudioManager::Instance.get(); am && !am->lAudiosBarraquero.empty()) {
-    const int i = Random::Range(0, int(am->lAudiosBarraquero.size()));
-    am->PlaySound(am->lAudiosBarraquero[size_t(i)], 1, true);
-    Captions::Say(Captions::BarkerCall(i));
+    const size_t i = Random::PickIndex(am->lAudiosBarraquero);
+    am->PlaySound(am->lAudiosBarraquero[i], 1, true);
+    Captions::Say(Captions::BarkerCall(int(i)));
   }
-  if (GameManager* gm = GameManager::Instance.get(); gm && gm->ObtValorGuardado(ClaveTutorial(), 0) == 0)
+  if (GameManager* gm = GameManager::Instance.get(); gm && gm->ObtValorGuardado(TutorialKey(), 0) == 0)
     MostrarTutorial();
 }
 
@@ -54,7 +54,7 @@ void Juego::IniciarMusicaFondo() {
 }
 
 void Juego::MostrarTutorial() {
-  if (GameManager* gm = GameManager::Instance.get()) gm->SetValorGuardado(ClaveTutorial(), 1);
+  if (GameManager* gm = GameManager::Instance.get()) gm->SetValorGuardado(TutorialKey(), 1);
   if (!hudTutorial) return;
   if (auto* t = hudTutorial->GetComponent<Ctrl_Tutorial>()) t->SetJuego(this);
   hudTutorial->SetActive(true);
@@ -62,7 +62,7 @@ void Juego::MostrarTutorial() {
 
 void Juego::Pausar(bool pausar) {
   if (terminando) return;
-  if (hudPausa) hudPausa->SetActive(pausar);
+  SetActiveIfAlive(hudPausa, pausar);
   if (pausar) {
     if (asFondo) asFondo->Pause();
     Time::SetTimeScale(0);

@@ -39,9 +39,7 @@ public:
   void Terminar();
 
   // The saved key of this booth's tutorial flag ("tuto_" + booth name).
-  std::string ClaveTutorial() const;
-  // The background loop, while the booth runs (a manual source of the audio manager).
-  jp::AudioSource* fondo() const { return asFondo.get(); }
+  std::string TutorialKey() const;
 
   // Back during play opens the pause panel, as the pause control does (the open panels answer first).
   bool OnBackButton() override;

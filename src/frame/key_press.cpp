@@ -37,14 +37,7 @@ void KeyPress::OnDisable() {
 
 const std::vector<KeyPress*>& KeyPress::Active() { return Registered(); }
 
-std::optional<glm::vec2> KeyPresses::PointOf(GameObject* o) {
-  std::vector<Module*> order;
-  for (auto& m : engine_.modules()) order.push_back(m.get());
-  std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
-  for (Module* m : order)
-    if (auto p = m->ScreenPointOf(o)) return p;
-  return std::nullopt;
-}
+std::optional<glm::vec2> KeyPresses::PointOf(GameObject* o) { return engine_.ScreenPointOf(o); }
 
 void KeyPresses::PollInput() {
   const double now = Time::unscaledTimeAsDouble();

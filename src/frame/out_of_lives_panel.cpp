@@ -31,7 +31,7 @@ void Ctrl_SinVidas::RecargarVidas() {
     gm->numVidas = gm->numMaxVidas;
     gm->SetValorGuardado(GameManager::sNumVidas, gm->numVidas);
   }
-  if (auto* a = GetComponent<Animator>()) a->SetTrigger("out");
+  SetTriggerOn(gameObject(), "out");
   StartRoutine(EsperarCerrar());
 }
 
@@ -50,7 +50,7 @@ void Ctrl_SinVidas::RewardedAdSkippedHandler() {
 }
 
 void Ctrl_SinVidas::ClickCerrar() {
-  if (auto* a = GetComponent<Animator>()) a->SetTrigger("out");
+  SetTriggerOn(gameObject(), "out");
   StartRoutine(EsperarCerrar());
 }
 

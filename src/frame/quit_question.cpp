@@ -7,12 +7,6 @@
 
 using namespace jp;
 
-namespace {
-void Click() {
-  if (AudioManager* am = AudioManager::Instance.get()) am->PlayClick(1);
-}
-}  // namespace
-
 void QuitQuestion::Reflect(Reflector& r) {
   r.Field("goPanel", goPanel);
   r.Handler("ClickLeave", [this] { ClickLeave(); });
@@ -23,26 +17,26 @@ bool QuitQuestion::OnBackButton() {
   if (!goPanel) return false;
   // While open (or closing) the question's own Not now answers; this only opens it.
   if (!goPanel->activeSelf()) {
-    Click();
+    AudioManager::Click();
     goPanel->SetActive(true);
   }
   return true;
 }
 
 void QuitQuestion::ClickLeave() {
-  Click();
+  AudioManager::Click();
   Debug::Log("the player left from the home menu");
   Application::Quit();
 }
 
 void QuitQuestion::ClickStay() {
-  Click();
+  AudioManager::Click();
   if (!goPanel) return;
-  if (auto* a = goPanel->GetComponent<Animator>()) a->SetTrigger("out");
+  SetTriggerOn(goPanel.get(), "out");
   StartRoutine(CloseLater());
 }
 
 Routine QuitQuestion::CloseLater() {
   co_await WaitForSeconds{0.5f};
-  if (goPanel) goPanel->SetActive(false);
+  SetActiveIfAlive(goPanel, false);
 }

@@ -29,19 +29,19 @@ Routine Ctrl_PuntosGanados::EsperarSonido() {
   if (sonido && AudioManager::Instance) AudioManager::Instance->PlaySound(AudioManager::Instance->audioPuntos, 1, true);
 }
 
-Ctrl_PuntosGanados* MostrarPuntosGanados(Ctrl_PuntosGanados* plantilla, const glm::vec3& posMundo, RectTransform* rtHud,
-                                         int puntos, bool sonido) {
-  if (!plantilla) return nullptr;
-  GameObject* go = Instantiate(plantilla->gameObject(), plantilla->gameObject()->parent());
-  auto* clon = go->GetComponent<Ctrl_PuntosGanados>();
-  if (!sonido) clon->sonido = false;
+Ctrl_PuntosGanados* ShowScorePopup(Ctrl_PuntosGanados* popupTemplate, const glm::vec3& worldPoint, RectTransform* rtHud,
+                                   int points, bool withSound) {
+  if (!popupTemplate) return nullptr;
+  GameObject* go = Instantiate(popupTemplate->gameObject(), popupTemplate->gameObject()->parent());
+  auto* popup = go->GetComponent<Ctrl_PuntosGanados>();
+  if (!withSound) popup->sonido = false;
   Camera* cam = Camera::main();
-  if (!cam) return clon;
-  glm::vec3 screen = cam->WorldToScreenPoint(posMundo);
+  if (!cam) return popup;
+  glm::vec3 screen = cam->WorldToScreenPoint(worldPoint);
   glm::vec2 local;
-  if (!ScreenPointToLocalPointInRectangle(rtHud, glm::vec2(screen), cam, local)) return clon;
+  if (!ScreenPointToLocalPointInRectangle(rtHud, glm::vec2(screen), cam, local)) return popup;
   go->transform().SetLocalPosition({local.x, local.y, 0});
-  clon->SetPuntos(puntos);
+  popup->SetPuntos(points);
   go->SetActive(true);
-  return clon;
+  return popup;
 }

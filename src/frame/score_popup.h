@@ -25,7 +25,7 @@ private:
 };
 
 // Clones the inactive template beside itself, places it over the world point inside rtHud (as the main
-// camera shows it) and shows the points; silent when sonido is false. Returns the clone, which stays
+// camera shows it) and shows the points; silent when withSound is false. Returns the clone, which stays
 // inactive (and is never shown) when the point cannot be placed.
-Ctrl_PuntosGanados* MostrarPuntosGanados(Ctrl_PuntosGanados* plantilla, const glm::vec3& posMundo,
-                                         jp::RectTransform* rtHud, int puntos, bool sonido = true);
+Ctrl_PuntosGanados* ShowScorePopup(Ctrl_PuntosGanados* popupTemplate, const glm::vec3& worldPoint,
+                                   jp::RectTransform* rtHud, int points, bool withSound = true);

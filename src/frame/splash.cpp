@@ -23,9 +23,9 @@ void SplashAnimFunctions::Awake() {
 
 void SplashAnimFunctions::PlaySound() {
   // Nothing writes these two keys yet: with "Launched" absent the sound always plays.
-  bool primeraVez = Prefs::GetInt("Launched", 0) == 0;
-  bool sonido = Prefs::GetInt("SoundAndMusic", 0) == 1;
-  if ((primeraVez || sonido) && AS) AS->Play();
+  bool firstLaunch = Prefs::GetInt("Launched", 0) == 0;
+  bool soundOn = Prefs::GetInt("SoundAndMusic", 0) == 1;
+  if ((firstLaunch || soundOn) && AS) AS->Play();
 }
 
 void SplashAnimFunctions::GoToScene() { SceneManager::LoadScene(sceneToGo); }

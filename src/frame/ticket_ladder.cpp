@@ -1,11 +1,11 @@
 #include "frame/ticket_ladder.h"
 
-int EscaleraTickets(int puntos, int inicio, int paso) {
+int TicketLadder(int points, int start, int step) {
   // The test uses the cost before it is raised, the subtraction the raised cost.
-  int coste = inicio, tickets = 0;
-  while (puntos >= coste) {
-    coste += paso;
-    puntos -= coste;
+  int cost = start, tickets = 0;
+  while (points >= cost) {
+    cost += step;
+    points -= cost;
     tickets += 1;
   }
   return tickets;

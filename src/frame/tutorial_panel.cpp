@@ -27,7 +27,7 @@ void Ctrl_Tutorial::SetJuego(Juego* juegoAct) {
 }
 
 void Ctrl_Tutorial::ClickOk() {
-  if (auto* a = GetComponent<Animator>()) a->SetTrigger("out");
+  SetTriggerOn(gameObject(), "out");
   StartRoutine(EsperarCerrar());
 }
 

@@ -107,7 +107,7 @@ bool GDPR::IsUserInEurope() {
 void GDPR::EnableGDPRWindow(bool enable) {
   if (enable) SetGDPRTexts();
   if (blackCurtain) blackCurtain->SetEnabled(enable);
-  if (GDPRWindow) GDPRWindow->SetActive(enable);
+  SetActiveIfAlive(GDPRWindow, enable);
 }
 
 void GDPR::SetGDPRTexts() {

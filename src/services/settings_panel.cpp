@@ -71,8 +71,8 @@ void Ctrl_Settings::ClickSonido() {
 
 void Ctrl_Settings::ActualizarVisionSonido() {
   const bool on = AudioManager::Instance && AudioManager::Instance->GetVolume();
-  if (goSonidoOff) goSonidoOff->SetActive(!on);
-  if (goSonidoOn) goSonidoOn->SetActive(on);
+  SetActiveIfAlive(goSonidoOff, !on);
+  SetActiveIfAlive(goSonidoOn, on);
 }
 
 void Ctrl_Settings::ClickRelaxed() {
@@ -87,10 +87,10 @@ void Ctrl_Settings::ClickReducedMotion() {
 
 void Ctrl_Settings::ShowAccessibility() {
   const bool relaxed = Accessibility::Relaxed(), reduced = Accessibility::ReducedMotion();
-  if (goRelaxedOn) goRelaxedOn->SetActive(relaxed);
-  if (goRelaxedOff) goRelaxedOff->SetActive(!relaxed);
-  if (goReducedMotionOn) goReducedMotionOn->SetActive(reduced);
-  if (goReducedMotionOff) goReducedMotionOff->SetActive(!reduced);
+  SetActiveIfAlive(goRelaxedOn, relaxed);
+  SetActiveIfAlive(goRelaxedOff, !relaxed);
+  SetActiveIfAlive(goReducedMotionOn, reduced);
+  SetActiveIfAlive(goReducedMotionOff, !reduced);
 }
 
 void Ctrl_Settings::ShowFlag(size_t i) {
@@ -111,7 +111,7 @@ void Ctrl_Settings::ClickRate() {
 }
 
 void Ctrl_Settings::CerrarSettings() {
-  if (auto* a = GetComponent<Animator>()) a->SetTrigger("out");
+  SetTriggerOn(gameObject(), "out");
   StartRoutine(EsperarCerrar());
 }
 

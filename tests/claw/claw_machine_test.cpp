@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/booth_fixture.h"
 #include "../common/headless_game.h"
 
 #include <algorithm>
@@ -26,7 +27,6 @@
 using namespace jp;
 
 namespace {
-constexpr double kFrame = 1.0 / 60;
 
 // One finger: a tap (down, then up the next frame) or a hold that follows `at` until let go.
 class Finger : public Module {
@@ -56,18 +56,15 @@ private:
 };
 
 // The real claw scene, headless.
-class Gancho : public ::testing::Test {
+class Gancho : public jp::test::BoothFixture {
 protected:
   void SetUp() override {
-    jp::test::StartHeadlessServices();
-    std::string err;
-    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
-    jp::test::InstallHeadlessBackends(engine, loader);
+    StartBooth(7);  // each test seeds again as it enters
     finger = engine.AddModule(std::make_unique<Finger>());
   }
   void TearDown() override {
     Ctrl_JuegoGancho::Instance = nullptr;
-    jp::test::StopHeadlessServices();
+    BoothFixture::TearDown();
   }
   void Enter(int tickets, uint32_t seed = 7) {
     Random::InitState(seed);
@@ -78,17 +75,7 @@ protected:
     m = Ctrl_JuegoGancho::Instance.get();
     ASSERT_NE(m, nullptr);
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
-  }
-  std::optional<glm::vec2> ScreenPoint(GameObject* o) {
-    std::vector<Module*> order;
-    for (auto& mod : engine.modules()) order.push_back(mod.get());
-    std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
-    for (Module* mod : order)
-      if (auto p = mod->ScreenPointOf(o)) return p;
-    return std::nullopt;
-  }
+  std::optional<glm::vec2> ScreenPoint(GameObject* o) { return engine.ScreenPointOf(o); }
   void Tap(const char* path) {
     GameObject* o = engine.FindPath(path);
     ASSERT_NE(o, nullptr) << path;
@@ -105,7 +92,7 @@ protected:
     if (n > 1) return -1;
     return Shown("Hud/WinPeluche") ? 1 : Shown("Hud/WinPuntos") ? 2 : Shown("Hud/Lose") ? 3 : 0;
   }
-  glm::vec3 Carro() { return m->goGancho->transform().position(); }
+  glm::vec3 Carriage() { return m->goGancho->transform().position(); }
   std::vector<Ctrl_PremioGancho*> Prizes() {
     std::vector<Ctrl_PremioGancho*> out;
     for (auto& o : engine.roots())
@@ -156,7 +143,7 @@ protected:
     finger->at = start;
     Frames(1);
     for (int i = 0; i < 300; ++i) {
-      glm::vec3 c = Carro();
+      glm::vec3 c = Carriage();
       float dx = goal.x - c.x, dz = goal.z - c.z;
       if (std::abs(dx) < 0.05f && std::abs(dz) < 0.05f) break;
       finger->at = start + glm::vec2(std::abs(dx) < 0.05f ? 0 : dx > 0 ? 60 : -60, std::abs(dz) < 0.05f ? 0 : dz > 0 ? 60 : -60);
@@ -166,22 +153,20 @@ protected:
     Frames(2);
   }
 
-  Engine engine;
-  SceneLoader loader{JP_SOURCE_ROOT};
   Finger* finger = nullptr;
   Ctrl_JuegoGancho* m = nullptr;
 };
 
 TEST(JoystickGancho, TwentyPixelsIsStillTheDeadZone) {
   struct Case { float px; int dir; } cases[] = {{-21, -1}, {-20, 0}, {0, 0}, {20, 0}, {20.5f, 1}, {300, 1}};
-  for (auto c : cases) EXPECT_EQ(Ctrl_JoystickGancho::Direccion(c.px), c.dir) << c.px;
+  for (auto c : cases) EXPECT_EQ(Ctrl_JoystickGancho::Direction(c.px), c.dir) << c.px;
 }
 
 TEST(JuegoGancho, EightCandidatesInCatalogueOrderTheFirstElevenAlwaysIn) {
   for (int n : {8, 9, 11, 12, 30}) {
     for (uint32_t seed = 1; seed <= 20; ++seed) {
       Random::InitState(seed);
-      std::vector<int> c = Ctrl_JuegoGancho::ElegirCandidatos(n);
+      std::vector<int> c = Ctrl_JuegoGancho::PickCandidates(n);
       ASSERT_EQ(c.size(), 8u) << n;
       EXPECT_TRUE(std::is_sorted(c.begin(), c.end()));
       EXPECT_EQ(std::adjacent_find(c.begin(), c.end()), c.end());
@@ -190,7 +175,7 @@ TEST(JuegoGancho, EightCandidatesInCatalogueOrderTheFirstElevenAlwaysIn) {
     }
   }
   Random::InitState(3);
-  EXPECT_EQ(Ctrl_JuegoGancho::ElegirCandidatos(8), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(Ctrl_JuegoGancho::PickCandidates(8), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST_F(Gancho, TheCaseHoldsEightDistinctPlushesAndEighteenBalls) {
@@ -222,23 +207,23 @@ TEST_F(Gancho, ThePriceIsTakenWhenTheBalanceReachesItOtherwiseTheNoTicketsWindow
 
 TEST_F(Gancho, NoSteeringOrDropBeforePaymentNorDuringADrop) {
   Enter(5);
-  glm::vec3 home = Carro();
+  glm::vec3 home = Carriage();
   Input::SetKey(Key::D, true);
   Input::SetKey(Key::Space, true);
   Frames(10);
-  EXPECT_EQ(Carro(), home) << "before payment";
+  EXPECT_EQ(Carriage(), home) << "before payment";
   Input::SetKey(Key::Space, false);
   Tap("Hud/Lobby/Jugar");
   Frames(20);
-  EXPECT_GT(Carro().x, home.x + 0.3f);
+  EXPECT_GT(Carriage().x, home.x + 0.3f);
   Input::SetKey(Key::D, false);
   Tap("Maquina/BotonSoltar");
   EXPECT_FALSE(m->moviendo);
-  glm::vec3 dropped = Carro();
+  glm::vec3 dropped = Carriage();
   Input::SetKey(Key::W, true);
   Frames(30);
   Input::SetKey(Key::W, false);
-  EXPECT_EQ(Carro(), dropped) << "steering ignored while dropping";
+  EXPECT_EQ(Carriage(), dropped) << "steering ignored while dropping";
 }
 
 TEST_F(Gancho, TheVerdictCountsOnlyWhatReachesTheChuteAfterTheLetGo) {
@@ -341,8 +326,8 @@ TEST_F(Gancho, ABotAimingAtAPlushWinsSomethingAndIsPaidByTheRule) {
     ASSERT_NE(target, nullptr);
     glm::vec3 goal = Head(target);
     SteerOver(goal);
-    EXPECT_NEAR(Carro().x, Reachable(goal).x, 0.1f);
-    EXPECT_NEAR(Carro().z, Reachable(goal).z, 0.1f);
+    EXPECT_NEAR(Carriage().x, Reachable(goal).x, 0.1f);
+    EXPECT_NEAR(Carriage().z, Reachable(goal).z, 0.1f);
     Tap("Maquina/BotonSoltar");
     ASSERT_FALSE(m->moviendo);
     int verdict = 0;
@@ -354,7 +339,7 @@ TEST_F(Gancho, ABotAimingAtAPlushWinsSomethingAndIsPaidByTheRule) {
     EXPECT_EQ(Tickets(), verdict == 2 ? 3 : 0) << seed;
     if (verdict == 1) {
       ASSERT_TRUE(m->pelucheCogido);
-      EXPECT_EQ(GameManager::Instance->ObtValorGuardado(m->pelucheCogido->ClaveGuardada(), 0), 1);
+      EXPECT_EQ(GameManager::Instance->ObtValorGuardado(m->pelucheCogido->SavedKey(), 0), 1);
       EXPECT_EQ(m->txtNombrePeluche->text, m->pelucheCogido->sNombre);
     }
     if (verdict != 3) ++wins;

@@ -9,6 +9,7 @@
 
 #include "app/component_table.h"
 #include "app/replay_file.h"
+#include "audio/audio_manager.h"
 #include "platform/core/random.h"
 #include "platform/input/session_recorder.h"
 #include "frame/game_manager.h"
@@ -74,6 +75,20 @@ inline void InstallHeadlessBackends(Engine& engine, SceneLoader& loader) {
     return ReplayStart(Random::LastSeed(), scene.IsValid() ? scene.name : scene.name + ".scene.json", false);
   });
   engine.AddModule(std::move(recorder));
+}
+
+// The source the audio manager plays clip on, as a player hears it (null when none holds the clip).
+inline AudioSource* SourceOfClip(const std::shared_ptr<AudioClip>& clip) {
+  AudioManager* am = AudioManager::Instance.get();
+  if (!am || !clip) return nullptr;
+  for (AudioSource* s : am->gameObject()->GetComponents<AudioSource>())
+    if (s->clip == clip) return s;
+  return nullptr;
+}
+
+// The booth's looping background sound (the audio manager's background clip).
+inline AudioSource* BackgroundLoop() {
+  return AudioManager::Instance ? SourceOfClip(AudioManager::Instance->audioRuidoFondo) : nullptr;
 }
 
 // Undoes what the run left behind for the next test: the manager, the time scale, services, settings.

@@ -107,12 +107,12 @@ TEST_F(BackAndBackground, InABoothBackClosesTheTutorialThenOpensAndClosesThePaus
   Escape();
   EXPECT_TRUE(Active("Hud/Pause"));
   EXPECT_EQ(Time::timeScale(), 0.0f);
-  ASSERT_NE(moles()->fondo(), nullptr);
-  EXPECT_FALSE(moles()->fondo()->isPlaying());
+  ASSERT_NE(jp::test::BackgroundLoop(), nullptr);
+  EXPECT_FALSE(jp::test::BackgroundLoop()->isPlaying());
   Escape();
   EXPECT_FALSE(Active("Hud/Pause"));
   EXPECT_EQ(Time::timeScale(), 1.0f);
-  EXPECT_TRUE(moles()->fondo()->isPlaying());
+  EXPECT_TRUE(jp::test::BackgroundLoop()->isPlaying());
   // Holding Escape down is one press, not one a frame.
   keyboard->holdFrames = 20;
   Escape(30);

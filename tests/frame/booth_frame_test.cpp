@@ -29,7 +29,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 
 // A booth that ends by itself after tFin seconds of play with the points the test gives it.
-class Ctrl_JuegoPrueba : public Juego {
+class TestBooth : public Juego {
 public:
   float tFin = 2;
   int puntos = 0;
@@ -52,7 +52,7 @@ class Frame : public ::testing::Test {
 protected:
   void SetUp() override {
     jp::test::StartHeadlessServices();
-    Components().Add<Ctrl_JuegoPrueba>("Ctrl_JuegoPrueba");
+    Components().Add<TestBooth>("TestBooth");
     SceneManager::SetBuildTable({{"Jollyport", "../tests/frame/fixture/home.scene.json"},
                                  {"Prueba", "../tests/frame/fixture/booth.scene.json"}});
     jp::test::InstallHeadlessBackends(engine, loader);
@@ -69,7 +69,7 @@ protected:
     for (int i = 0; i < n; ++i) engine.Frame(kFrame);
   }
   GameObject* Find(const char* path) { return engine.FindPath(path); }
-  Ctrl_JuegoPrueba* booth() { return Find("Booth")->GetComponent<Ctrl_JuegoPrueba>(); }
+  TestBooth* booth() { return Find("Booth")->GetComponent<TestBooth>(); }
   bool Active(const char* path) { return Find(path) && Find(path)->activeInHierarchy(); }
   void Press(const char* path) {
     std::string err;
@@ -90,7 +90,7 @@ TEST(TicketLadder, CostRisesByTheStep) {
     int points, start, step, tickets;
   } cases[] = {{0, 1, 1, 0},  {1, 1, 1, 1},  {3, 1, 1, 1},  {4, 1, 1, 2},  {7, 1, 1, 2},   {8, 1, 1, 3},
                {12, 1, 1, 3}, {13, 1, 1, 4}, {49, 50, 20, 0}, {50, 50, 20, 1}, {10, 10, 10, 1}, {30, 10, 10, 1}};
-  for (auto& c : cases) EXPECT_EQ(EscaleraTickets(c.points, c.start, c.step), c.tickets) << c.points;
+  for (auto& c : cases) EXPECT_EQ(TicketLadder(c.points, c.start, c.step), c.tickets) << c.points;
 }
 
 TEST_F(Frame, TheFirstEntryShowsTheTutorialAndStopsTimeTheSecondShowsNone) {
@@ -145,7 +145,7 @@ TEST_F(Frame, HomeFromThePausePanelResumesTimeRequestsABreakAndGoesHome) {
   Press("Hud/Pause/Home");
   EXPECT_EQ(Time::timeScale(), 1.0f);
   EXPECT_FALSE(Services::Ads().IsBannerShown());
-  EXPECT_FALSE(GameManager::Instance->tocaIntersRewardParaPruebas());  // a break was started
+  EXPECT_TRUE(GameManager::Instance->goPopupIntersRewarded->activeSelf());  // a break was started
   Frames(1);
   EXPECT_EQ(SceneManager::GetActiveScene().name, "Jollyport");
   EXPECT_NE(Find("HomeMarker"), nullptr);
@@ -245,14 +245,14 @@ TEST_F(Frame, ScorePopUpsShowSignedPointsAndLiveSixTenthsOfPlayTime) {
     const char* text;
   } cases[] = {{25, "+ 25"}, {0, "+ 0"}, {-10, "- 10"}};
   for (auto& c : cases) {
-    auto* p = MostrarPuntosGanados(tpl, {0, 1, 0}, rtHud, c.points, false);
+    auto* p = ShowScorePopup(tpl, {0, 1, 0}, rtHud, c.points, false);
     ASSERT_TRUE(p->gameObject()->activeSelf());
     EXPECT_EQ(p->txtPuntos->text, c.text);
     EXPECT_FALSE(p->sonido);
   }
   EXPECT_FALSE(tpl->gameObject()->activeSelf());  // the template is never shown
 
-  Ref<GameObject> pop(MostrarPuntosGanados(tpl, {0, 1, 0}, rtHud, 5)->gameObject());
+  Ref<GameObject> pop(ShowScorePopup(tpl, {0, 1, 0}, rtHud, 5)->gameObject());
   Frames(12);
   Time::SetTimeScale(0);  // a pause keeps it on screen
   Frames(200);
@@ -272,7 +272,7 @@ TEST_F(Frame, AScriptedGameEndsAndReplayStartsAFreshOneForOneLife) {
       << err;
   engine.AddModule(std::make_unique<ScriptedInput>(events));
   Enter();
-  Ref<Ctrl_JuegoPrueba> first(booth());
+  Ref<TestBooth> first(booth());
   for (int i = 0; i < 60 * 5; ++i) engine.Frame(kFrame);
   // The first game ever ends with the rating invitation, declined here, then Replay.
   EXPECT_FALSE(first);  // the first game's scene is gone
@@ -290,7 +290,7 @@ TEST_F(Frame, EndScreenButtonsTakeOnlyPressesThatBeginFourTenthsAfterItOpened) {
   Enter();
   Frames(30);
   booth()->Terminar();
-  Ctrl_JuegoPrueba* ended = booth();
+  TestBooth* ended = booth();
   auto replay = InterfaceScreenPointOf(Find("Hud/EndScreen/Replay"));
   ASSERT_TRUE(replay.has_value());
   Frames(2);
@@ -312,25 +312,25 @@ TEST_F(Frame, AnAdvertOverARoundTakesNoScaledTimeHoldsItsSoundAndTakesItsPresses
   Enter();
   booth()->tFin = 100;
   Frames(30);
-  ASSERT_NE(booth()->fondo(), nullptr);
+  ASSERT_NE(jp::test::BackgroundLoop(), nullptr);
   ads().SetShowFrames(600);
   ASSERT_TRUE(Services::Ads().Show(AdKind::Interstitial));
   Frames(1);
   const double t0 = Time::timeAsDouble();
   const float played = booth()->t;
-  const float sound = booth()->fondo()->time();
+  const float sound = jp::test::BackgroundLoop()->time();
   finger->next = *InterfaceScreenPointOf(Find("Hud/PauseButton"));
   Frames(500);
   EXPECT_TRUE(Services::Ads().IsShowing());
   EXPECT_EQ(Time::timeAsDouble(), t0);
   EXPECT_EQ(booth()->t, played);
-  EXPECT_EQ(booth()->fondo()->time(), sound);
+  EXPECT_EQ(jp::test::BackgroundLoop()->time(), sound);
   EXPECT_EQ(Time::timeScale(), 1.0f);  // the game's own setting is left alone
   EXPECT_FALSE(Active("Hud/Pause"));   // the press went to the advert
   Frames(200);
   EXPECT_FALSE(Services::Ads().IsShowing());
   EXPECT_GT(Time::timeAsDouble(), t0 + 1);  // play goes on from where it stood
-  EXPECT_GT(booth()->fondo()->time(), sound);
+  EXPECT_GT(jp::test::BackgroundLoop()->time(), sound);
   EXPECT_NEAR(booth()->t - played, Time::timeAsDouble() - t0, 0.02);
 }
 

@@ -41,8 +41,8 @@ TEST_F(BoothTable, TheBuildTableHoldsEveryBoothAtItsIndexBetweenTheHomeMenuAndTh
     SCOPED_TRACE(b.savedName);
     EXPECT_EQ(SceneManager::BuildIndexOf(b.scene), b.buildIndex);
     EXPECT_TRUE(SceneManager::IsShipped(b.buildIndex));
-    EXPECT_STREQ(GameManager::NombreJuego(b.juego), b.savedName);
-    EXPECT_STREQ(Ctrl_Menu::EscenaJuego(b.juego), b.scene);
+    EXPECT_STREQ(GameManager::SavedName(b.juego), b.savedName);
+    EXPECT_STREQ(Ctrl_Menu::BoothSceneName(b.juego), b.scene);
     boothIndices.insert(b.buildIndex);
   }
   // Every other scene of the build is the splash, the home menu or the claw machine.
@@ -54,7 +54,7 @@ TEST_F(BoothTable, TheBuildTableHoldsEveryBoothAtItsIndexBetweenTheHomeMenuAndTh
   }
   EXPECT_EQ(BoothOf(-1), nullptr);
   EXPECT_EQ(BoothOf(int(Booths().size())), nullptr);
-  EXPECT_EQ(Ctrl_Menu::EscenaJuego(int(Booths().size())), nullptr);
+  EXPECT_EQ(Ctrl_Menu::BoothSceneName(int(Booths().size())), nullptr);
 }
 
 // Each booth's button on the home menu starts that booth and is greyed out by that booth's scene.

@@ -87,9 +87,9 @@ TEST_P(FallLimitSoak, NoBodyFallsForeverInARandomGame) {
   ASSERT_TRUE(engine.LoadSceneNow(index, err)) << err;
   const double frame = 1.0 / 15;
   engine.Frame(frame);
-  auto juegos = All<Juego>();
-  ASSERT_FALSE(juegos.empty()) << scene;
-  Juego* booth = juegos[0];
+  auto booths = All<Juego>();
+  ASSERT_FALSE(booths.empty()) << scene;
+  Juego* booth = booths[0];
   // A kill depth far below everything solid would let bodies fall for a long time before going.
   float floor = 1e9f;
   for (Collider* c : All<Collider>())

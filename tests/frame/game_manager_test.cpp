@@ -99,21 +99,22 @@ TEST_F(Manager, LivesRechargeOnTheWallClock) {
 
 TEST_F(Manager, AdvertBreaksAlternateAndKeepTheirSpacingInScaledTime) {
   Load();
-  engine.scaledTime = 30;
+  // Which break comes next is seen only when one is given: a refused request must leave the turn where
+  // it was, so each refused request below is followed by one that is given.
+  engine.scaledTime = 30;  // too soon after the start
   gm->MostrarIntersticial();
   EXPECT_FALSE(popup()->activeSelf());
-  EXPECT_TRUE(gm->tocaIntersRewardParaPruebas());
+  EXPECT_TRUE(ads().Shown().empty());
 
   ads().SetReady(AdKind::RewardedInterstitial, false);  // its turn, not ready: no break even with the other
   engine.scaledTime = 46;
   gm->MostrarIntersticial();
   EXPECT_FALSE(popup()->activeSelf());
-  EXPECT_TRUE(gm->tocaIntersRewardParaPruebas());
+  EXPECT_TRUE(ads().Shown().empty()) << "the interstitial must not stand in for the rewarded break";
 
   ads().SetReady(AdKind::RewardedInterstitial, true);
   gm->MostrarIntersticial();
-  EXPECT_TRUE(popup()->activeSelf());
-  EXPECT_FALSE(gm->tocaIntersRewardParaPruebas());
+  EXPECT_TRUE(popup()->activeSelf()) << "the refused requests left the turn with the rewarded break";
   Frames(300);  // the countdown runs out and the advert plays
   ASSERT_EQ(ads().Shown().size(), 1u);
   EXPECT_EQ(ads().Shown()[0], AdKind::RewardedInterstitial);
@@ -122,12 +123,18 @@ TEST_F(Manager, AdvertBreaksAlternateAndKeepTheirSpacingInScaledTime) {
   engine.scaledTime = 66;  // 20 s after the last break
   gm->MostrarIntersticial();
   EXPECT_EQ(ads().Shown().size(), 1u);
-  EXPECT_FALSE(gm->tocaIntersRewardParaPruebas());
+  EXPECT_FALSE(popup()->activeSelf());
   engine.scaledTime = 92;
-  gm->MostrarIntersticial();
+  gm->MostrarIntersticial();  // the turn moved to the interstitial with the rewarded break
   ASSERT_EQ(ads().Shown().size(), 2u);
   EXPECT_EQ(ads().Shown()[1], AdKind::Interstitial);
-  EXPECT_TRUE(gm->tocaIntersRewardParaPruebas());
+  EXPECT_FALSE(popup()->activeSelf());
+  Frames(3);  // it plays and ends
+
+  engine.scaledTime = 140;
+  gm->MostrarIntersticial();  // and back to the rewarded one
+  EXPECT_TRUE(popup()->activeSelf());
+  EXPECT_EQ(ads().Shown().size(), 2u);
 }
 
 TEST_F(Manager, TheCountdownShowsFourThreeTwoOneZeroAndTheDeclineButtonShowsNoAdvert) {
@@ -157,7 +164,13 @@ TEST_F(Manager, TheCountdownShowsFourThreeTwoOneZeroAndTheDeclineButtonShowsNoAd
   Frames(6 + 30 + 2);
   EXPECT_FALSE(popup()->activeSelf());
   EXPECT_EQ(ads().Shown().size(), 2u);  // the interstitial only
-  EXPECT_FALSE(gm->tocaIntersRewardParaPruebas());
+
+  // A declined break still counts as given: the next one is the interstitial.
+  engine.scaledTime += 100;
+  gm->MostrarIntersticial();
+  EXPECT_FALSE(popup()->activeSelf());
+  ASSERT_EQ(ads().Shown().size(), 3u);
+  EXPECT_EQ(ads().Shown()[2], AdKind::Interstitial);
 }
 
 TEST_F(Manager, TheCountdownTakesFortyOneStepsOfEachShownNumber) {
@@ -206,11 +219,16 @@ TEST_F(Manager, ASecondManagerDestroysItselfAndLeavesTheFirstAlone) {
     if (!r->hidden() && r->GetComponent<GameManager>()) ++managers;
   EXPECT_EQ(managers, 1);
   EXPECT_EQ(gm->ObtNumTickets(), 12);
-  EXPECT_FALSE(gm->tocaIntersRewardParaPruebas());
   // The destroyed copy left no subscription behind: one completed advert pays once.
   ASSERT_TRUE(Services::Ads().Show(AdKind::RewardedInterstitial));
   Frames(3);
   EXPECT_EQ(gm->ObtNumTickets(), 17);
+  // Nor did it reset the turn of the breaks: the next one is the interstitial.
+  const size_t shown = ads().Shown().size();
+  engine.scaledTime = 100;
+  gm->MostrarIntersticial();
+  ASSERT_EQ(ads().Shown().size(), shown + 1);
+  EXPECT_EQ(ads().Shown().back(), AdKind::Interstitial);
 }
 
 TEST_F(Manager, TicketsSaturateInsteadOfWrapping) {

@@ -122,11 +122,11 @@ TEST_F(Menu, ABoothTakesALifeStartsTheClockStopsTheSongAndLoadsItsScene) {
   EXPECT_FALSE(button("Menu/Booths/dardos")->IsInteractable());
   EXPECT_TRUE(button("Menu/Claw")->IsInteractable());
 
-  AudioSource* cancion = song();
+  AudioSource* music = song();
   button("Menu/Booths/topos")->Click();
   EXPECT_EQ(Lives(), 9);
   EXPECT_EQ(SecurePrefs::GetInt("tUltimaRecarga", -1), Now());
-  EXPECT_FALSE(cancion->isPlaying());
+  EXPECT_FALSE(music->isPlaying());
   Frames(1);
   EXPECT_EQ(SceneManager::GetActiveScene().name, "WachAMole");
   EXPECT_NE(Find("BoothMarker"), nullptr);
@@ -207,9 +207,9 @@ TEST_F(Menu, TheClawGlowNeedsThePriceAndTheClawButtonGoesAnywayForNoLife) {
     EXPECT_EQ(Text("Menu/Tickets/Count"), std::to_string(balance));
     EXPECT_EQ(Find("Menu/Claw/Glow")->activeSelf(), balance >= 5) << balance;
   }
-  AudioSource* cancion = song();
+  AudioSource* music = song();
   button("Menu/Claw")->Click();
-  EXPECT_FALSE(cancion->isPlaying());
+  EXPECT_FALSE(music->isPlaying());
   Frames(1);
   EXPECT_EQ(SceneManager::GetActiveScene().name, "Gancho");
   EXPECT_EQ(GameManager::Instance->ObtNumVidas(), 10);

@@ -55,7 +55,7 @@ TEST_F(TargetSize, EveryButtonOfEveryShippedSceneIsAtLeastNineMillimetres) {
   int scenes = 0;
   // Tutorials seen: a first-time tutorial stops time, and the panels under it would stay mid-entrance.
   for (int j = GameManager::dardos; j <= GameManager::topos; ++j)
-    SecurePrefs::SetInt(std::string("tuto_") + GameManager::NombreJuego(GameManager::juego(j)), 1);
+    SecurePrefs::SetInt(std::string("tuto_") + GameManager::SavedName(GameManager::juego(j)), 1);
   for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i) {
     if (!SceneManager::IsShipped(i)) continue;
     SCOPED_TRACE(SceneManager::BuildTable()[size_t(i)].name);
@@ -80,7 +80,7 @@ TEST_F(TargetSize, EveryButtonOfEveryShippedSceneIsAtLeastNineMillimetres) {
 // the claw's controls): the colliders that take the press, as the camera shows them.
 TEST_F(TargetSize, EveryPieceAFingerPressesInABoothIsAtLeastNineMillimetres) {
   for (int j = GameManager::dardos; j <= GameManager::topos; ++j)
-    SecurePrefs::SetInt(std::string("tuto_") + GameManager::NombreJuego(GameManager::juego(j)), 1);
+    SecurePrefs::SetInt(std::string("tuto_") + GameManager::SavedName(GameManager::juego(j)), 1);
   struct Case {
     const char* scene;
     std::vector<const char*> paths;  // objects whose colliders take the press (activated for the measure)

@@ -194,4 +194,4 @@ Routine Ctrl_JuegoBoxeo::EsperarPasarRonda() {
 
 int Ctrl_JuegoBoxeo::ObtPuntos() { return sumaPuntos; }
 
-int Ctrl_JuegoBoxeo::ObtTickets() { return EscaleraTickets(sumaPuntos, 60, 20); }
+int Ctrl_JuegoBoxeo::ObtTickets() { return TicketLadder(sumaPuntos, 60, 20); }

@@ -19,7 +19,7 @@ void HoleCursor::Reflect(Reflector& r) {
 void HoleCursor::Start() {
   // Start in the middle of the grid.
   index_ = std::clamp(int(lHoles.size()) / 2, 0, std::max(0, int(lHoles.size()) - 1));
-  if (goMarker) goMarker->SetActive(false);
+  SetActiveIfAlive(goMarker, false);
   Place();
 }
 
@@ -34,7 +34,7 @@ void HoleCursor::Update() {
       int next = index_ + steps[k];
       const bool sameRow = next / cols == index_ / cols;
       if (next >= 0 && next < n && (k >= 2 || sameRow)) index_ = next;
-      if (goMarker) goMarker->SetActive(true);
+      SetActiveIfAlive(goMarker, true);
       Place();
     }
     was_[k] = held;

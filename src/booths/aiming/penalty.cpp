@@ -187,7 +187,7 @@ bool Ctrl_JuegoPortero::BallInFlight() const {
     GameObject* o = b.get();
     if (!o) continue;
     auto* ball = o->GetComponent<Ctrl_BolaPortero>();
-    if (ball && !ball->ObtGol()) return true;
+    if (ball && !ball->Scored()) return true;
   }
   return false;
 }
@@ -222,7 +222,7 @@ void Ctrl_JuegoPortero::AddGol(GameObject* goBalon, bool doble) {
   contGoles += 1;
   if (txtPuntos) txtPuntos->SetText(std::to_string(numGoles));
   if (contGoles % 3 == 0) SubirDificultad();
-  MostrarPuntos(goBalon, doble ? 2 : 1);
+  ShowPoints(goBalon, doble ? 2 : 1);
   if (numGoles >= 30 && matPortero == 0) CambiarMatPortero(1);
   else if (numGoles >= 60 && matPortero == 1) CambiarMatPortero(2);
 }
@@ -230,13 +230,13 @@ void Ctrl_JuegoPortero::AddGol(GameObject* goBalon, bool doble) {
 void Ctrl_JuegoPortero::AddPuntosExtra(GameObject* goBalon, int iPuntos) {
   numGoles += iPuntos;
   if (txtPuntos) txtPuntos->SetText(std::to_string(numGoles));
-  MostrarPuntos(goBalon, iPuntos);
+  ShowPoints(goBalon, iPuntos);
 }
 
-void Ctrl_JuegoPortero::MostrarPuntos(GameObject* go, int puntos) {
+void Ctrl_JuegoPortero::ShowPoints(GameObject* go, int puntos) {
   if (!pfPuntosTiro || !go) return;
-  MostrarPuntosGanados(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(), go->transform().position(), rtHud.get(),
-                       puntos);
+  ShowScorePopup(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(), go->transform().position(), rtHud.get(),
+                 puntos);
 }
 
 void Ctrl_JuegoPortero::SubirDificultad() {
@@ -250,7 +250,7 @@ void Ctrl_JuegoPortero::SubirDificultad() {
 void Ctrl_JuegoPortero::SacarPuntosExtra() {
   tAct = std::min(tTotal, tAct + 1);
   if (lGOPuntosExtra.empty()) return;
-  if (GameObject* t = lGOPuntosExtra[size_t(Random::Range(0, int(lGOPuntosExtra.size())))].get()) t->SetActive(true);
+  SetActiveIfAlive(Random::Pick(lGOPuntosExtra), true);
 }
 
 void Ctrl_JuegoPortero::CambiarMatPortero(int iMat) {
@@ -264,4 +264,4 @@ void Ctrl_JuegoPortero::CambiarMatPortero(int iMat) {
 
 int Ctrl_JuegoPortero::ObtPuntos() { return numGoles; }
 
-int Ctrl_JuegoPortero::ObtTickets() { return EscaleraTickets(numGoles, 3, 1); }
+int Ctrl_JuegoPortero::ObtTickets() { return TicketLadder(numGoles, 3, 1); }

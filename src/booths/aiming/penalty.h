@@ -51,9 +51,9 @@ public:
   void Reflect(jp::Reflector& r) override;
 
   // This ball has scored.
-  bool ObtGol() const { return gol; }
+  bool Scored() const { return gol; }
   // This ball passed between the keeper's legs before scoring.
-  bool ObtDoble() const { return doble; }
+  bool ScoredDouble() const { return doble; }
 
 protected:
   // Hands the drag (screen pixels, z 0) to the booth's DispararBola.
@@ -119,11 +119,9 @@ public:
   int ObtTickets() override;
 
   // Goals scored, each counting one whether double or not.
-  int ObtContGoles() const { return contGoles; }
-  // Index of the keeper's current look.
-  int ObtMatPortero() const { return matPortero; }
+  int Goals() const { return contGoles; }
   // The clock is still running and kicks are taken.
-  bool EstaIniciado() const { return iniciado; }
+  bool IsRunning() const { return iniciado; }
 
   // Booth start: the clock, then the frame.
   void Start() override;
@@ -136,7 +134,7 @@ private:
   void SubirDificultad();
   // Gives a waiting press to the ball once it is back; drops it when the finger was lifted first.
   void HandOverPress();
-  void MostrarPuntos(jp::GameObject* go, int puntos);
+  void ShowPoints(jp::GameObject* go, int puntos);
   // Shows the waiting ball again 1 s of scaled time after a kick.
   jp::Routine PostDisparar();
   // A kicked ball that has neither scored nor gone yet (it may still score).

@@ -42,7 +42,7 @@ void Ctrl_DianaDisparos::Update() {
 
 void Ctrl_DianaDisparos::Desactivar() {
   activa = false;
-  if (auto* a = GetComponent<Animator>()) a->SetTrigger("ocultar");
+  SetTriggerOn(gameObject(), "ocultar");
   fDir = 0;
   Destroy(gameObject(), 1.5f);
 }
@@ -73,14 +73,14 @@ void Ctrl_BalaDianas::ShowMesh(bool on) {
 }
 
 void Ctrl_BalaDianas::OnCollisionEnter(const Collision& c) {
-  if (!activo_) return;
+  if (!unspent_) return;
   Ctrl_DianaDisparos* target = nullptr;
   Ctrl_TrozoDiana* ring = nullptr;
   if (c.gameObject && c.gameObject->CompareTag("diana")) {
     ring = c.gameObject->GetComponent<Ctrl_TrozoDiana>();
     target = ring ? ring->diana.get() : nullptr;
   }
-  if (goPart) goPart->SetActive(true);
+  SetActiveIfAlive(goPart, true);
   ShowMesh(false);
   // Stopped before scoring: if the routine has not shown the mesh yet, it must not bring it back.
   StopAllRoutines();
@@ -93,7 +93,7 @@ void Ctrl_BalaDianas::OnCollisionEnter(const Collision& c) {
 }
 
 void Ctrl_BalaDianas::Spend() {
-  activo_ = false;
+  unspent_ = false;
   // A swept shot stops on the face it meets; left solid there, it would take the next shot aimed at the
   // same spot. It stays where it struck, with its impact, and meets nothing more.
   if (auto* rb = GetComponent<Rigidbody>()) rb->isKinematic = true;
@@ -198,9 +198,9 @@ void Ctrl_JuegoDisparos::Disparar() {
 
 void Ctrl_JuegoDisparos::CrearDiana() {
   if (lPFDiana.empty()) return;
-  Ctrl_DianaDisparos* plantilla = Random::Pick(lPFDiana).get();
-  if (!plantilla) return;
-  GameObject* tpl = plantilla->gameObject();
+  Ctrl_DianaDisparos* targetTemplate = Random::Pick(lPFDiana).get();
+  if (!targetTemplate) return;
+  GameObject* tpl = targetTemplate->gameObject();
   GameObject* go = Instantiate(tpl, tpl->parent());
   glm::vec3 p = tpl->transform().localPosition();
   p.x = Random::Range(posXMin, posXMax);
@@ -220,10 +220,10 @@ void Ctrl_JuegoDisparos::AddPuntos(int puntosAdd, GameObject* goDiana) {
   if (puntosAdd == 3) tRestante = std::min(tRestante + 1, float(tMax));
   else if (puntosAdd == 5) tRestante = std::min(tRestante + 3, float(tMax));
   if (pfPuntosTiro && goDiana)
-    MostrarPuntosGanados(pfPuntosTiro.get(), goDiana->transform().position(), rtHud.get(), puntosAdd);
+    ShowScorePopup(pfPuntosTiro.get(), goDiana->transform().position(), rtHud.get(), puntosAdd);
 }
 
 int Ctrl_JuegoDisparos::ObtPuntos() { return iPuntos; }
 
-int Ctrl_JuegoDisparos::ObtTickets() { return EscaleraTickets(iPuntos, 3, 1); }
+int Ctrl_JuegoDisparos::ObtTickets() { return TicketLadder(iPuntos, 3, 1); }
 

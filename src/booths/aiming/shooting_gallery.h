@@ -63,14 +63,12 @@ public:
   void Reflect(jp::Reflector& r) override;
   // Waits 0.1 s of scaled time, then shows the pellet's mesh.
   jp::Routine ActivarBala();
-  // True until the shot has touched something.
-  bool activo() const { return activo_; }
 
 private:
   void ShowMesh(bool on);
   // Used up: scores no more, holds still and no longer collides.
   void Spend();
-  bool activo_ = true;
+  bool unspent_ = true;
 };
 
 // Passes a press on its collider to a handler (the aiming surface in front of the rifle).

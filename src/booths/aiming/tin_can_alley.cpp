@@ -21,7 +21,7 @@
 using namespace jp;
 
 namespace {
-float Angulo180(float grados) { return grados > 180 ? grados - 360 : grados; }
+float SignedDegrees(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
 
 // The drag throw: 1500 along the aim, 400 per inch of drag across and up.
 constexpr DragBallLaw kDragThrow{1500.0f, 400.0f};
@@ -114,8 +114,8 @@ void Ctrl_JuegoTarros::Update() {
     glm::vec2 p = Input::mousePosition();
     float k = 30.0f / DpiOrOne();
     glm::vec3 e = camara->transform().localEulerAngles();
-    float tilt = Angulo180(e.x + k * (vPosAnt.y - p.y));
-    float turn = Angulo180(e.y + k * (p.x - vPosAnt.x));
+    float tilt = SignedDegrees(e.x + k * (vPosAnt.y - p.y));
+    float turn = SignedDegrees(e.y + k * (p.x - vPosAnt.x));
     tilt = std::clamp(tilt, -rotXMax, rotXMax);
     turn = std::clamp(turn, -rotYMax, rotYMax);
     camara->transform().SetLocalEulerAngles({tilt, turn, 0});
@@ -139,29 +139,29 @@ void Ctrl_JuegoTarros::ActualizarNumBolas() {
 }
 
 void Ctrl_JuegoTarros::CrearTorre() {
-  const std::vector<Ref<GameObject>>* lista = &lTorresPF;
-  int oro = 1;
+  const std::vector<Ref<GameObject>>* templates = &lTorresPF;
+  int gold = 1;
   if (iRonda > 8 && !lTorresPF4.empty() && Random::Range(0, 100) > 50) {
-    lista = &lTorresPF4;
-    oro = 5;
+    templates = &lTorresPF4;
+    gold = 5;
   } else if (iRonda > 5 && !lTorresPF3.empty() && Random::Range(0, 100) > 50) {
-    lista = &lTorresPF3;
-    oro = 3;
+    templates = &lTorresPF3;
+    gold = 3;
   } else if (iRonda >= 3 && !lTorresPF2.empty() && Random::Range(0, 100) > 40) {
-    lista = &lTorresPF2;
-    oro = 2;
+    templates = &lTorresPF2;
+    gold = 2;
   }
-  numTarrosOro = oro;
-  if (lista->empty()) {
+  numTarrosOro = gold;
+  if (templates->empty()) {
     Debug::LogWarning("Ctrl_JuegoTarros: no tower templates");
-  } else if (GameObject* pf = Random::Pick(*lista).get()) {
-    Transform* padre = pf->transform().parent();
-    GameObject* torre = Instantiate(pf, padre ? padre->gameObject() : nullptr);
+  } else if (GameObject* pf = Random::Pick(*templates).get()) {
+    Transform* parent = pf->transform().parent();
+    GameObject* tower = Instantiate(pf, parent ? parent->gameObject() : nullptr);
     glm::vec3 pos = pf->transform().localPosition();
-    if (lista == &lTorresPF) pos.x += Random::Range(-5.5f, 5.5f);
-    torre->transform().SetLocalPosition(pos);
-    torre->SetActive(true);
-    goTorreAct = torre;
+    if (templates == &lTorresPF) pos.x += Random::Range(-5.5f, 5.5f);
+    tower->transform().SetLocalPosition(pos);
+    tower->SetActive(true);
+    goTorreAct = tower;
   }
   numBolasCont = numBolasMax;
   ActualizarNumBolas();
@@ -206,16 +206,16 @@ void Ctrl_JuegoTarros::DispararBola(glm::vec3 vPosDif) {
 
 void Ctrl_JuegoTarros::Disparar() {
   if (!iniciado || !pfBola) return;
-  GameObject* bola = Instantiate(pfBola.get(), camara ? camara->transform().position() : pfBola->transform().position(),
+  GameObject* ball = Instantiate(pfBola.get(), camara ? camara->transform().position() : pfBola->transform().position(),
                                  pfBola->transform().rotation());
-  bola->SetActive(true);
-  if (auto* rb = bola->GetComponent<Rigidbody>()) {
+  ball->SetActive(true);
+  if (auto* rb = ball->GetComponent<Rigidbody>()) {
     rb->isKinematic = false;
     glm::vec3 forward = camara ? camara->transform().forward() : glm::vec3(0, 0, 1);
     rb->AddForce(forward * 8000.0f, ForceMode::Force);
   }
   // Needle shots are kept in no list, so they clear themselves once well past the shelf.
-  Destroy(bola, 4);
+  Destroy(ball, 4);
 }
 
 Routine Ctrl_JuegoTarros::PostDisparar() {
@@ -262,8 +262,8 @@ void Ctrl_JuegoTarros::TarroTirado(Ctrl_Tarro* tarro) {
   iPuntos += tarro->iPuntos;
   if (txtPuntos) txtPuntos->SetText(std::to_string(iPuntos));
   if (pfPuntosTiro)
-    MostrarPuntosGanados(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(), tarro->transform().position(), rtHud.get(),
-                         tarro->iPuntos);
+    ShowScorePopup(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(), tarro->transform().position(), rtHud.get(),
+                   tarro->iPuntos);
   if (tarro->gold) {
     numTarrosOro -= 1;
     if (numTarrosOro == 0) {
@@ -292,4 +292,4 @@ Routine Ctrl_JuegoTarros::EsperarDerribadooro() {
 
 int Ctrl_JuegoTarros::ObtPuntos() { return iPuntos; }
 
-int Ctrl_JuegoTarros::ObtTickets() { return EscaleraTickets(iPuntos, 10, 10); }
+int Ctrl_JuegoTarros::ObtTickets() { return TicketLadder(iPuntos, 10, 10); }

@@ -31,7 +31,7 @@ public:
   void Reflect(jp::Reflector& r) override;
 
   // The can has been seen knocked over (it has reported).
-  bool ObtDerribado() const { return derribado; }
+  bool KnockedOver() const { return derribado; }
 
 private:
   // Waits 0.5 s for the tower to settle, then checks every 0.15 s whether the can has moved over 0.25.
@@ -102,14 +102,14 @@ public:
 
   // Control phase: the buttons shown, a camera drag, the needle sweeping, a needle shot under way.
   enum class Phase { Buttons = 0, Aiming = 1, Needle = 2, NeedleShot = 4 };
-  // The control phase as its code (0, 1, 2, 4).
-  int ObtFase() const { return int(iFase); }
+  // The control phase now.
+  Phase ControlPhase() const { return iFase; }
   // The game is running (cleared when it ends).
-  bool EstaIniciado() const { return iniciado; }
+  bool IsRunning() const { return iniciado; }
   // The current tower (null before the first one).
-  jp::GameObject* ObtTorreAct() const { return goTorreAct.get(); }
+  jp::GameObject* CurrentTower() const { return goTorreAct.get(); }
   // Balls thrown by drag at the current tower.
-  const std::vector<jp::Ref<jp::GameObject>>& ObtBolasTiradas() const { return lBolasTiradas; }
+  const std::vector<jp::Ref<jp::GameObject>>& ThrownBalls() const { return lBolasTiradas; }
 
   // Booth start: the frame, then the first tower.
   void Start() override;

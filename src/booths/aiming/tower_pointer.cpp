@@ -22,8 +22,8 @@ void TowerPointer::LateUpdate() {
   bool left = false, right = false;
   Ctrl_JuegoTarros* booth = Ctrl_JuegoTarros::Instance.get();
   Camera* cam = booth ? booth->camara.get() : nullptr;
-  GameObject* tower = booth ? booth->ObtTorreAct() : nullptr;
-  if (cam && tower && booth->EstaIniciado()) {
+  GameObject* tower = booth ? booth->CurrentTower() : nullptr;
+  if (cam && tower && booth->IsRunning()) {
     glm::vec3 side = cam->transform().right() * canHalfWidth;
     float w = float(Screen::width());
     for (Ctrl_Tarro* can : tower->GetComponentsInChildren<Ctrl_Tarro>()) {

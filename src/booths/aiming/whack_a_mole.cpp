@@ -230,7 +230,7 @@ void Ctrl_JuegoTopos::AddPuntos(int iCantidad, glm::vec3 vPos) {
   iPuntos = std::max(0, iPuntos + iCantidad);
   ActualizarPuntuacion();
   if (pfPuntosTiro)
-    MostrarPuntosGanados(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(), vPos, rtHud.get(), iCantidad, false);
+    ShowScorePopup(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(), vPos, rtHud.get(), iCantidad, false);
   fTiempoAct += float(iCantidad) * 0.125f;
   fDificultad = iPuntos / 15 + 1;
   AudioManager::PlayEffect(iCantidad >= 1 ? audio_puntos : audio_error);
@@ -238,7 +238,7 @@ void Ctrl_JuegoTopos::AddPuntos(int iCantidad, glm::vec3 vPos) {
 
 int Ctrl_JuegoTopos::ObtPuntos() { return iPuntos; }
 
-int Ctrl_JuegoTopos::ObtTickets() { return EscaleraTickets(iPuntos, 1, 1); }
+int Ctrl_JuegoTopos::ObtTickets() { return TicketLadder(iPuntos, 1, 1); }
 
 void Ctrl_JuegoTopos::PlayOneOf(const std::vector<std::shared_ptr<AudioClip>>& clips) {
   if (clips.empty()) return;

@@ -16,7 +16,7 @@ void Ctrl_Globo::Colision() {
   if (burst_) return;
   burst_ = true;
   if (auto* mr = GetComponent<MeshRenderer>()) mr->SetEnabled(false);
-  if (goPartExplosion) goPartExplosion->SetActive(true);
+  SetActiveIfAlive(goPartExplosion, true);
   if (auto* mc = GetComponent<MeshCollider>()) mc->SetEnabled(false);
   if (Ctrl_JuegoDardos* booth = Ctrl_JuegoDardos::Instance.get()) booth->GloboExplotado(this);
 }
@@ -24,7 +24,7 @@ void Ctrl_Globo::Colision() {
 void Ctrl_Globo::ReiniciarGlobo() {
   burst_ = false;
   if (auto* mr = GetComponent<MeshRenderer>()) mr->SetEnabled(true);
-  if (goPartExplosion) goPartExplosion->SetActive(false);
+  SetActiveIfAlive(goPartExplosion, false);
   if (auto* mc = GetComponent<MeshCollider>()) mc->SetEnabled(true);
   deOro = false;
 }

@@ -11,7 +11,7 @@ public:
   // Whole again: shown, collider on, effect hidden, not gold.
   void ReiniciarGlobo();
   // Burst and not yet made whole again.
-  bool explotado() const { return burst_; }
+  bool burst() const { return burst_; }
 
   void OnTriggerEnter(jp::Collider*) override { Colision(); }
   void Reflect(jp::Reflector& r) override;

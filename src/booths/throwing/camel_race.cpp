@@ -78,7 +78,7 @@ void Ctrl_Camello::AddPuntos(float puntos) {
   vPosObj = glm::vec3(posIni + puntosAct / puntosObj * (posFin - posIni), p.y, p.z);
 }
 
-float Ctrl_Camello::PuntosCPU(int r) {
+float Ctrl_Camello::ComputerPoints(int r) {
   if (r >= 95) return 8;
   if (r >= 85) return 5;
   if (r >= 60) return 2;
@@ -90,7 +90,7 @@ Routine Ctrl_Camello::LoopCPU() {
   co_await WaitForSeconds{1.0f};
   while (puntosAct < 100) {
     co_await WaitForSeconds{Random::Range(0.8f, 2.6f)};
-    if (float p = PuntosCPU(Random::Range(0, 100)); p > 0) AddPuntos(p);
+    if (float p = ComputerPoints(Random::Range(0, 100)); p > 0) AddPuntos(p);
   }
 }
 
@@ -185,12 +185,12 @@ void Ctrl_JuegoCamellos::OnDestroy() {
 
 void Ctrl_JuegoCamellos::Update() { Physics::SetGravity({0, gravedad, 1.5f}); }
 
-float Ctrl_JuegoCamellos::FactorPantalla(float width, float height) {
+float Ctrl_JuegoCamellos::ScreenFactor(float width, float height) {
   return width / height / kReferenceAspect * 0.8f;
 }
 
 void Ctrl_JuegoCamellos::RecolocarInicioFin() {
-  float b = FactorPantalla(float(Screen::width()), float(Screen::height()));
+  float b = ScreenFactor(float(Screen::width()), float(Screen::height()));
   if (goMeta) {
     glm::vec3 p = goMeta->transform().localPosition();
     goMeta->transform().SetLocalPosition({p.x * b, p.y, p.z});
@@ -211,8 +211,8 @@ void Ctrl_JuegoCamellos::PuntosJugador(Ctrl_AgujeroCamellos* agujero) {
   if (!agujero) return;
   if (!lCamellos.empty() && lCamellos[0]) lCamellos[0]->AddPuntos(agujero->puntos);
   if (!pfPuntosTiro) return;
-  MostrarPuntosGanados(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(), agujero->transform().position(), rtHud.get(),
-                       int(std::trunc(agujero->puntos)));
+  ShowScorePopup(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(), agujero->transform().position(), rtHud.get(),
+                 int(std::trunc(agujero->puntos)));
 }
 
 void Ctrl_JuegoCamellos::LlegadaMeta() {

@@ -41,15 +41,13 @@ public:
   void Update() override;
   void Reflect(jp::Reflector& r) override;
 
-  // Points that reach the finish.
-  float ObtPuntosObj() const { return puntosObj; }
   // This camel's own footsteps (a manual source of the audio manager), or null.
   jp::AudioSource* footsteps() const { return asLoopMover.get(); }
   // One draw of the computer's scoring from r in [0, 100): 8, 5, 2, 1 or 0 points.
-  static float PuntosCPU(int r);
+  static float ComputerPoints(int r);
 
 private:
-  // After 1 s, every 0.8 to 2.6 s: a draw of PuntosCPU, for the rest of the scene.
+  // After 1 s, every 0.8 to 2.6 s: a draw of ComputerPoints, for the rest of the scene.
   jp::Routine LoopCPU();
 
   float puntosObj = 60;
@@ -117,7 +115,7 @@ public:
   int ObtTickets() override;
 
   // The factor the track is scaled by on a screen of this width and height (0.8 on 1125 x 2436).
-  static float FactorPantalla(float width, float height);
+  static float ScreenFactor(float width, float height);
 
   // Booth start: Instance, the track fitted, then the frame.
   void Start() override;

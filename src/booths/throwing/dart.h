@@ -26,7 +26,7 @@ public:
   // Sticks the dart where it is: kinematic, every axis frozen.
   void Parar();
   // The dart has stuck (it flew and then met something).
-  bool parado() const { return stuck_; }
+  bool stuck() const { return stuck_; }
 
   // The gesture, then the look along the flight.
   void Update() override;

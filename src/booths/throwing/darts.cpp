@@ -123,16 +123,16 @@ void Ctrl_JuegoDardos::ActualizarNumDardos() {
       img->color = int(i) + 1 > numDardosCont ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
 }
 
-GameObject* Ctrl_JuegoDardos::LanzarClon() {
-  GameObject* dardo = Instantiate(pfDardo.get(), pfDardo->parent());
-  dardo->transform().SetPosition(pfDardo->transform().position());
-  if (auto* rb = dardo->GetComponent<Rigidbody>()) rb->isKinematic = false;
-  return dardo;
+GameObject* Ctrl_JuegoDardos::ReleaseClone() {
+  GameObject* dart = Instantiate(pfDardo.get(), pfDardo->parent());
+  dart->transform().SetPosition(pfDardo->transform().position());
+  if (auto* rb = dart->GetComponent<Rigidbody>()) rb->isKinematic = false;
+  return dart;
 }
 
-void Ctrl_JuegoDardos::TrasLanzar(GameObject* dardo) {
+void Ctrl_JuegoDardos::AfterThrow(GameObject* dart) {
   AudioManager::PlayEffect(throwSound);
-  lDardosRonda.push_back(dardo);
+  lDardosRonda.push_back(dart);
   numDardosCont -= 1;
   ActualizarNumDardos();
   listoDisparar = false;
@@ -143,35 +143,35 @@ void Ctrl_JuegoDardos::TrasLanzar(GameObject* dardo) {
 void Ctrl_JuegoDardos::TirarArrastrando(glm::vec2 vFuerza) {
   sweep.pulsadoDisparar = false;
   if (!pfDardo) return;
-  GameObject* dardo = LanzarClon();
-  auto* rb = dardo->GetComponent<Rigidbody>();
+  GameObject* dart = ReleaseClone();
+  auto* rb = dart->GetComponent<Rigidbody>();
   if (rb) rb->useGravity = true;
-  if (auto* box = dardo->GetComponent<BoxCollider>()) box->SetEnabled(false);
+  if (auto* box = dart->GetComponent<BoxCollider>()) box->SetEnabled(false);
   float r = 0;
-  if (auto* d = dardo->GetComponent<Ctrl_Dardo>()) r = d->posXRelativo();
+  if (auto* d = dart->GetComponent<Ctrl_Dardo>()) r = d->posXRelativo();
   if (rb)
     rb->AddForce({(vFuerza.x + 0.1f * r) * 2500, vFuerza.y * 0.75f * 2500, (vFuerza.y * 0.5f + 0.5f) * 2500},
                  ForceMode::Force);
-  TrasLanzar(dardo);
+  AfterThrow(dart);
 }
 
 void Ctrl_JuegoDardos::DispararDown() {
-  if (sweep.Press(numDardosCont > 0 && listoDisparar, indicadorFuerza.get())) LanzarBarrido();
+  if (sweep.Press(numDardosCont > 0 && listoDisparar, indicadorFuerza.get())) ThrowBySweep();
 }
 
-void Ctrl_JuegoDardos::LanzarBarrido() {
+void Ctrl_JuegoDardos::ThrowBySweep() {
   sweep.pulsadoDisparar = false;
   if (!pfDardo) return;
-  GameObject* dardo = LanzarClon();
-  auto* rb = dardo->GetComponent<Rigidbody>();
+  GameObject* dart = ReleaseClone();
+  auto* rb = dart->GetComponent<Rigidbody>();
   // A grab turns the held dart's gravity off for good; a sweep dart flies under gravity all the same, so
   // the strength picks the arc whatever the player did before.
   if (rb) rb->useGravity = true;
   float a = glm::radians(anguloDisparo);
   float f = sweep.fuerzaAct * multiplicadorFuerza;
   if (rb) rb->AddForce({0, std::sin(a) * f, std::cos(a) * f}, ForceMode::Force);
-  if (auto* box = dardo->GetComponent<BoxCollider>()) box->SetEnabled(true);
-  TrasLanzar(dardo);
+  if (auto* box = dart->GetComponent<BoxCollider>()) box->SetEnabled(true);
+  AfterThrow(dart);
 }
 
 void Ctrl_JuegoDardos::GloboExplotado(Ctrl_Globo* globo) {
@@ -193,10 +193,10 @@ void Ctrl_JuegoDardos::GloboExplotado(Ctrl_Globo* globo) {
     iPuntos += p;
   }
   if (txtPuntos) txtPuntos->SetText(std::to_string(iPuntos));
-  MostrarPuntosGanados(pfPuntosTiro.get(), globo->transform().position(), rtHud.get(), p);
+  ShowScorePopup(pfPuntosTiro.get(), globo->transform().position(), rtHud.get(), p);
 }
 
-void Ctrl_JuegoDardos::RearmarDardo() {
+void Ctrl_JuegoDardos::RearmDart() {
   listoDisparar = true;
   if (!pfDardo) return;
   if (auto* d = pfDardo->GetComponent<Ctrl_Dardo>()) d->Recolocar();
@@ -207,14 +207,14 @@ Routine Ctrl_JuegoDardos::EsperarDespuesDisparo() {
   co_await WaitForSeconds{1.5f};
   if (pasandoRonda) co_return;
   if (numDardosCont > 0) {
-    RearmarDardo();
+    RearmDart();
   } else if (!terminando) {
     Terminar();
   }
 }
 
 Routine Ctrl_JuegoDardos::EsperarPasarRonda() {
-  if (hudRonda) hudRonda->SetActive(true);
+  SetActiveIfAlive(hudRonda, true);
   co_await WaitForSeconds{0.5f};
   if (AudioManager* am = AudioManager::Instance.get()) am->PlaySound(am->audioRonda, 1, true);
   co_await WaitForSeconds{1.0f};
@@ -225,11 +225,10 @@ Routine Ctrl_JuegoDardos::EsperarPasarRonda() {
   sweep.velFuerza += 100;
   if (iRonda % 2 == 1) numGlobosOroAct += 1;
   IniciarRonda();
-  RearmarDardo();
-  if (hudRonda)
-    if (auto* anim = hudRonda->GetComponent<Animator>()) anim->SetTrigger("out");
+  RearmDart();
+  SetTriggerOn(hudRonda.get(), "out");
   co_await WaitForSeconds{0.5f};
-  if (hudRonda) hudRonda->SetActive(false);
+  SetActiveIfAlive(hudRonda, false);
 }
 
-int Ctrl_JuegoDardos::ObtTickets() { return EscaleraTickets(iPuntos, 1, 1); }
+int Ctrl_JuegoDardos::ObtTickets() { return TicketLadder(iPuntos, 1, 1); }

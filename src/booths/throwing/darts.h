@@ -61,14 +61,12 @@ public:
   // Tickets for the points on the ladder starting at 1 with step 1.
   int ObtTickets() override;
 
-  int ObtRonda() const { return iRonda; }
-  int ObtNumDardos() const { return numDardosCont; }
-  int ObtNumGlobosOro() const { return numGlobosOro; }
-  // The dart in hand is ready to throw.
-  bool EstaListo() const { return listoDisparar; }
-  bool EstaPasandoRonda() const { return pasandoRonda; }
+  // The round being played, from 1.
+  int Round() const { return iRonda; }
+  // The last gold balloon burst: the next round is being brought on.
+  bool ChangingRound() const { return pasandoRonda; }
   // The darts thrown in this round, oldest first.
-  const std::vector<jp::Ref<jp::GameObject>>& ObtDardosRonda() const { return lDardosRonda; }
+  const std::vector<jp::Ref<jp::GameObject>>& RoundDarts() const { return lDardosRonda; }
 
   // Booth start: the first round, then the frame.
   void Start() override;
@@ -81,10 +79,10 @@ private:
   void IniciarRonda();
   static bool EstaEnLista(const std::vector<int>& lIndOro, int iPosible);
   // Clones the dart in hand at its place as a free body, counts it and hides the dart in hand.
-  jp::GameObject* LanzarClon();
-  void TrasLanzar(jp::GameObject* dardo);
-  void LanzarBarrido();
-  void RearmarDardo();
+  jp::GameObject* ReleaseClone();
+  void AfterThrow(jp::GameObject* dart);
+  void ThrowBySweep();
+  void RearmDart();
   jp::Routine EsperarDespuesDisparo();
   jp::Routine EsperarPasarRonda();
 

@@ -1,26 +1,15 @@
 #pragma once
-// A push button in the scene (the booth's fire control): a press on its collider calls onPress at once and
-// sinks the cap; the release, wherever the finger lifts, raises it and calls onRelease.
+// A push button in the scene (the booth's fire control), whose cap sinks straight down its local y.
 #include <glm/glm.hpp>
 
-#include "platform/core/engine.h"
-#include "platform/core/reflect.h"
+#include "booths/throwing/held_button.h"
 
-class PushButton : public jp::Component {
+class PushButton : public HeldButton {
 public:
-  jp::Callback onPress;    // called when a press begins on the button
-  jp::Callback onRelease;  // called when that press ends
-  jp::Ref<jp::GameObject> cap;  // the part that sinks while held; null: nothing moves
-  float travel = 0.5f;          // how far the cap sinks along its local y, in its parent's units
+  float travel = 0.5f;  // how far the cap sinks along its local y, in its parent's units
 
-  void OnMouseDown() override;
-  void Update() override;
   void Reflect(jp::Reflector& r) override;
 
-  // A press that began here has not ended yet.
-  bool held() const { return held_; }
-
-private:
-  bool held_ = false;
-  glm::vec3 capRest_{0.0f};
+protected:
+  glm::vec3 SinkOffset() const override { return glm::vec3(0, -travel, 0); }
 };

@@ -28,7 +28,7 @@ void Ctrl_DetectorSkeeBall::Reflect(Reflector& r) {
 }
 
 void Ctrl_DetectorSkeeBall::SetEspecial(bool activar) {
-  if (goPartEspecial) goPartEspecial->SetActive(activar);
+  SetActiveIfAlive(goPartEspecial, activar);
   if (mrObjeto)
     if (Ctrl_JuegoSkeeBall* booth = Ctrl_JuegoSkeeBall::Instance.get())
       mrObjeto->material = activar ? booth->matActivado : booth->matDesactivado;
@@ -44,14 +44,14 @@ void Ctrl_DetectorSkeeBall::Encestar() {
 // ---------------------------------------------------------------------------------------------- ball
 
 void Ctrl_PelotaSkeeBall::Tirada() {
-  tirada_ = true;
+  thrown_ = true;
   // A rolling ball is not the ball in hand: grabbing it would throw a ball the player does not have.
   cogible = false;
   StartRoutine(EsperarTiempoDestruir());
 }
 
 void Ctrl_PelotaSkeeBall::Update() {
-  if (tirada_ && !resuelta_ && transform().localPosition().y < kFallOutDepth) {
+  if (thrown_ && !reported_ && transform().localPosition().y < kFallOutDepth) {
     Resolver();
     return;
   }
@@ -69,11 +69,11 @@ void Ctrl_PelotaSkeeBall::OnCollisionEnter(const Collision&) {
 void Ctrl_PelotaSkeeBall::OnTriggerEnter(Collider* other) {
   if (!other || !other->gameObject()->CompareTag("detector_skeeball")) return;
   // A ball that bobs across the edge of a pocket's trigger must not score again.
-  if (enHoyo_ || resuelta_) return;
+  if (scored_ || reported_) return;
   auto* detector = other->gameObject()->GetComponent<Ctrl_DetectorSkeeBall>();
   Ctrl_JuegoSkeeBall* booth = Ctrl_JuegoSkeeBall::Instance.get();
   if (!detector || !booth) return;
-  enHoyo_ = true;
+  scored_ = true;
   booth->AddPuntos(detector);
   StartRoutine(EsperarDestruirBola());
 }
@@ -89,8 +89,8 @@ Routine Ctrl_PelotaSkeeBall::EsperarTiempoDestruir() {
 }
 
 void Ctrl_PelotaSkeeBall::Resolver() {
-  if (resuelta_) return;
-  resuelta_ = true;
+  if (reported_) return;
+  reported_ = true;
   if (Ctrl_JuegoSkeeBall* booth = Ctrl_JuegoSkeeBall::Instance.get()) booth->BolaResuelta();
   Destroy(gameObject());
 }
@@ -134,15 +134,15 @@ void Ctrl_JuegoSkeeBall::OnDestroy() {
 
 void Ctrl_JuegoSkeeBall::Update() { sweep.Step(Time::deltaTime(), indicadorFuerza.get()); }
 
-void Ctrl_JuegoSkeeBall::MostrarBolaEnMano(bool visible) {
-  if (pfBola) pfBola->SetActive(visible);
+void Ctrl_JuegoSkeeBall::ShowBallInHand(bool visible) {
+  SetActiveIfAlive(pfBola, visible);
 }
 
 void Ctrl_JuegoSkeeBall::ActualizarNumBolas() {
   for (size_t i = 0; i < lImgTirosBolas.size(); ++i)
     if (Image* img = lImgTirosBolas[i].get())
       img->color = int(i) + 1 > numBolasCont_ ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
-  MostrarBolaEnMano(numBolasCont_ > 0);
+  ShowBallInHand(numBolasCont_ > 0);
   listoDisparar = numBolasCont_ > 0;
 }
 
@@ -163,43 +163,43 @@ void Ctrl_JuegoSkeeBall::PasarRonda() {
   ActualizarAgujeroEspecialRandom();
 }
 
-void Ctrl_JuegoSkeeBall::Lanzar(const glm::vec3& fuerza) {
+void Ctrl_JuegoSkeeBall::Launch(const glm::vec3& force) {
   if (!pfBola) return;
-  GameObject* bola = Instantiate(pfBola.get(), pfBola->parent());
-  bola->transform().SetPosition(pfBola->transform().position());
-  bola->SetActive(true);
-  if (auto* rb = bola->GetComponent<Rigidbody>()) {
+  GameObject* ball = Instantiate(pfBola.get(), pfBola->parent());
+  ball->transform().SetPosition(pfBola->transform().position());
+  ball->SetActive(true);
+  if (auto* rb = ball->GetComponent<Rigidbody>()) {
     rb->isKinematic = false;
     // The ball in hand has its gravity switched off by every grab, so a thrown ball always falls.
     rb->useGravity = true;
-    rb->AddForce(fuerza, ForceMode::Force);
+    rb->AddForce(force, ForceMode::Force);
   } else {
     Debug::LogWarning("Ctrl_JuegoSkeeBall: the ball in hand has no rigid body to throw");
   }
   // In hand the ball's sphere only takes the press; thrown, it is solid.
-  if (auto* c = bola->GetComponent<SphereCollider>()) {
+  if (auto* c = ball->GetComponent<SphereCollider>()) {
     c->isTrigger = false;
     c->SetEnabled(true);
   }
-  if (auto* p = bola->GetComponent<Ctrl_PelotaSkeeBall>()) p->Tirada();
+  if (auto* p = ball->GetComponent<Ctrl_PelotaSkeeBall>()) p->Tirada();
   numBolasActivas += 1;
   numBolasCont_ -= 1;
   ActualizarNumBolas();
   listoDisparar = false;
-  MostrarBolaEnMano(false);
+  ShowBallInHand(false);
   StartRoutine(EsperarDespuesDisparo());
   AudioManager::PlayEffect(audio_lanzarBola);
 }
 
 void Ctrl_JuegoSkeeBall::TirarArrastrando(glm::vec2 vTiro) {
   sweep.pulsadoDisparar = false;
-  Lanzar({vTiro.x * 1000, 0, (vTiro.y * 0.5f + 0.5f) * 1000});
+  Launch({vTiro.x * 1000, 0, (vTiro.y * 0.5f + 0.5f) * 1000});
 }
 
 void Ctrl_JuegoSkeeBall::DispararDown() {
   if (!sweep.Press(listoDisparar && numBolasCont_ > 0, indicadorFuerza.get())) return;
   sweep.pulsadoDisparar = false;
-  Lanzar({0, 0, sweep.fuerzaAct});
+  Launch({0, 0, sweep.fuerzaAct});
 }
 
 Routine Ctrl_JuegoSkeeBall::EsperarDespuesDisparo() {
@@ -208,7 +208,7 @@ Routine Ctrl_JuegoSkeeBall::EsperarDespuesDisparo() {
   listoDisparar = true;
   if (pfBola)
     if (auto* p = pfBola->GetComponent<Ctrl_PelotaSkeeBall>()) p->Recolocar();
-  MostrarBolaEnMano(true);
+  ShowBallInHand(true);
 }
 
 void Ctrl_JuegoSkeeBall::AddPuntos(Ctrl_DetectorSkeeBall* detector) {
@@ -227,16 +227,16 @@ void Ctrl_JuegoSkeeBall::AddPuntos(Ctrl_DetectorSkeeBall* detector) {
   if (txtPuntos) txtPuntos->SetText(std::to_string(iPuntos));
   detector->Encestar();
   Ctrl_PuntosGanados* popup =
-      pfPuntosTiro ? MostrarPuntosGanados(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(),
-                                          detector->transform().position(), rtHud.get(), p)
+      pfPuntosTiro ? ShowScorePopup(pfPuntosTiro->GetComponent<Ctrl_PuntosGanados>(),
+                                    detector->transform().position(), rtHud.get(), p)
                    : nullptr;
   Debug::Log(popup && popup->gameObject()->activeSelf() ? "Sip" : "Nop");
 }
 
 void Ctrl_JuegoSkeeBall::BolaResuelta() {
-  int antes = numBolasActivas;
+  int before = numBolasActivas;
   numBolasActivas -= 1;
-  if (antes == 1 && numBolasCont_ == 0 && !terminando) Terminar();
+  if (before == 1 && numBolasCont_ == 0 && !terminando) Terminar();
 }
 
-int Ctrl_JuegoSkeeBall::ObtTickets() { return EscaleraTickets(iPuntos, 50, 20); }
+int Ctrl_JuegoSkeeBall::ObtTickets() { return TicketLadder(iPuntos, 50, 20); }

@@ -67,9 +67,9 @@ private:
   // BolaResuelta of the booth, then the ball is destroyed (which ends its routines).
   void Resolver();
 
-  bool tirada_ = false;    // a thrown clone, not the ball in hand
-  bool enHoyo_ = false;    // has scored; a ball scores once
-  bool resuelta_ = false;  // has been reported to the booth
+  bool thrown_ = false;    // a thrown clone, not the ball in hand
+  bool scored_ = false;    // has scored; a ball scores once
+  bool reported_ = false;  // has been reported to the booth
 };
 
 // The booth controller.
@@ -126,9 +126,9 @@ public:
 
 private:
   // Clones the ball in hand at its position, makes it dynamic and pushes it once with the force (N).
-  void Lanzar(const glm::vec3& fuerza);
+  void Launch(const glm::vec3& force);
   jp::Routine EsperarDespuesDisparo();
-  void MostrarBolaEnMano(bool visible);
+  void ShowBallInHand(bool visible);
 
   int numBolasCont_ = numBolasMax;
   int iRonda_ = 0;

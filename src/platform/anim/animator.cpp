@@ -98,18 +98,20 @@ void Animator::EnsureParameters() {
   bindings_.clear();
 }
 
-void Animator::SetTrigger(std::string_view name) {
+int Animator::ParameterToWrite(std::string_view name, bool trigger) {
   EnsureParameters();
-  int i = controller ? controller->FindTrigger(name) : -1;
-  if (i < 0) return WarnOnce("no trigger \"" + std::string(name) + "\" in its controller");
-  triggers_[size_t(i)] = true;
+  int i = !controller ? -1 : trigger ? controller->FindTrigger(name) : controller->FindFloat(name);
+  if (i < 0)
+    WarnOnce(std::string(trigger ? "no trigger \"" : "no float parameter \"") + std::string(name) + "\" in its controller");
+  return i;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+  if (int i = ParameterToWrite(name, true); i >= 0) triggers_[size_t(i)] = true;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-  EnsureParameters();
-  int i = controller ? controller->FindTrigger(name) : -1;
-  if (i < 0) return WarnOnce("no trigger \"" + std::string(name) + "\" in its controller");
-  triggers_[size_t(i)] = false;
+  if (int i = ParameterToWrite(name, true); i >= 0) triggers_[size_t(i)] = false;
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -118,10 +120,7 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-  EnsureParameters();
-  int i = controller ? controller->FindFloat(name) : -1;
-  if (i < 0) return WarnOnce("no float parameter \"" + std::string(name) + "\" in its controller");
-  floats_[size_t(i)] = value;
+  if (int i = ParameterToWrite(name, false); i >= 0) floats_[size_t(i)] = value;
 }
 
 float Animator::GetFloat(std::string_view name) const {

@@ -65,6 +65,9 @@ private:
   bool Holds(const AnimTransition& t) const;
   void WarnOnce(const std::string& what);
   void EnsureParameters();
+  // The index of the trigger (or float) name among the controller's, parameters made ready; -1, warned
+  // once, when the controller has none of that name.
+  int ParameterToWrite(std::string_view name, bool trigger);
 
   std::shared_ptr<AnimatorController> bound_;  // controller the parameters below belong to
   std::vector<bool> triggers_;

@@ -213,6 +213,23 @@ struct Names {
   const std::vector<std::string>& states;
 };
 
+// Reads every entry of the optional array s[key] with read, appending to out; a failure names the entry
+// ("track 2: ...").
+template <class T>
+bool ReadEach(const json& s, const char* key, const char* entry, std::vector<T>& out,
+              bool (*read)(const json&, T&, std::string&), std::string& e) {
+  if (!s.contains(key)) return true;
+  for (size_t i = 0; i < s[key].size(); ++i) {
+    T item;
+    if (!read(s[key][i], item, e)) {
+      e = std::string(entry) + " " + std::to_string(i) + ": " + e;
+      return false;
+    }
+    out.push_back(std::move(item));
+  }
+  return true;
+}
+
 bool ReadTransition(const json& j, AnimTransition& t, Names& n, bool any, std::string& e) {
   if (!j.is_object()) {
     e = "a transition is an object";
@@ -401,24 +418,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, 
         e = std::string("\"") + list + "\" must be an array";
         return fail();
       }
-    if (s.contains("tracks"))
-      for (size_t i = 0; i < s["tracks"].size(); ++i) {
-        AnimTrack t;
-        if (!ReadTrack(s["tracks"][i], t, e)) {
-          e = "track " + std::to_string(i) + ": " + e;
-          return fail();
-        }
-        st.tracks.push_back(std::move(t));
-      }
-    if (s.contains("events"))
-      for (size_t i = 0; i < s["events"].size(); ++i) {
-        AnimEvent ev;
-        if (!ReadEvent(s["events"][i], ev, e)) {
-          e = "event " + std::to_string(i) + ": " + e;
-          return fail();
-        }
-        st.events.push_back(std::move(ev));
-      }
+    if (!ReadEach(s, "tracks", "track", st.tracks, ReadTrack, e)) return fail();
+    if (!ReadEach(s, "events", "event", st.events, ReadEvent, e)) return fail();
     std::stable_sort(st.events.begin(), st.events.end(), [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });
     if (s.contains("transitions"))
       for (size_t i = 0; i < s["transitions"].size(); ++i) {
@@ -470,14 +471,12 @@ std::shared_ptr<AnimatorController> AnimatorController::FromText(const std::stri
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::Load(const std::string& fullPath, std::string& error) {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(fullPath, text)) {
     error = fullPath + ": cannot open the animator controller";
     return nullptr;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto c = FromText(ss.str(), fullPath, error);
+  auto c = FromText(text, fullPath, error);
   if (c) c->path = fullPath;
   return c;
 }

@@ -109,11 +109,7 @@ void Engine::Frame(double realSeconds) {
   RunStart();
 
   if (Input::GetMouseButtonDown()) {
-    std::vector<Module*> order;
-    for (auto& m : modules_) order.push_back(m.get());
-    std::stable_sort(order.begin(), order.end(),
-                     [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
-    for (Module* m : order)
+    for (Module* m : ModulesByPressPriority())
       if (m->HandlePress(Input::mousePosition())) break;
   }
   if (Input::GetBackDown()) RaiseBack();
@@ -243,26 +239,22 @@ static RoutineState& CurrentForWait() {
   return *s;
 }
 
-void WaitForSeconds::await_suspend(std::coroutine_handle<> h) const {
+// Parks the running routine at h in a wait of the kind, begun this frame.
+static RoutineState& Park(std::coroutine_handle<> h, RoutineState::Wait kind) {
   RoutineState& s = CurrentForWait();
   s.leaf = h;
-  s.kind = RoutineState::Wait::Scaled;
-  s.until = Engine::Get().scaledTime + seconds;
+  s.kind = kind;
   s.frame = Engine::Get().frameCount();
+  return s;
+}
+
+void WaitForSeconds::await_suspend(std::coroutine_handle<> h) const {
+  Park(h, RoutineState::Wait::Scaled).until = Engine::Get().scaledTime + seconds;
 }
 void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<> h) const {
-  RoutineState& s = CurrentForWait();
-  s.leaf = h;
-  s.kind = RoutineState::Wait::Real;
-  s.until = Engine::Get().unscaledTime + seconds;
-  s.frame = Engine::Get().frameCount();
+  Park(h, RoutineState::Wait::Real).until = Engine::Get().unscaledTime + seconds;
 }
-void NextFrame::await_suspend(std::coroutine_handle<> h) const {
-  RoutineState& s = CurrentForWait();
-  s.leaf = h;
-  s.kind = RoutineState::Wait::Frame;
-  s.frame = Engine::Get().frameCount();
-}
+void NextFrame::await_suspend(std::coroutine_handle<> h) const { Park(h, RoutineState::Wait::Frame); }
 
 // ---- objects ----
 
@@ -339,12 +331,22 @@ void Engine::RaiseApplicationPause() {
   }
 }
 
-void Engine::RaiseBack() {
+std::vector<Module*> Engine::ModulesByPressPriority() const {
   std::vector<Module*> order;
   for (auto& m : modules_) order.push_back(m.get());
   std::stable_sort(order.begin(), order.end(),
                    [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
-  for (Module* m : order)
+  return order;
+}
+
+std::optional<glm::vec2> Engine::ScreenPointOf(GameObject* o) const {
+  for (Module* m : ModulesByPressPriority())
+    if (auto p = m->ScreenPointOf(o)) return p;
+  return std::nullopt;
+}
+
+void Engine::RaiseBack() {
+  for (Module* m : ModulesByPressPriority())
     if (m->HandleBack()) return;
   // The panel opened last is the one on top: it answers first.
   std::vector<Ref<Component>> listeners;

@@ -86,6 +86,10 @@ public:
     return nullptr;
   }
   const std::vector<std::unique_ptr<Module>>& modules() const { return modules_; }
+  // The modules in the order a press or back reaches them: by pressPriority, installation order within one.
+  std::vector<Module*> ModulesByPressPriority() const;
+  // The screen point of an object (pixels) from the first module by press priority that can place it.
+  std::optional<glm::vec2> ScreenPointOf(GameObject* o) const;
 
   void SetSceneBuilder(SceneBuilder b) { sceneBuilder_ = std::move(b); }
   // Loads a scene now (outside the frame: the first scene of a run); false with a message.

@@ -1,5 +1,8 @@
 #include "platform/core/json_text.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace jp {
 namespace {
 
@@ -53,6 +56,15 @@ bool ParseJsonText(const std::string& text, const std::string& where, nlohmann::
     error = where + ": " + e.what();
   }
   return false;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  out = text.str();
+  return true;
 }
 
 }  // namespace jp

@@ -10,5 +10,7 @@ namespace jp {
 // Parses text into out. On failure returns false with an error that starts with where and gives the line
 // and column; a number that overflows also names the key it belongs to when there is one.
 bool ParseJsonText(const std::string& text, const std::string& where, nlohmann::json& out, std::string& error);
+// The whole of the file at path, as bytes, into out; false (out untouched) when it cannot be opened.
+bool ReadWholeFile(const std::string& path, std::string& out);
 
 }  // namespace jp

@@ -19,11 +19,16 @@ public:
   static float Range(float min, float max);
   // Float in [0, 1].
   static float value();
-  // An element of a non-empty list, each as likely: one draw of Range(0, size).
+  // An index of a non-empty list, each as likely: one draw of Range(0, size).
+  template <class T>
+  static size_t PickIndex(const std::vector<T>& list) {
+    JP_ASSERT(!list.empty(), "Random::Pick from an empty list");
+    return size_t(Range(0, int(list.size())));
+  }
+  // The element at PickIndex(list).
   template <class T>
   static const T& Pick(const std::vector<T>& list) {
-    JP_ASSERT(!list.empty(), "Random::Pick from an empty list");
-    return list[size_t(Range(0, int(list.size())))];
+    return list[PickIndex(list)];
   }
 };
 

@@ -182,14 +182,7 @@ ScriptedInput::ScriptedInput(std::vector<ScriptEvent> events, bool followScreen)
   std::stable_sort(events_.begin(), events_.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; });
 }
 
-std::optional<glm::vec2> ObjectScreenPoint(Engine& engine, GameObject* o) {
-  std::vector<Module*> order;
-  for (auto& m : engine.modules()) order.push_back(m.get());
-  std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
-  for (Module* m : order)
-    if (auto p = m->ScreenPointOf(o)) return p;
-  return std::nullopt;
-}
+std::optional<glm::vec2> ObjectScreenPoint(Engine& engine, GameObject* o) { return engine.ScreenPointOf(o); }
 
 std::optional<glm::vec2> ScriptedInput::Resolve(const ScriptEvent& e, size_t index) const {
   if (e.path.empty()) return ScriptToScreen(e.point);

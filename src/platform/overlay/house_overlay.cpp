@@ -33,23 +33,25 @@ glm::mat3 UnitToScreen(const UIRect& r) {
   return glm::mat3(glm::vec3(r.size.x, 0, 0), glm::vec3(0, r.size.y, 0), glm::vec3(r.min, 1));
 }
 
-OverlayItem Picture(const UIRect& r, std::shared_ptr<Sprite> sprite, Color color) {
+// An item of the kind filling r in colour.
+OverlayItem Item(OverlayItem::Kind kind, const UIRect& r, Color color) {
   OverlayItem it;
-  it.kind = OverlayItem::Kind::Picture;
+  it.kind = kind;
   it.toScreen = UnitToScreen(r);
   it.sizePixels = r.size;
   it.color = color;
+  return it;
+}
+
+OverlayItem Picture(const UIRect& r, std::shared_ptr<Sprite> sprite, Color color) {
+  OverlayItem it = Item(OverlayItem::Kind::Picture, r, color);
   it.sprite = std::move(sprite);
   return it;
 }
 
 OverlayItem Text(const UIRect& r, std::string text, float fontReference, float scale, Color color, bool bold,
                  Label::Alignment alignment = Label::Alignment::MiddleCenter) {
-  OverlayItem it;
-  it.kind = OverlayItem::Kind::Text;
-  it.toScreen = UnitToScreen(r);
-  it.sizePixels = r.size;
-  it.color = color;
+  OverlayItem it = Item(OverlayItem::Kind::Text, r, color);
   it.text = std::move(text);
   it.fontPixels = fontReference * scale;
   it.alignment = int(alignment);

@@ -28,14 +28,12 @@ struct Failure {
 };
 
 bool ReadJsonFile(const std::string& path, const std::string& shown, json& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(path, text)) {
     error = shown + ": cannot open file";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseJsonText(ss.str(), shown, out, error);
+  return ParseJsonText(text, shown, out, error);
 }
 
 // Builds the objects of one file. Errors throw Failure inside and come out as one message.

@@ -154,12 +154,7 @@ struct SettingsStore::Impl {
     const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     int rc = immutable ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db, flags | SQLITE_OPEN_URI, nullptr)
                        : sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-    auto fail = [&](int code, std::string what) {
-      why = what + ": " + Error();
-      damaged = IsDamageCode(code);
-      Close();
-      return false;
-    };
+    auto fail = [&](int code, const std::string& what) { return Failed(code, what, why, damaged); };
     if (rc != SQLITE_OK) return fail(rc, "cannot open");
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
@@ -257,25 +252,24 @@ struct SettingsStore::Impl {
       }
       Debug::LogWarning("Saved setting '" + key + "' holds no usable value; it reads as absent");
     }
-    if (rc != SQLITE_DONE) {
-      why = "cannot read plain settings: " + Error();
-      damaged = IsDamageCode(rc);
-      Close();
-      return false;
-    }
+    if (rc != SQLITE_DONE) return Failed(rc, "cannot read plain settings", why, damaged);
     Stmt q;
     rc = sqlite3_prepare_v2(db, "SELECT id, name, value FROM protected", -1, &q.s, nullptr);
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
       if ((rc = sqlite3_step(q.s)) != SQLITE_ROW) break;
       prot[Blob(q.s, 0)] = Sealed{Blob(q.s, 1), Blob(q.s, 2)};
     }
-    if (rc != SQLITE_DONE) {
-      why = "cannot read protected settings: " + Error();
-      damaged = IsDamageCode(rc);
-      Close();
-      return false;
-    }
+    if (rc != SQLITE_DONE) return Failed(rc, "cannot read protected settings", why, damaged);
     return true;
+  }
+
+  // Ends an open or load that SQLite refused with code: why names what failed and SQLite's reason,
+  // damaged tells whether the file itself is at fault. Always false.
+  bool Failed(int code, const std::string& what, std::string& why, bool& damaged) {
+    why = what + ": " + Error();
+    damaged = IsDamageCode(code);
+    Close();
+    return false;
   }
 
   // Writes every pending change in one transaction; on failure nothing on disk changes and the
@@ -409,6 +403,15 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std:
   const fs::path path = dataDir / kFileName;
   std::string why;
   bool damaged = false;
+  // The last resort: nothing of the file is used and the run keeps its settings in memory.
+  auto inMemory = [&](const std::string& state) {
+    impl = std::make_unique<Impl>();
+    impl->file = path;
+    impl->degraded = true;
+    Debug::LogError("Saved settings in " + path.string() + " " + state + " (" + why +
+                    "); this run keeps its settings in memory only");
+    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+  };
   const auto good = storage_detail::NewestGoodCopy(path);
   if (impl->OpenFile(path, false, why, damaged)) {
     if (!good || good->seq <= impl->seq) {
@@ -461,12 +464,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std:
     } else {
       why += "; and it could not be set aside: " + moveError;
     }
-    impl = std::make_unique<Impl>();
-    impl->file = path;
-    impl->degraded = true;
-    Debug::LogError("Saved settings in " + path.string() + " are unusable (" + why +
-                    "); this run keeps its settings in memory only");
-    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+    return inMemory("are unusable");
   }
 
   // Out of reach (permissions, locked, full disk, newer format): the file is left alone. Read what
@@ -482,12 +480,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std:
     impl->noticeKind = "readonly";  // told once, this run; there is nowhere to keep it
     return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
   }
-  impl = std::make_unique<Impl>();
-  impl->file = path;
-  impl->degraded = true;
-  Debug::LogError("Saved settings in " + path.string() + " cannot be opened (" + why +
-                  "); this run keeps its settings in memory only");
-  return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+  return inMemory("cannot be opened");
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::OpenExisting(const fs::path& file, std::string& why) {

@@ -99,15 +99,20 @@ public:
       // Unit square of the rectangle to screen pixels.
       glm::mat3 unit = toScreen * glm::mat3(glm::vec3(r.size.x, 0, 0), glm::vec3(0, r.size.y, 0), glm::vec3(r.min, 1));
       glm::vec2 sizePx(glm::length(glm::vec2(unit[0])), glm::length(glm::vec2(unit[1])));
+      // An item of the kind over the rectangle, its colour faded with the group.
+      auto itemOf = [&](OverlayItem::Kind kind, Color color) {
+        OverlayItem it;
+        it.kind = kind;
+        it.toScreen = unit;
+        it.sizePixels = sizePx;
+        it.color = color;
+        it.color.a *= s.alpha;
+        return it;
+      };
       for (auto& c : o->components()) {
         if (!c->enabled()) continue;
         if (auto* img = dynamic_cast<Image*>(c.get())) {
-          OverlayItem it;
-          it.kind = OverlayItem::Kind::Picture;
-          it.toScreen = unit;
-          it.sizePixels = sizePx;
-          it.color = Tinted(img);
-          it.color.a *= s.alpha;
+          OverlayItem it = itemOf(OverlayItem::Kind::Picture, Tinted(img));
           it.sprite = img->sprite;
           it.fill = img->fillMethod;
           it.fillAmount = img->fillAmount;
@@ -122,12 +127,7 @@ public:
           out.push_back(std::move(it));
         } else if (auto* lb = dynamic_cast<Label*>(c.get())) {
           if (lb->text.empty()) continue;
-          OverlayItem it;
-          it.kind = OverlayItem::Kind::Text;
-          it.toScreen = unit;
-          it.sizePixels = sizePx;
-          it.color = Tinted(lb);
-          it.color.a *= s.alpha;
+          OverlayItem it = itemOf(OverlayItem::Kind::Text, Tinted(lb));
           it.text = lb->text;
           // Fitted at the canvas's scale, so a panel that grows as it opens keeps one size for its text.
           float pxPerUnit = r.size.y > 0 ? sizePx.y / r.size.y : Canvas::scaleFactor();

@@ -46,14 +46,7 @@ protected:
     button = engine.FindPath("BoxHud/PunchButton");
     ASSERT_NE(button, nullptr);
   }
-  std::optional<glm::vec2> ScreenPoint(GameObject* o) {
-    std::vector<Module*> order;
-    for (auto& m : engine.modules()) order.push_back(m.get());
-    std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
-    for (Module* m : order)
-      if (auto p = m->ScreenPointOf(o)) return p;
-    return std::nullopt;
-  }
+  std::optional<glm::vec2> ScreenPoint(GameObject* o) { return engine.ScreenPointOf(o); }
   // A real press and release on an object, two frames.
   void Press(GameObject* o) {
     auto p = ScreenPoint(o);
@@ -68,20 +61,20 @@ protected:
   GameObject* button = nullptr;
 };
 
-TEST(BoxeoTablas, TicketsFollowTheLadderFromSixtyStepTwenty) {
+TEST(BoxingTables, TicketsFollowTheLadderFromSixtyStepTwenty) {
   struct Case { int puntos, tickets; };
   for (Case c : {Case{0, 0}, {59, 0}, {60, 1}, {159, 1}, {160, 2}, {280, 3}, {420, 4}, {960, 7}, {1180, 8}}) {
     Ctrl_JuegoBoxeo b;
     b.sumaPuntos = c.puntos;
     EXPECT_EQ(b.ObtTickets(), c.tickets) << c.puntos;
-    EXPECT_EQ(b.ObtTickets(), EscaleraTickets(c.puntos, 60, 20));
+    EXPECT_EQ(b.ObtTickets(), TicketLadder(c.puntos, 60, 20));
   }
 }
 
-TEST(BoxeoTablas, StrengthLevelsAndNeedleShare) {
-  struct Case { float s; int nivel; };
+TEST(BoxingTables, StrengthLevelsAndNeedleShare) {
+  struct Case { float s; int level; };
   for (Case c : {Case{0, 0}, {500, 0}, {500.5f, 1}, {750, 1}, {751, 2}, {875, 2}, {876, 3}, {3000, 3}})
-    EXPECT_EQ(Ctrl_JuegoBoxeo::HitLevel(c.s), c.nivel) << c.s;
+    EXPECT_EQ(Ctrl_JuegoBoxeo::HitLevel(c.s), c.level) << c.s;
   Ctrl_JuegoBoxeo b;
   b.posXMaxAguja = 200;
   EXPECT_FLOAT_EQ(b.NeedleShare(0), 1.0f);
@@ -183,6 +176,6 @@ TEST_F(Boxeo, ABotPlaysRoundsUntilAWeakPunchAndIsPaidTheLadderAndTheRecord) {
   EXPECT_EQ(engine.FindPath("BoxHud/Total/Points")->GetComponent<Label>()->text, std::to_string(puntos));
   EXPECT_TRUE(engine.FindPath("Hud/EndScreen")->activeInHierarchy());
   EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(puntos));
-  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(puntos, 60, 20));
+  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), TicketLadder(puntos, 60, 20));
   EXPECT_EQ(Prefs::GetInt("record_boxeo", -1), puntos);
 }

@@ -104,7 +104,7 @@ TEST_F(Portero, TicketsFollowTheLadderFromThreeWithStepOne) {
     int points, tickets;
   } cases[] = {{0, 0}, {2, 0}, {3, 1}, {7, 1}, {8, 2}, {13, 2}, {14, 3}, {21, 4}, {29, 5}, {38, 6}, {48, 7}, {59, 8}, {58, 7}};
   for (auto& c : cases) {
-    EXPECT_EQ(EscaleraTickets(c.points, 3, 1), c.tickets) << c.points;
+    EXPECT_EQ(TicketLadder(c.points, 3, 1), c.tickets) << c.points;
   }
   booth->AddPuntosExtra(booth->lGOPuntosExtra[0].get(), 5);
   booth->AddPuntosExtra(booth->lGOPuntosExtra[0].get(), 5);
@@ -139,7 +139,7 @@ TEST_F(Portero, GoalsAddCappedTimeAndEveryThirdRaisesTheKeeperAndATarget) {
     booth->AddGol(booth->pfBola.get(), c.doble);
     EXPECT_FLOAT_EQ(booth->tAct, c.wantTime);
     EXPECT_EQ(booth->ObtPuntos() - pointsBefore, c.wantPoints);
-    EXPECT_EQ(booth->ObtContGoles(), c.goalsBefore + 1);
+    EXPECT_EQ(booth->Goals(), c.goalsBefore + 1);
     EXPECT_EQ(booth->txtPuntos->text, std::to_string(booth->ObtPuntos()));
     bool third = (c.goalsBefore + 1) % 3 == 0;
     EXPECT_FLOAT_EQ(keeper()->velMov, third ? vel + 1 : vel);
@@ -181,9 +181,9 @@ TEST_F(Portero, ABallThroughTheLegsScoresDoubleOnceAndLegsAloneOrLateChangeNothi
     EXPECT_EQ(booth->ObtPuntos() - before, c.points);
     bool scored = c.points > 0;
     // Every third goal puts up a target, which adds one more second.
-    EXPECT_FLOAT_EQ(booth->tAct, 10 + c.time + (scored && booth->ObtContGoles() % 3 == 0 ? 1 : 0));
-    EXPECT_EQ(ball->ObtGol(), scored);
-    EXPECT_EQ(ball->ObtDoble(), c.doble);
+    EXPECT_FLOAT_EQ(booth->tAct, 10 + c.time + (scored && booth->Goals() % 3 == 0 ? 1 : 0));
+    EXPECT_EQ(ball->Scored(), scored);
+    EXPECT_EQ(ball->ScoredDouble(), c.doble);
     EXPECT_EQ(ball->partGol->activeSelf(), scored);
     EXPECT_EQ(ball->GetComponent<SphereCollider>()->enabled(), !scored);
     EXPECT_EQ(ball->GetComponent<MeshRenderer>()->enabled(), !scored);
@@ -198,20 +198,27 @@ TEST_F(Portero, ABallThroughTheLegsScoresDoubleOnceAndLegsAloneOrLateChangeNothi
 }
 
 TEST_F(Portero, TheKeepersLookChangesOnlyAtAGoalAndOneStepAtATime) {
+  // The look the keeper shows: the index of its material among the booth's looks (-1: none of them).
+  auto look = [this] {
+    const auto& looks = booth->lMaterialesPortero;
+    for (size_t k = 0; k < looks.size(); ++k)
+      if (booth->mrPortero->material == looks[k]) return int(k);
+    return -1;
+  };
   Enter();
   GameObject* target = booth->lGOPuntosExtra[1].get();
   for (int i = 0; i < 12; ++i) booth->AddPuntosExtra(target, 5);  // 60 points without a goal
-  EXPECT_EQ(booth->ObtMatPortero(), 0);
-  EXPECT_EQ(booth->ObtContGoles(), 0);
+  EXPECT_EQ(look(), 0);
+  EXPECT_EQ(booth->Goals(), 0);
   EXPECT_EQ(booth->mrPortero->material, booth->lMaterialesPortero[0]);
   booth->AddGol(booth->pfBola.get(), false);
-  EXPECT_EQ(booth->ObtMatPortero(), 1);
+  EXPECT_EQ(look(), 1);
   EXPECT_EQ(booth->mrPortero->material, booth->lMaterialesPortero[1]);
   booth->AddGol(booth->pfBola.get(), false);
-  EXPECT_EQ(booth->ObtMatPortero(), 2);
+  EXPECT_EQ(look(), 2);
   EXPECT_EQ(booth->mrPortero->material, booth->lMaterialesPortero[2]);
   booth->AddGol(booth->pfBola.get(), true);
-  EXPECT_EQ(booth->ObtMatPortero(), 2);
+  EXPECT_EQ(look(), 2);
   // Bonus points alone never change the look, and add no time.
   Enter();  // a fresh booth
   target = booth->lGOPuntosExtra[1].get();
@@ -219,10 +226,10 @@ TEST_F(Portero, TheKeepersLookChangesOnlyAtAGoalAndOneStepAtATime) {
   booth->tAct = 12;
   for (int i = 0; i < 4; ++i) booth->AddPuntosExtra(target, 5);
   EXPECT_EQ(booth->ObtPuntos(), 30);
-  EXPECT_EQ(booth->ObtMatPortero(), 0);
+  EXPECT_EQ(look(), 0);
   EXPECT_FLOAT_EQ(booth->tAct, 12);
   booth->AddGol(booth->pfBola.get(), false);
-  EXPECT_EQ(booth->ObtMatPortero(), 1);
+  EXPECT_EQ(look(), 1);
 }
 
 TEST_F(Portero, TheKeeperSlidesTurnsAtItsEndsAndAtRandomAndStandsStillInThePause) {
@@ -303,7 +310,7 @@ TEST_F(Portero, KicksAreTakenOnlyFromTheWaitingBallAndNotAfterTheClock) {
   booth->tAct = 0.25f;
   Kick(kBesideTheKeeper.x, kBesideTheKeeper.y);
   Frames(20);
-  EXPECT_FALSE(booth->EstaIniciado());
+  EXPECT_FALSE(booth->IsRunning());
   EXPECT_FALSE(booth->terminando);
   Frames(30);
   EXPECT_EQ(booth->ObtPuntos(), 2);
@@ -392,11 +399,11 @@ TEST_F(Portero, APlayedGameEndsOnTheClockAndPaysTheLadderAndTheRecord) {
   int points = Play(engine, finger, booth);
   ASSERT_TRUE(booth->terminando);
   Frames(200);  // balls in flight land; the end screen has read the points at the end
-  std::printf("bot: %d points, %d goals\n", points, booth->ObtContGoles());
-  EXPECT_GE(booth->ObtContGoles(), 6);
+  std::printf("bot: %d points, %d goals\n", points, booth->Goals());
+  EXPECT_GE(booth->Goals(), 6);
   EXPECT_TRUE(engine.FindPath("Hud/EndScreen")->activeInHierarchy());
   EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(points));
-  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(points, 3, 1));
+  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), TicketLadder(points, 3, 1));
   EXPECT_EQ(Prefs::GetInt("record_portero", -1), points);
 }
 

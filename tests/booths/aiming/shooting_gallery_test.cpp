@@ -260,7 +260,9 @@ TEST_F(Disparos, AShotCountsOnlyItsFirstContactAndOnlyOnALiveTarget) {
       hit.gameObject = t == Wall ? wall : Piece(t == Bull ? live : fallen, 5);
       ASSERT_NE(hit.gameObject, nullptr);
       b->OnCollisionEnter(hit);
-      EXPECT_FALSE(b->activo());
+      // Spent: it holds still where it struck and meets nothing more.
+      EXPECT_TRUE(shot->GetComponent<Rigidbody>()->isKinematic);
+      EXPECT_FALSE(shot->GetComponent<SphereCollider>()->enabled());
       EXPECT_TRUE(b->goPart->activeSelf());
       EXPECT_FALSE(shot->GetComponent<MeshRenderer>()->enabled());
     }
@@ -415,12 +417,7 @@ TEST_F(Disparos, ABotAimingWithRealDragsPlaysToTheEndAndIsPaidTheLadderAndTheRec
   EXPECT_EQ(Time::timeScale(), 0.0f);
   EXPECT_EQ(engine.FindPath("Hud/Tutorial/Text")->GetComponent<Label>()->text.substr(0, 20), "Drag to aim the rifl");
   // The tutorial's button, pressed where it is on screen.
-  std::vector<Module*> order;
-  for (auto& m : engine.modules()) order.push_back(m.get());
-  std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
-  std::optional<glm::vec2> ok;
-  for (Module* m : order)
-    if (!ok) ok = m->ScreenPointOf(engine.FindPath("Hud/Tutorial/Ok"));
+  std::optional<glm::vec2> ok = engine.ScreenPointOf(engine.FindPath("Hud/Tutorial/Ok"));
   ASSERT_TRUE(ok.has_value());
   finger->down = *ok;
   Frames(1);
@@ -437,7 +434,7 @@ TEST_F(Disparos, ABotAimingWithRealDragsPlaysToTheEndAndIsPaidTheLadderAndTheRec
   EXPECT_GT(points, 40);
   EXPECT_TRUE(engine.FindPath("Hud/EndScreen")->activeInHierarchy());
   EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(points));
-  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(points, 3, 1));
+  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), TicketLadder(points, 3, 1));
   EXPECT_EQ(Prefs::GetInt("record_disparo", -1), points);
   EXPECT_EQ(booth->txtPuntos->text, std::to_string(points));
 }

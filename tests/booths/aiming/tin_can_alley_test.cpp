@@ -61,14 +61,14 @@ protected:
     booth = Ctrl_JuegoTarros::Instance.get();
     ASSERT_NE(booth, nullptr);
     ASSERT_EQ(booth->lImgTirosBolas.size(), 3u);
-    ASSERT_NE(booth->ObtTorreAct(), nullptr);
+    ASSERT_NE(booth->CurrentTower(), nullptr);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Frame(kFrame);
   }
   std::vector<Ctrl_Tarro*> Cans() {
     std::vector<Ctrl_Tarro*> out;
-    if (GameObject* t = booth->ObtTorreAct())
+    if (GameObject* t = booth->CurrentTower())
       for (int i = 0; i < t->transform().childCount(); ++i)
         if (auto* k = t->transform().GetChild(i)->gameObject()->GetComponent<Ctrl_Tarro>()) out.push_back(k);
     return out;
@@ -130,26 +130,26 @@ TEST_F(Tarros, TicketsFollowTheLadderFromTenWithStepTen) {
 TEST_F(Tarros, TowersAreDrawnFromTheTiersTheRoundAllowsAndCarryTheirGoldCount) {
   Enter();
   struct Case {
-    int ronda;
+    int round;
     std::set<int> golds;
   } cases[] = {{1, {1}}, {2, {1}}, {3, {1, 2}}, {5, {1, 2}}, {6, {1, 2, 3}}, {9, {1, 2, 3, 5}}};
   float baseX = booth->lTorresPF[0]->transform().localPosition().x;
   for (auto& c : cases) {
     std::set<int> seen;
     for (int i = 0; i < 60; ++i) {
-      Destroy(booth->ObtTorreAct());
-      booth->iRonda = c.ronda;
+      Destroy(booth->CurrentTower());
+      booth->iRonda = c.round;
       booth->numBolasCont = 0;
       booth->CrearTorre();
       EXPECT_EQ(booth->numBolasCont, booth->numBolasMax);
-      EXPECT_EQ(Gold(), booth->numTarrosOro) << booth->ObtTorreAct()->name();
+      EXPECT_EQ(Gold(), booth->numTarrosOro) << booth->CurrentTower()->name();
       if (booth->numTarrosOro == 1) {
-        EXPECT_LE(std::abs(booth->ObtTorreAct()->transform().localPosition().x - baseX), 5.5f);
+        EXPECT_LE(std::abs(booth->CurrentTower()->transform().localPosition().x - baseX), 5.5f);
       }
       seen.insert(booth->numTarrosOro);
       Frames(1);
     }
-    EXPECT_EQ(seen, c.golds) << "round " << c.ronda;
+    EXPECT_EQ(seen, c.golds) << "round " << c.round;
   }
 }
 
@@ -166,11 +166,11 @@ TEST_F(Tarros, ACanScoresOnceWhenMovedOverAQuarterFromWhereItSettled) {
   glm::vec3 p = plain->transform().localPosition();
   plain->transform().SetLocalPosition(p + glm::vec3(0.249f, 0, 0));
   Frames(20);
-  EXPECT_FALSE(plain->ObtDerribado());
+  EXPECT_FALSE(plain->KnockedOver());
   EXPECT_EQ(booth->ObtPuntos(), 0);
   plain->transform().SetLocalPosition(p + glm::vec3(0.251f, 0, 0));
   Frames(20);
-  EXPECT_TRUE(plain->ObtDerribado());
+  EXPECT_TRUE(plain->KnockedOver());
   EXPECT_EQ(booth->ObtPuntos(), plain->iPuntos);
   EXPECT_EQ(booth->txtPuntos->text, std::to_string(plain->iPuntos));
   plain->transform().SetLocalPosition(p + glm::vec3(2, 0, 0));
@@ -188,7 +188,7 @@ TEST_F(Tarros, BallIconsShowTheBallsLeftAndNoBallFliesWithoutOne) {
       EXPECT_EQ(booth->lImgTirosBolas[size_t(i)]->color.r, i < left ? 1.0f : 0.0f) << left << " " << i;
   }
   booth->DispararBola({0, 200, 0});
-  EXPECT_TRUE(booth->ObtBolasTiradas().empty());
+  EXPECT_TRUE(booth->ThrownBalls().empty());
   EXPECT_EQ(booth->numBolasCont, 0);
 }
 
@@ -206,14 +206,14 @@ TEST_F(Tarros, ADragOnTheTentTurnsTheCameraWithinItsLimits) {
   EXPECT_NEAR(Yaw(cam), booth->rotYMax, 0.01f);
   float tilt = cam->transform().localEulerAngles().x;
   EXPECT_NEAR(tilt > 180 ? tilt - 360 : tilt, booth->rotXMax, 0.01f);  // dragging down tilts the view down
-  EXPECT_EQ(booth->ObtFase(), 0);
+  EXPECT_EQ(booth->ControlPhase(), Ctrl_JuegoTarros::Phase::Buttons);
   EXPECT_TRUE(booth->goBotones->activeSelf());
 }
 
 TEST_F(Tarros, TheNeedleSweepsThenAStraightShotFliesWithoutUsingABall) {
   Enter();
   booth->ClickDisparar();
-  EXPECT_EQ(booth->ObtFase(), 2);
+  EXPECT_EQ(booth->ControlPhase(), Ctrl_JuegoTarros::Phase::Needle);
   EXPECT_FALSE(booth->goBotones->activeSelf());
   EXPECT_TRUE(booth->goBarraHorizontal->activeSelf());
   float lo = 0, hi = 0;
@@ -227,14 +227,14 @@ TEST_F(Tarros, TheNeedleSweepsThenAStraightShotFliesWithoutUsingABall) {
   EXPECT_GT(lo, -booth->posXMaxAguja - step - 0.01f);
   EXPECT_GT(hi, booth->posXMaxAguja - step);
   booth->ClickPararAguja();
-  EXPECT_EQ(booth->ObtFase(), 4);
+  EXPECT_EQ(booth->ControlPhase(), Ctrl_JuegoTarros::Phase::NeedleShot);
   Frames(50);  // 0.75 s: the shot has left
   EXPECT_FALSE(booth->goBarraHorizontal->activeSelf());
   Frames(40);
-  EXPECT_EQ(booth->ObtFase(), 0);
+  EXPECT_EQ(booth->ControlPhase(), Ctrl_JuegoTarros::Phase::Buttons);
   EXPECT_TRUE(booth->pfBola->activeSelf());
   EXPECT_EQ(booth->numBolasCont, 3);
-  EXPECT_TRUE(booth->ObtBolasTiradas().empty());
+  EXPECT_TRUE(booth->ThrownBalls().empty());
 }
 
 TEST_F(Tarros, APlayedGameEndsAfterTheLastBallAndPaysTheLadderAndTheRecord) {
@@ -258,10 +258,11 @@ TEST_F(Tarros, APlayedGameEndsAfterTheLastBallAndPaysTheLadderAndTheRecord) {
   int waited = 0, turns = 0, throws = 0;
   for (int f = 0; f < 60 * 60 && !booth->terminando; ++f) {
     waited = booth->pfBola->activeSelf() ? waited + 1 : 0;
-    if (waited > 20 && !finger->busy() && booth->numBolasCont > 0 && booth->ObtFase() == 0) {
+    if (waited > 20 && !finger->busy() && booth->numBolasCont > 0 &&
+        booth->ControlPhase() == Ctrl_JuegoTarros::Phase::Buttons) {
       Ctrl_Tarro* aim = nullptr;
       for (auto* c : Cans())
-        if (!c->ObtDerribado() && (!aim || (c->gold && !aim->gold))) aim = c;
+        if (!c->KnockedOver() && (!aim || (c->gold && !aim->gold))) aim = c;
       Camera* cam = booth->camara.get();
       if (booth->iRonda >= 3 || !aim) {
         glm::vec2 from = OnScreen(booth->pfBola->transform().position());
@@ -291,7 +292,7 @@ TEST_F(Tarros, APlayedGameEndsAfterTheLastBallAndPaysTheLadderAndTheRecord) {
   EXPECT_GE(turns, 1);
   EXPECT_TRUE(engine.FindPath("Hud/EndScreen")->activeInHierarchy());
   EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(points));
-  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(points, 10, 10));
+  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), TicketLadder(points, 10, 10));
   EXPECT_EQ(Prefs::GetInt("record_tarros", -1), points);
 }
 
@@ -303,7 +304,7 @@ TEST_F(Tarros, TheFirstTowerShowsAtTheStartWholeOrInPartWithAnArrowToTheRest) {
   float w = float(Screen::width()), h = float(Screen::height());
   int whole = 0, part = 0;
   for (int seed = 1; seed <= 200; ++seed) {
-    Destroy(booth->ObtTorreAct());
+    Destroy(booth->CurrentTower());
     Random::InitState(uint64_t(seed));
     booth->iRonda = 1;
     booth->CrearTorre();
@@ -353,7 +354,7 @@ TEST_F(Tarros, TheStraightShotAtACanKnocksItOver) {
   booth->ClickDisparar();
   Frames(20);
   booth->ClickPararAguja();
-  for (int f = 0; f < 120 && !aim->ObtDerribado(); ++f) Frames(1);
-  EXPECT_TRUE(aim->ObtDerribado());
+  for (int f = 0; f < 120 && !aim->KnockedOver(); ++f) Frames(1);
+  EXPECT_TRUE(aim->KnockedOver());
   EXPECT_GE(booth->ObtPuntos(), aim->iPuntos);
 }

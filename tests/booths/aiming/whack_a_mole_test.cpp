@@ -31,7 +31,7 @@ using namespace jp;
 
 namespace {
 constexpr double kFrame = 1.0 / 60;
-using Tipo = Ctrl_AgujeroTopo::tipoActivo;
+using Figure = Ctrl_AgujeroTopo::tipoActivo;
 
 using Finger = jp::test::TapFinger;
 
@@ -73,14 +73,7 @@ protected:
     return n;
   }
   // Where an object is on screen, asked of the modules in the order presses are offered (interface first).
-  std::optional<glm::vec2> ScreenPoint(GameObject* o) {
-    std::vector<Module*> order;
-    for (auto& m : engine.modules()) order.push_back(m.get());
-    std::stable_sort(order.begin(), order.end(), [](Module* a, Module* b) { return a->pressPriority() < b->pressPriority(); });
-    for (Module* m : order)
-      if (auto p = m->ScreenPointOf(o)) return p;
-    return std::nullopt;
-  }
+  std::optional<glm::vec2> ScreenPoint(GameObject* o) { return engine.ScreenPointOf(o); }
   // A real press on an object (a hole's collider, a button), as the player's thumb would make it.
   void Press(GameObject* o) {
     auto p = ScreenPoint(o);
@@ -94,25 +87,25 @@ protected:
   Ctrl_JuegoTopos* booth = nullptr;
 };
 
-enum class Hecho { MoleHit, CatHit, CarrotPressed, CarrotLeft, MoleEscaped, CatLeft };
+enum class Incident { MoleHit, CatHit, CarrotPressed, CarrotLeft, MoleEscaped, CatLeft };
 }  // namespace
 
 TEST_F(Topos, EveryEventBooksItsAmountStreakAndTime) {
   Enter();
   Quiet();
   struct Case {
-    Hecho event;
+    Incident event;
     int streak;
     int points;  // change, from 10
     int streakAfter;
     float time;  // change, from 20 s
   } cases[] = {
-      {Hecho::MoleHit, 0, +1, 1, +0.125f},       {Hecho::MoleHit, 5, +2, 6, +0.25f},
-      {Hecho::CatHit, 0, -3, 0, -0.375f},        {Hecho::CatHit, 5, -6, 0, -0.75f},
-      {Hecho::CarrotPressed, 0, 0, 0, 0},        {Hecho::CarrotPressed, 5, 0, 0, 0},
-      {Hecho::CarrotLeft, 0, +5, 1, +0.625f},    {Hecho::CarrotLeft, 5, +10, 6, +1.25f},
-      {Hecho::MoleEscaped, 0, 0, 0, -1},         {Hecho::MoleEscaped, 5, 0, 0, -1},
-      {Hecho::CatLeft, 0, 0, 0, 0},              {Hecho::CatLeft, 5, 0, 5, 0},
+      {Incident::MoleHit, 0, +1, 1, +0.125f},       {Incident::MoleHit, 5, +2, 6, +0.25f},
+      {Incident::CatHit, 0, -3, 0, -0.375f},        {Incident::CatHit, 5, -6, 0, -0.75f},
+      {Incident::CarrotPressed, 0, 0, 0, 0},        {Incident::CarrotPressed, 5, 0, 0, 0},
+      {Incident::CarrotLeft, 0, +5, 1, +0.625f},    {Incident::CarrotLeft, 5, +10, 6, +1.25f},
+      {Incident::MoleEscaped, 0, 0, 0, -1},         {Incident::MoleEscaped, 5, 0, 0, -1},
+      {Incident::CatLeft, 0, 0, 0, 0},              {Incident::CatLeft, 5, 0, 5, 0},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "event " << int(c.event) << ", streak " << c.streak);
@@ -121,9 +114,9 @@ TEST_F(Topos, EveryEventBooksItsAmountStreakAndTime) {
     booth->iPuntos = 10;
     booth->aciertosSeguidos = c.streak;
     booth->fTiempoAct = 20;
-    bool pressed = c.event == Hecho::MoleHit || c.event == Hecho::CatHit || c.event == Hecho::CarrotPressed;
-    Tipo t = c.event == Hecho::MoleHit || c.event == Hecho::MoleEscaped ? Ctrl_AgujeroTopo::topo
-             : c.event == Hecho::CatHit || c.event == Hecho::CatLeft    ? Ctrl_AgujeroTopo::gato
+    bool pressed = c.event == Incident::MoleHit || c.event == Incident::CatHit || c.event == Incident::CarrotPressed;
+    Figure t = c.event == Incident::MoleHit || c.event == Incident::MoleEscaped ? Ctrl_AgujeroTopo::topo
+             : c.event == Incident::CatHit || c.event == Incident::CatLeft    ? Ctrl_AgujeroTopo::gato
                                                                         : Ctrl_AgujeroTopo::zanahoria;
     h->SetTipo(t);
     if (pressed) {
@@ -139,8 +132,8 @@ TEST_F(Topos, EveryEventBooksItsAmountStreakAndTime) {
     }
     EXPECT_EQ(booth->aciertosSeguidos, c.streakAfter);
     EXPECT_FLOAT_EQ(booth->fTiempoAct, 20 + c.time);
-    EXPECT_EQ(h->partTopoMareado->activeSelf(), c.event == Hecho::MoleHit);
-    EXPECT_EQ(h->partGatoMareado->activeSelf(), c.event == Hecho::CatHit);
+    EXPECT_EQ(h->partTopoMareado->activeSelf(), c.event == Incident::MoleHit);
+    EXPECT_EQ(h->partGatoMareado->activeSelf(), c.event == Incident::CatHit);
   }
 }
 
@@ -221,18 +214,18 @@ TEST_F(Topos, PressesOnAFigureGoingDownOnlyWhack) {
   Enter();
   Quiet();
   struct Case {
-    Tipo tipo;
+    Figure figure;
     bool byTimeout;
   } cases[] = {{Ctrl_AgujeroTopo::topo, false}, {Ctrl_AgujeroTopo::gato, false}, {Ctrl_AgujeroTopo::zanahoria, false},
                {Ctrl_AgujeroTopo::topo, true},  {Ctrl_AgujeroTopo::zanahoria, true}};
   for (auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "figure " << c.tipo << (c.byTimeout ? " gone down by itself" : " hit"));
+    SCOPED_TRACE(testing::Message() << "figure " << c.figure << (c.byTimeout ? " gone down by itself" : " hit"));
     Ctrl_AgujeroTopo* h = hole(1);
     Free(h);
     booth->iPuntos = 20;
     booth->aciertosSeguidos = 2;
     booth->fTiempoAct = 30;
-    h->SetTipo(c.tipo);
+    h->SetTipo(c.figure);
     Frames(15);
     if (c.byTimeout) h->tEsconderse = 0.001f;
     else Press(h);
@@ -376,7 +369,7 @@ TEST_F(Topos, ACarefulPlayerBeatsRandomTapsAndIsPaidTheLadderAndTheRecord) {
   ASSERT_TRUE(booth->terminando);
   EXPECT_TRUE(engine.FindPath("Hud/EndScreen")->activeInHierarchy());
   EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(careful));
-  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(careful, 1, 1));
+  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), TicketLadder(careful, 1, 1));
   EXPECT_EQ(Prefs::GetInt("record_topos", -1), careful);
   EXPECT_GT(careful, 15);
 
@@ -388,7 +381,7 @@ TEST_F(Topos, ACarefulPlayerBeatsRandomTapsAndIsPaidTheLadderAndTheRecord) {
   int tickets = GameManager::Instance->ObtNumTickets();
   int careless = Play(engine, finger, booth, false);
   ASSERT_TRUE(booth->terminando);
-  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), tickets + EscaleraTickets(careless, 1, 1));
+  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), tickets + TicketLadder(careless, 1, 1));
   EXPECT_LT(careless, careful);
   EXPECT_EQ(Prefs::GetInt("record_topos", -1), std::max(careful, careless));
 }

@@ -152,7 +152,7 @@ TEST_F(Camellos, TheTrackIsScaledByTheScreensAspect) {
   } cases[] = {{1125, 2436, 0.8f}, {1080, 1920, 0.9744f}, {540, 1170, 0.7995f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
-    EXPECT_NEAR(Ctrl_JuegoCamellos::FactorPantalla(float(c.w), float(c.h)), c.b, 1e-3f);
+    EXPECT_NEAR(Ctrl_JuegoCamellos::ScreenFactor(float(c.w), float(c.h)), c.b, 1e-3f);
     Screen::SetSize(c.w, c.h);
     Load();
     GameObject* meta = engine.FindPath("Booth/Finish");
@@ -165,7 +165,7 @@ TEST_F(Camellos, TheTrackIsScaledByTheScreensAspect) {
     Frames(1);
     booth = Ctrl_JuegoCamellos::Instance.get();
     ASSERT_NE(booth, nullptr);
-    float b = Ctrl_JuegoCamellos::FactorPantalla(float(c.w), float(c.h));
+    float b = Ctrl_JuegoCamellos::ScreenFactor(float(c.w), float(c.h));
     EXPECT_FLOAT_EQ(meta->transform().localPosition().x, metaX * b);
     for (int i = 0; i < 5; ++i) {
       Ctrl_Camello* k = camel(i);
@@ -367,7 +367,7 @@ TEST_F(Camellos, ABallLetGoWithoutASwipeJustDrops) {
 
 TEST_F(Camellos, ComputerCamelsDrawTheirPointsByTheOdds) {
   std::map<float, int> table;
-  for (int r = 0; r < 100; ++r) ++table[Ctrl_Camello::PuntosCPU(r)];
+  for (int r = 0; r < 100; ++r) ++table[Ctrl_Camello::ComputerPoints(r)];
   EXPECT_EQ(table, (std::map<float, int>{{0, 36}, {1, 24}, {2, 25}, {5, 10}, {8, 5}}));
 
   // In the race: the first draw after 1.8 s at the earliest, then one every 0.8 to 2.6 s, by the odds.

@@ -96,19 +96,19 @@ protected:
   std::vector<Ctrl_Globo*> WholeGold() {
     std::vector<Ctrl_Globo*> out;
     for (auto* g : Balloons())
-      if (g->deOro && !g->explotado()) out.push_back(g);
+      if (g->deOro && !g->burst()) out.push_back(g);
     return out;
   }
   Ctrl_Globo* WholePlain() {
     for (auto* g : Balloons())
-      if (!g->deOro && !g->explotado()) return g;
+      if (!g->deOro && !g->burst()) return g;
     return nullptr;
   }
   // A dart's arrival, as the physics reports it to the balloon.
   void Burst(Ctrl_Globo* g) { g->OnTriggerEnter(nullptr); }
   // A harmless throw: straight down onto the counter.
   void ThrowDown() {
-    ASSERT_TRUE(booth->EstaListo());
+    ASSERT_TRUE(DartInHand());
     booth->TirarArrastrando({0, -1});
   }
   bool DartInHand() const { return booth->pfDardo->activeSelf(); }
@@ -137,7 +137,7 @@ protected:
     int points = booth->ObtPuntos();
     EXPECT_TRUE(engine.FindPath("Hud/EndScreen")->activeInHierarchy());
     EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(points));
-    EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(points, 1, 1));
+    EXPECT_EQ(GameManager::Instance->ObtNumTickets(), TicketLadder(points, 1, 1));
     EXPECT_EQ(Prefs::GetInt("record_dardos", -1), points);
   }
 
@@ -180,7 +180,7 @@ TEST_F(Dardos, PlainBalloonsOfRoundOnePayOneEachAndTheTicketsFollowTheLadder) {
     EXPECT_EQ(booth->ObtTickets(), c.tickets) << c.points << " points";
   }
   EXPECT_EQ(booth->txtPuntos->text, "19");
-  EXPECT_EQ(booth->ObtRonda(), 1) << "plain balloons never end a round";
+  EXPECT_EQ(booth->Round(), 1) << "plain balloons never end a round";
 }
 
 TEST_F(Dardos, EachRoundPaysItsNumberAndBringsMoreGoldUpToEight) {
@@ -192,11 +192,9 @@ TEST_F(Dardos, EachRoundPaysItsNumberAndBringsMoreGoldUpToEight) {
   std::vector<Case> cases;
   for (int r = 1; r <= 16; ++r) cases.push_back({r, std::min((r + 1) / 2, 8), r, r + 4});
   for (const Case& c : cases) {
-    ASSERT_EQ(booth->ObtRonda(), c.round);
+    ASSERT_EQ(booth->Round(), c.round);
     EXPECT_EQ(int(WholeGold().size()), c.gold) << "round " << c.round;
-    EXPECT_EQ(booth->ObtNumGlobosOro(), c.gold);
     EXPECT_FLOAT_EQ(booth->sweep.velFuerza, 1000.0f + 100.0f * float(c.round - 1));
-    EXPECT_EQ(booth->ObtNumDardos(), 3);
     EXPECT_EQ(WhiteIcons(), 3);
     for (auto* g : Balloons()) {
       EXPECT_TRUE(g->GetComponent<MeshRenderer>()->enabled());
@@ -217,11 +215,11 @@ TEST_F(Dardos, EachRoundPaysItsNumberAndBringsMoreGoldUpToEight) {
       before = booth->ObtPuntos();
       Burst(gold[i]);
       EXPECT_EQ(booth->ObtPuntos(), before + c.goldPoints) << "round " << c.round;
-      EXPECT_EQ(booth->EstaPasandoRonda(), i + 1 == gold.size()) << "only the last gold balloon ends the round";
+      EXPECT_EQ(booth->ChangingRound(), i + 1 == gold.size()) << "only the last gold balloon ends the round";
     }
     EXPECT_TRUE(engine.FindPath("Hud/Round")->activeSelf());
     Seconds(1.55f);
-    EXPECT_FALSE(booth->EstaPasandoRonda());
+    EXPECT_FALSE(booth->ChangingRound());
     Seconds(0.55f);
     EXPECT_FALSE(engine.FindPath("Hud/Round")->activeSelf());
   }
@@ -233,19 +231,19 @@ TEST_F(Dardos, ABurstBalloonStaysBurstAndPaysOnceUntilTheNextRound) {
   Burst(g);
   Burst(g);  // a second collider of the same dart, or a later dart
   EXPECT_EQ(booth->ObtPuntos(), 1);
-  EXPECT_TRUE(g->explotado());
+  EXPECT_TRUE(g->burst());
   EXPECT_FALSE(g->GetComponent<MeshRenderer>()->enabled());
   EXPECT_FALSE(g->GetComponent<MeshCollider>()->enabled());
   EXPECT_TRUE(g->goPartExplosion->activeSelf());
   ThrowDown();
   Seconds(1.6f);
-  EXPECT_TRUE(g->explotado()) << "a new dart is not a new round";
+  EXPECT_TRUE(g->burst()) << "a new dart is not a new round";
   for (auto* gold : WholeGold()) Burst(gold);
   Seconds(1.6f);
-  EXPECT_FALSE(g->explotado());
+  EXPECT_FALSE(g->burst());
   EXPECT_TRUE(g->GetComponent<MeshCollider>()->enabled());
   EXPECT_FALSE(g->goPartExplosion->activeSelf());
-  EXPECT_TRUE(booth->ObtDardosRonda().empty()) << "the darts of the round are cleared away";
+  EXPECT_TRUE(booth->RoundDarts().empty()) << "the darts of the round are cleared away";
 }
 
 TEST_F(Dardos, TheLastDartOnTheLastGoldBringsTheNextRoundNotTheEnd) {
@@ -255,7 +253,6 @@ TEST_F(Dardos, TheLastDartOnTheLastGoldBringsTheNextRoundNotTheEnd) {
   ThrowDown();
   Seconds(1.6f);
   ThrowDown();
-  EXPECT_EQ(booth->ObtNumDardos(), 0);
   EXPECT_EQ(WhiteIcons(), 0);
   Seconds(0.3f);
   Burst(WholeGold().front());
@@ -263,9 +260,9 @@ TEST_F(Dardos, TheLastDartOnTheLastGoldBringsTheNextRoundNotTheEnd) {
   EXPECT_FALSE(booth->terminando);
   EXPECT_FALSE(DartInHand()) << "the round change rearms the dart, not the wait after the throw";
   Seconds(0.5f);
-  EXPECT_EQ(booth->ObtRonda(), 2);
+  EXPECT_EQ(booth->Round(), 2);
   EXPECT_TRUE(DartInHand());
-  EXPECT_EQ(booth->ObtNumDardos(), 3);
+  EXPECT_EQ(WhiteIcons(), 3);
   EXPECT_FALSE(booth->terminando);
 }
 
@@ -276,20 +273,18 @@ TEST_F(Dardos, GoldThatIsNotTheLastGivesADartBackButNeverAboveThree) {
   auto gold = WholeGold();
   ASSERT_EQ(gold.size(), 3u);
   Burst(gold[0]);
-  EXPECT_EQ(booth->ObtNumDardos(), 3) << "all darts in hand: no count above the maximum";
+  EXPECT_EQ(WhiteIcons(), 3) << "all darts in hand: no count above the maximum";
   for (int i = 0; i < 3; ++i) {
     ThrowDown();
     Seconds(i < 2 ? 1.6f : 0.3f);
   }
-  EXPECT_EQ(booth->ObtNumDardos(), 0);
+  EXPECT_EQ(WhiteIcons(), 0);
   Burst(gold[1]);  // the last dart pops a gold balloon that is not the last
-  EXPECT_EQ(booth->ObtNumDardos(), 1);
   EXPECT_EQ(WhiteIcons(), 1);
   Seconds(1.3f);
   EXPECT_TRUE(DartInHand());
-  EXPECT_TRUE(booth->EstaListo());
   EXPECT_FALSE(booth->terminando);
-  EXPECT_EQ(booth->ObtRonda(), 1);
+  EXPECT_EQ(booth->Round(), 1);
 }
 
 TEST_F(Dardos, TheGameEndsOneAndAHalfSecondsAfterALastDartThatPopsNoGold) {
@@ -326,7 +321,7 @@ TEST_F(Dardos, TheReleasePointDriftsTheDartSideways) {
     booth->pfDardo->transform().SetLocalPosition({c.localX, p.y, p.z});
     EXPECT_FLOAT_EQ(dart->posXRelativo(), c.drift);
     booth->TirarArrastrando({0, 0});  // a finger that rested before it lifted
-    GameObject* thrown = booth->ObtDardosRonda().back().get();
+    GameObject* thrown = booth->RoundDarts().back().get();
     EXPECT_FALSE(thrown->GetComponent<BoxCollider>()->enabled());
     EXPECT_TRUE(thrown->GetComponent<Rigidbody>()->useGravity);
     Frames(2);  // at least one physics step
@@ -347,9 +342,9 @@ TEST_F(Dardos, AFingerThatRestsBeforeLiftingStillThrowsTheDartForward) {
   for (int i = 0; i < 20; ++i) steps.push_back({K::Stay});
   steps.push_back({K::Up, top});
   hand->Play(steps);
-  for (int i = 0; i < 40 && booth->ObtDardosRonda().empty(); ++i) Frames(1);
-  ASSERT_EQ(booth->ObtDardosRonda().size(), 1u);
-  GameObject* thrown = booth->ObtDardosRonda().back().get();
+  for (int i = 0; i < 40 && booth->RoundDarts().empty(); ++i) Frames(1);
+  ASSERT_EQ(booth->RoundDarts().size(), 1u);
+  GameObject* thrown = booth->RoundDarts().back().get();
   EXPECT_FLOAT_EQ(thrown->transform().localPosition().y, dart->maxY) << "the dart followed the finger to the top";
   Frames(2);
   Rigidbody* rb = thrown->GetComponent<Rigidbody>();
@@ -383,9 +378,9 @@ TEST_F(Dardos, TheFireControlSweepsThenThrowsAtItsAngleAndIgnoresPressesWhenNotR
 
   hand->Play({{K::Down, *at}, {K::Up, *at}});
   Frames(1);
-  ASSERT_EQ(booth->ObtDardosRonda().size(), 1u);
+  ASSERT_EQ(booth->RoundDarts().size(), 1u);
   EXPECT_FALSE(booth->sweep.pulsadoDisparar);
-  GameObject* thrown = booth->ObtDardosRonda().back().get();
+  GameObject* thrown = booth->RoundDarts().back().get();
   EXPECT_TRUE(thrown->GetComponent<BoxCollider>()->enabled());
   float f = booth->sweep.fuerzaAct * booth->multiplicadorFuerza;
   Frames(2);
@@ -393,13 +388,13 @@ TEST_F(Dardos, TheFireControlSweepsThenThrowsAtItsAngleAndIgnoresPressesWhenNotR
   float a = glm::radians(booth->anguloDisparo);
   EXPECT_NEAR(rb->velocity().x, 0, 1e-4f);
   EXPECT_NEAR(rb->velocity().z, std::cos(a) * f * Time::fixedDeltaTime() / rb->mass, 1e-2f);
-  EXPECT_EQ(booth->ObtNumDardos(), 2);
+  EXPECT_EQ(WhiteIcons(), 2);
 
   Frames(1);
   hand->Play({{K::Down, *at}, {K::Up, *at}});  // the dart in hand is not back yet
   Frames(2);
   EXPECT_FALSE(booth->sweep.pulsadoDisparar);
-  EXPECT_EQ(booth->ObtDardosRonda().size(), 1u);
+  EXPECT_EQ(booth->RoundDarts().size(), 1u);
 }
 
 TEST_F(Dardos, ADragThrowStopsARunningSweep) {
@@ -411,7 +406,7 @@ TEST_F(Dardos, ADragThrowStopsARunningSweep) {
   ASSERT_TRUE(at.has_value());
   hand->Play(Stroke(*at, *at + glm::vec2(0, Screen::dpi()), 10));
   Frames(13);
-  EXPECT_EQ(booth->ObtDardosRonda().size(), 1u);
+  EXPECT_EQ(booth->RoundDarts().size(), 1u);
   EXPECT_FALSE(booth->sweep.pulsadoDisparar);
 }
 
@@ -426,10 +421,10 @@ TEST_F(Dardos, AThumbFlickOfAnInchReachesTheMiddleAndAGentleOneFallsShort) {
     glm::vec2 from = *ScreenOf(booth->pfDardo.get());
     hand->Play(Stroke(from, from + glm::vec2(0, c.inches * Screen::dpi()), 10));
     Frames(12);
-    ASSERT_FALSE(booth->ObtDardosRonda().empty());
-    GameObject* thrown = booth->ObtDardosRonda().back().get();
+    ASSERT_FALSE(booth->RoundDarts().empty());
+    GameObject* thrown = booth->RoundDarts().back().get();
     Seconds(1.5f);
-    ASSERT_TRUE(thrown->GetComponent<Ctrl_Dardo>()->parado()) << c.inches << " inch";
+    ASSERT_TRUE(thrown->GetComponent<Ctrl_Dardo>()->stuck()) << c.inches << " inch";
     float y = thrown->transform().position().y;
     EXPECT_GE(y, c.minY) << c.inches << " inch";
     EXPECT_LE(y, c.maxY) << c.inches << " inch";
@@ -442,7 +437,7 @@ TEST_F(Dardos, AThumbFlickOfAnInchReachesTheMiddleAndAGentleOneFallsShort) {
     glm::vec3 p = booth->pfDardo->transform().localPosition();
     booth->pfDardo->transform().SetLocalPosition({x, dart->maxY, p.z});
     booth->TirarArrastrando({0, 1});
-    GameObject* thrown = booth->ObtDardosRonda().back().get();
+    GameObject* thrown = booth->RoundDarts().back().get();
     Seconds(1.6f);
     float landed = thrown->transform().position().x;
     EXPECT_GT(std::abs(landed), std::abs(x) + 1) << "the drift is visible";
@@ -455,14 +450,14 @@ TEST_F(Dardos, AThumbFlickOfAnInchReachesTheMiddleAndAGentleOneFallsShort) {
 TEST_F(Dardos, ABotFlickingAtTheGoldBalloonsReachesRoundThreeAndIsPaid) {
   Enter(false);
   CloseTutorial();
-  EXPECT_EQ(booth->ObtNumDardos(), 3) << "closing the tutorial threw nothing";
+  EXPECT_EQ(WhiteIcons(), 3) << "closing the tutorial threw nothing";
   int flicks = 0, goldHits = 0, waited = 0;
   float lastRound = 0;
   for (int f = 0; f < 60 * 60 && !booth->terminando; ++f) {
     waited = DartInHand() && !hand->busy() ? waited + 1 : 0;
     if (waited > 12) {
       waited = 0;
-      if (booth->ObtRonda() >= 3) {
+      if (booth->Round() >= 3) {
         FlickDown();  // enough: the bot throws its darts away to see the end
       } else {
         auto gold = WholeGold();
@@ -472,18 +467,18 @@ TEST_F(Dardos, ABotFlickingAtTheGoldBalloonsReachesRoundThreeAndIsPaid) {
         ++flicks;
         int before = int(WholeGold().size());
         Frames(1);
-        for (int k = 0; k < 60 && !booth->EstaPasandoRonda() && int(WholeGold().size()) == before; ++k) Frames(1);
-        goldHits += booth->EstaPasandoRonda() || int(WholeGold().size()) < before;
+        for (int k = 0; k < 60 && !booth->ChangingRound() && int(WholeGold().size()) == before; ++k) Frames(1);
+        goldHits += booth->ChangingRound() || int(WholeGold().size()) < before;
       }
     }
-    lastRound = float(booth->ObtRonda());
+    lastRound = float(booth->Round());
     engine.Frame(kFrame);
   }
   ASSERT_TRUE(booth->terminando);
   Frames(30);
   std::printf("aiming bot: %d points, round %.0f, %d flicks, %d gold hits\n", booth->ObtPuntos(), lastRound, flicks,
               goldHits);
-  EXPECT_GE(booth->ObtRonda(), 3);
+  EXPECT_GE(booth->Round(), 3);
   EXPECT_GE(goldHits, 2);
   ExpectEndScreenPays();
 }
@@ -514,7 +509,7 @@ TEST_F(Dardos, ABotUsingOnlyTheFireControlBurstsBalloons) {
     for (auto* g : Balloons()) {
       glm::vec3 t = g->transform().position();
       float dy = t.y - 34;
-      if (!g->explotado() && std::abs(t.x - rest.x) < 0.01f && dy > 0 && dy < bestDy) best = g, bestDy = dy;
+      if (!g->burst() && std::abs(t.x - rest.x) < 0.01f && dy > 0 && dy < bestDy) best = g, bestDy = dy;
     }
     return best;
   };
@@ -543,7 +538,7 @@ TEST_F(Dardos, ABotUsingOnlyTheFireControlBurstsBalloons) {
     }
     engine.Frame(kFrame);
   }
-  std::printf("fire bot: %d points, round %d, %d presses\n", booth->ObtPuntos(), booth->ObtRonda(), presses);
+  std::printf("fire bot: %d points, round %d, %d presses\n", booth->ObtPuntos(), booth->Round(), presses);
   EXPECT_GE(booth->ObtPuntos(), 2) << "the sweep throws burst balloons";
 }
 
@@ -564,9 +559,9 @@ TEST_F(Dardos, ABotFlickingAtRandomEndsTheGame) {
   }
   ASSERT_TRUE(booth->terminando) << flicks << " flicks";
   Frames(30);
-  std::printf("random bot: %d points, round %d, %d flicks\n", booth->ObtPuntos(), booth->ObtRonda(), flicks);
+  std::printf("random bot: %d points, round %d, %d flicks\n", booth->ObtPuntos(), booth->Round(), flicks);
   ExpectEndScreenPays();
-  for (auto& d : booth->ObtDardosRonda()) {
+  for (auto& d : booth->RoundDarts()) {
     Rigidbody* rb = d->GetComponent<Rigidbody>();
     EXPECT_TRUE(rb->isKinematic) << "every thrown dart came to rest somewhere";
   }

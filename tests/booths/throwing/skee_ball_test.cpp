@@ -455,8 +455,8 @@ TEST_F(SkeeBall, ABotAimingAtTheSpecialHolePlaysToTheEndScreen) {
   EXPECT_TRUE(engine.FindPath("Hud/EndScreen")->activeInHierarchy());
   EXPECT_EQ(engine.FindPath("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(points));
   EXPECT_EQ(engine.FindPath("Hud/EndScreen/Tickets")->GetComponent<Label>()->text,
-            std::to_string(EscaleraTickets(points, 50, 20)));
-  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), EscaleraTickets(points, 50, 20));
+            std::to_string(TicketLadder(points, 50, 20)));
+  EXPECT_EQ(GameManager::Instance->ObtNumTickets(), TicketLadder(points, 50, 20));
   EXPECT_EQ(Prefs::GetInt("record_skeeball", -1), points);
 }
 

@@ -28,7 +28,8 @@ public:
   static void SetGravity(const glm::vec3& g);
 
   // The nearest collider along a ray from origin in direction (need not be unit) within maxDistance
-  // metres; triggers are hit unless hitTriggers is false. False when nothing is hit.
+  // metres; triggers are hit unless hitTriggers is false. False when nothing is hit. Sees every transform as
+  // it is now; a collider or body field changed after the frame's first query counts from the next step.
   static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
                       float maxDistance = std::numeric_limits<float>::infinity(), bool hitTriggers = true);
 

@@ -151,7 +151,8 @@ bool ClipStream::Ready(double position, int frames, bool loop) {
   for (int64_t f = int64_t(position), end = f + frames; f <= end;) {
     const int64_t at = loop ? f % n : std::min<int64_t>(f, n - 1);
     if (!have(int(at / kBlockFrames))) return false;
-    f += kBlockFrames - at % kBlockFrames;
+    // The last block is short: the next one to check starts at the clip's end, not a block further.
+    f += std::min<int64_t>(kBlockFrames - at % kBlockFrames, n - at);
   }
   return true;
 }

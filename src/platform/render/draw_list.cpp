@@ -17,8 +17,9 @@ glm::vec4 Premul(const Color& c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}
 
 }  // namespace
 
-SceneView MakeSceneView(glm::ivec4 viewport) {
+SceneView MakeSceneView(glm::ivec4 viewport, long long frame) {
   SceneView v;
+  v.frame = frame;
   v.camera = Camera::main();
   v.settings = RenderSettings::current();
   v.viewport = viewport;

@@ -21,6 +21,7 @@ struct SceneView {
   glm::mat4 viewProj{1.0f};
   glm::vec3 position{0}, forward{0, 0, 1};  // the camera's, world
   glm::vec3 lightDir{0}, lightColor{0}, ambient{0}, skyColor{0};
+  long long frame = 0;  // the drawn frame's number
 };
 
 // A mesh, sprite or 3D text to draw with the mesh program.
@@ -43,8 +44,8 @@ struct DrawList {
   std::vector<FlatVertex> dots;    // the 3D scene's particles: camera-facing quads, two triangles each
 };
 
-// The view of the main camera over a game area of that viewport.
-SceneView MakeSceneView(glm::ivec4 viewport);
+// The view of the main camera over a game area of that viewport, for drawn frame number frame.
+SceneView MakeSceneView(glm::ivec4 viewport, long long frame);
 // Walks the active renderers of the engine; rasterises and uploads what they need through cache.
 DrawList CollectDrawList(const SceneView& view, GpuCache& cache);
 

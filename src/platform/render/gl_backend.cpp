@@ -174,7 +174,7 @@ void GLDrawing::Render() {
   if (!msFbo_) return;
   glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
   glViewport(0, 0, targetSize_.x, targetSize_.y);
-  const SceneView view = MakeSceneView(viewport_);
+  const SceneView view = MakeSceneView(viewport_, cache_.frame());
   DrawList list = CollectDrawList(view, cache_);
   DrawOpaquePass(view, list, programs_);
   DrawBlendedPass(view, list, programs_);

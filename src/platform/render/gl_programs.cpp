@@ -4,6 +4,8 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/debug.h"
+
 namespace jp {
 namespace {
 
@@ -35,44 +37,45 @@ in vec2 vUV;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTex;
-uniform float uUseTex;
 uniform float uSmooth;
-uniform float uUnlit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uSkyColor;
 uniform vec3 uCamPos;
-uniform float uFogOn;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-  vec4 tex = uUseTex > 0.5 ? texture(uTex, vec2(vUV.x, 1.0 - vUV.y)) : vec4(1.0);
+#ifdef TEXTURED
+  vec4 tex = texture(uTex, vec2(vUV.x, 1.0 - vUV.y));
+#else
+  vec4 tex = vec4(1.0);
+#endif
   vec4 base = vec4(uColor.rgb * uColor.a, uColor.a) * tex;  // premultiplied
   vec3 rgb;
+#ifdef UNLIT
+  rgb = base.rgb;
+#else
   vec3 V = normalize(uCamPos - vWorld);
-  if (uUnlit > 0.5) {
-    rgb = base.rgb;
-  } else {
-    vec3 N = normalize(vNormal);
-    if (dot(N, V) < 0.0) N = -N;
-    vec3 L = -normalize(uLightDir);
-    float ndl = max(dot(N, L), 0.0);
-    float wrap = max((dot(N, L) + 0.3) / 1.3, 0.0) * 0.15;
-    vec3 ambient = uAmbient * (0.8 + 0.2 * N.y);
-    vec3 H = normalize(L + V);
-    float shininess = mix(8.0, 128.0, uSmooth);
-    float specular = ndl > 0.0 ? pow(max(dot(N, H), 0.0), shininess) * (0.08 + 0.6 * uSmooth * uSmooth) : 0.0;
-    float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * 0.25;
-    rgb = base.rgb * (ambient + uLightColor * (ndl + wrap)) + (uLightColor * specular + uSkyColor * rim * 0.5) * base.a;
-  }
+  vec3 N = normalize(vNormal);
+  if (dot(N, V) < 0.0) N = -N;
+  vec3 L = -normalize(uLightDir);
+  float ndl = max(dot(N, L), 0.0);
+  float wrap = max((dot(N, L) + 0.3) / 1.3, 0.0) * 0.15;
+  vec3 ambient = uAmbient * (0.8 + 0.2 * N.y);
+  vec3 H = normalize(L + V);
+  float shininess = mix(8.0, 128.0, uSmooth);
+  float specular = ndl > 0.0 ? pow(max(dot(N, H), 0.0), shininess) * (0.08 + 0.6 * uSmooth * uSmooth) : 0.0;
+  float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * 0.25;
+  rgb = base.rgb * (ambient + uLightColor * (ndl + wrap)) + (uLightColor * specular + uSkyColor * rim * 0.5) * base.a;
+#endif
   rgb += uEmission * base.a;
-  if (uFogOn > 0.5) {
-    float d = length(uCamPos - vWorld);
-    float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    rgb = mix(rgb, uFogColor * base.a, f);
-  }
+#ifdef FOG
+  float d = length(uCamPos - vWorld);
+  float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  rgb = mix(rgb, uFogColor * base.a, f);
+#endif
   fragColor = vec4(rgb, base.a);
 }
 )";
@@ -92,64 +95,66 @@ void main() {
 }
 )";
 
+// MODE 0 plain, 1 textured, 2 soft round dot. A fragment without alpha is premultiplied black, which the
+// blend leaves unseen, so only the radial cut discards.
 const char* kFlatFS = R"(
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uMode;      // 0 plain, 1 textured, 2 soft round dot
-uniform vec4 uRadial;   // x on, y amount, z start angle (radians), w direction (1 clockwise, -1 not)
+uniform vec4 uRadial;   // y amount, z start angle (radians), w direction (1 clockwise, -1 not)
 out vec4 fragColor;
 void main() {
   vec4 c = vColor;
-  if (uMode == 1) c *= texture(uTex, vUV);
-  if (uMode == 2) {
-    float r = length(vUV - vec2(0.5)) * 2.0;
-    float a = 1.0 - smoothstep(0.35, 1.0, r);
-    c *= a;
-  }
-  if (uRadial.x > 0.5) {
-    vec2 d = vec2(vUV.x, 1.0 - vUV.y) - vec2(0.5);
-    float ang = atan(d.y, d.x);
-    float rel = uRadial.w > 0.0 ? uRadial.z - ang : ang - uRadial.z;
-    rel = mod(rel, 6.2831853);
-    if (rel > uRadial.y * 6.2831853) discard;
-  }
-  if (c.a <= 0.0) discard;
+#if MODE == 1
+  c *= texture(uTex, vUV);
+#elif MODE == 2
+  float r = length(vUV - vec2(0.5)) * 2.0;
+  c *= 1.0 - smoothstep(0.35, 1.0, r);
+#endif
+#ifdef RADIAL
+  vec2 d = vec2(vUV.x, 1.0 - vUV.y) - vec2(0.5);
+  float ang = atan(d.y, d.x);
+  float rel = uRadial.w > 0.0 ? uRadial.z - ang : ang - uRadial.z;
+  rel = mod(rel, 6.2831853);
+  if (rel > uRadial.y * 6.2831853) discard;
+#endif
   fragColor = c;
 }
 )";
 
-// The sky: a gradient by the height of the view direction through each pixel.
+// The sky: a gradient by the height of the view direction through each pixel. The near and far points
+// under a pixel are linear in its screen position before the divide, so the vertices work them out.
 const char* kSkyVS = R"(
 layout(location = 0) in vec2 aPos;
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vNear;
+out vec4 vFar;
 void main() {
-  vNdc = aPos;
+  vNear = uInvViewProj * vec4(aPos, -1.0, 1.0);
+  vFar = uInvViewProj * vec4(aPos, 1.0, 1.0);
   gl_Position = vec4(aPos, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
 }
 )";
 
 const char* kSkyFS = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vNear;
+in vec4 vFar;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 out vec4 fragColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
   float h = dir.y;
   vec3 c = h > 0.0 ? mix(uHorizon, uTop, pow(smoothstep(0.0, 0.7, h), 0.8)) : mix(uHorizon, uGround, smoothstep(0.0, 0.4, -h));
   fragColor = vec4(c, 1.0);
 }
 )";
 
-GLuint Compile(const char* head, const char* vs, const char* fs, std::string& error) {
+GLuint Compile(const std::string& head, const char* vs, const char* fs, std::string& error) {
   auto stage = [&](GLenum type, const char* src) -> GLuint {
     GLuint s = glCreateShader(type);
-    std::string full = std::string(head) + src;
+    std::string full = head + src;
     const char* p = full.c_str();
     glShaderSource(s, 1, &p, nullptr);
     glCompileShader(s);
@@ -189,6 +194,8 @@ GLuint Compile(const char* head, const char* vs, const char* fs, std::string& er
   return p;
 }
 
+const char* const kFlatModeDefine[3] = {"#define MODE 0\n", "#define MODE 1\n", "#define MODE 2\n"};
+
 }  // namespace
 
 GlPrograms::~GlPrograms() {
@@ -198,18 +205,79 @@ GlPrograms::~GlPrograms() {
   glDeleteBuffers(1, &flatVbo_);
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteBuffers(1, &skyVbo_);
-  glDeleteProgram(mesh_);
-  glDeleteProgram(flat_);
-  glDeleteProgram(sky_);
+  for (const MeshProgram& m : mesh_)
+    if (m.id) glDeleteProgram(m.id);
+  for (const FlatProgram& f : flat_)
+    if (f.id) glDeleteProgram(f.id);
+  if (sky_) glDeleteProgram(sky_);
+}
+
+MeshProgram* GlPrograms::Mesh(unsigned features) const {
+  features &= kMeshVariants - 1;
+  MeshProgram& m = mesh_[features];
+  if (m.id || (failed_ & (1u << features))) return m.id ? &m : nullptr;
+  std::string head = head_;
+  if (features & kMeshTextured) head += "#define TEXTURED\n";
+  if (features & kMeshUnlit) head += "#define UNLIT\n";
+  if (features & kMeshFog) head += "#define FOG\n";
+  std::string error;
+  m.id = Compile(head, kMeshVS, kMeshFS, error);
+  if (!m.id) {
+    failed_ |= 1u << features;
+    Debug::LogError("mesh program variant " + std::to_string(features) + ": " + error);
+    return nullptr;
+  }
+  auto u = [&](const char* name) { return U(m.id, name); };
+  m.model = u("uModel");
+  m.normalMat = u("uNormalMat");
+  m.color = u("uColor");
+  m.emission = u("uEmission");
+  m.smooth = u("uSmooth");
+  m.viewProj = u("uViewProj");
+  m.lightDir = u("uLightDir");
+  m.lightColor = u("uLightColor");
+  m.ambient = u("uAmbient");
+  m.skyColor = u("uSkyColor");
+  m.camPos = u("uCamPos");
+  m.fogColor = u("uFogColor");
+  m.fogRange = u("uFogRange");
+  m.tex = u("uTex");
+  glUseProgram(m.id);
+  glUniform1i(m.tex, 0);
+  return &m;
+}
+
+const GlPrograms::FlatProgram* GlPrograms::Flat(FlatMode mode, bool radial) const {
+  const unsigned index = unsigned(mode) * 2 + (radial ? 1 : 0);
+  FlatProgram& f = flat_[index];
+  if (f.id || (failed_ & (1u << (8 + index)))) return f.id ? &f : nullptr;
+  std::string head = head_ + kFlatModeDefine[int(mode)];
+  if (radial) head += "#define RADIAL\n";
+  std::string error;
+  f.id = Compile(head, kFlatVS, kFlatFS, error);
+  if (!f.id) {
+    failed_ |= 1u << (8 + index);
+    Debug::LogError("flat program variant " + std::to_string(index) + ": " + error);
+    return nullptr;
+  }
+  f.mvp = U(f.id, "uMVP");
+  f.radial = U(f.id, "uRadial");
+  f.tex = U(f.id, "uTex");
+  glUseProgram(f.id);
+  glUniform1i(f.tex, 0);
+  return &f;
 }
 
 bool GlPrograms::Build(bool es, std::string& error) {
   built_ = true;
-  const char* head = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-  mesh_ = Compile(head, kMeshVS, kMeshFS, error);
-  if (mesh_) flat_ = Compile(head, kFlatVS, kFlatFS, error);
-  if (flat_) sky_ = Compile(head, kSkyVS, kSkyFS, error);
+  head_ = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+  sky_ = Compile(head_, kSkyVS, kSkyFS, error);
   if (!sky_) return false;
+  // Two variants now, so that a driver that cannot take the shaders says so while the window opens.
+  if (!Mesh(0) || !Flat(FlatMode::Textured, false)) {
+    error = "the mesh or interface shaders do not compile (the log has the compiler's message)";
+    return false;
+  }
 
   glGenVertexArrays(1, &flatVao_);
   glGenBuffers(1, &flatVbo_);
@@ -241,14 +309,15 @@ bool GlPrograms::Build(bool es, std::string& error) {
   return true;
 }
 
+
 void GlPrograms::DrawFlat(const std::vector<FlatVertex>& v, FlatMode mode, GLuint tex, glm::vec4 radial,
                           const glm::mat4& mvp) const {
   if (v.empty()) return;
-  glUseProgram(flat_);
-  glUniformMatrix4fv(U(flat_, "uMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
-  glUniform1i(U(flat_, "uMode"), int(mode));
-  glUniform4fv(U(flat_, "uRadial"), 1, glm::value_ptr(radial));
-  glUniform1i(U(flat_, "uTex"), 0);
+  const FlatProgram* f = Flat(mode, radial.x > 0.5f);
+  if (!f) return;
+  glUseProgram(f->id);
+  glUniformMatrix4fv(f->mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+  if (f->radial >= 0) glUniform4fv(f->radial, 1, glm::value_ptr(radial));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
   glBindVertexArray(flatVao_);

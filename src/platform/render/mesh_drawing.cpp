@@ -4,38 +4,36 @@
 
 namespace jp {
 
-void UseMeshProgram(const SceneView& view, const GlPrograms& programs) {
-  const GLuint p = programs.mesh();
-  const RenderSettings* rs = view.settings;
-  auto U = [p](const char* name) { return GlPrograms::U(p, name); };
-  glUseProgram(p);
-  glUniformMatrix4fv(U("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
-  glUniform3fv(U("uLightDir"), 1, glm::value_ptr(view.lightDir));
-  glUniform3fv(U("uLightColor"), 1, glm::value_ptr(view.lightColor));
-  glUniform3fv(U("uAmbient"), 1, glm::value_ptr(view.ambient));
-  glUniform3fv(U("uSkyColor"), 1, glm::value_ptr(view.skyColor));
-  glUniform3fv(U("uCamPos"), 1, glm::value_ptr(view.position));
-  glUniform1f(U("uFogOn"), rs && rs->fog ? 1.0f : 0.0f);
-  if (rs) {
-    glUniform3f(U("uFogColor"), rs->fogColor.r, rs->fogColor.g, rs->fogColor.b);
-    glUniform2f(U("uFogRange"), rs->fogStart, rs->fogEnd);
+void MeshDrawer::Draw(const DrawItem& it) {
+  const RenderSettings* rs = view_.settings;
+  const unsigned features = (it.tex ? kMeshTextured : 0u) | (it.unlit ? kMeshUnlit : 0u) | (rs && rs->fog ? kMeshFog : 0u);
+  MeshProgram* p = programs_.Mesh(features);
+  if (!p) return;
+  if (p != current_) {
+    glUseProgram(p->id);
+    current_ = p;
+    if (p->frameSet != view_.frame) {
+      p->frameSet = view_.frame;
+      glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(view_.viewProj));
+      glUniform3fv(p->lightDir, 1, glm::value_ptr(view_.lightDir));
+      glUniform3fv(p->lightColor, 1, glm::value_ptr(view_.lightColor));
+      glUniform3fv(p->ambient, 1, glm::value_ptr(view_.ambient));
+      glUniform3fv(p->skyColor, 1, glm::value_ptr(view_.skyColor));
+      glUniform3fv(p->camPos, 1, glm::value_ptr(view_.position));
+      if (rs) {
+        glUniform3f(p->fogColor, rs->fogColor.r, rs->fogColor.g, rs->fogColor.b);
+        glUniform2f(p->fogRange, rs->fogStart, rs->fogEnd);
+      }
+    }
   }
-  glUniform1i(U("uTex"), 0);
-}
-
-void DrawMeshItem(const DrawItem& it, const GlPrograms& programs) {
-  const GLuint p = programs.mesh();
-  auto U = [p](const char* name) { return GlPrograms::U(p, name); };
-  glUniformMatrix4fv(U("uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
+  glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(it.model));
   glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-  glUniformMatrix3fv(U("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
-  glUniform4fv(U("uColor"), 1, glm::value_ptr(it.color));
-  glUniform3fv(U("uEmission"), 1, glm::value_ptr(it.emission));
-  glUniform1f(U("uUseTex"), it.tex ? 1.0f : 0.0f);
-  glUniform1f(U("uSmooth"), it.smooth);
-  glUniform1f(U("uUnlit"), it.unlit ? 1.0f : 0.0f);
+  glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+  glUniform4fv(p->color, 1, glm::value_ptr(it.color));
+  glUniform3fv(p->emission, 1, glm::value_ptr(it.emission));
+  glUniform1f(p->smooth, it.smooth);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, it.tex ? it.tex : programs.white());
+  glBindTexture(GL_TEXTURE_2D, it.tex ? it.tex : programs_.white());
   glBindVertexArray(it.mesh->vao);
   glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
 }

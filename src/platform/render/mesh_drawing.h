@@ -5,9 +5,18 @@
 
 namespace jp {
 
-// Puts the mesh program in use with this frame's camera, light and fog.
-void UseMeshProgram(const SceneView& view, const GlPrograms& programs);
-// Draws one item with the mesh program (in use), into the current blend and depth state.
-void DrawMeshItem(const DrawItem& item, const GlPrograms& programs);
+// Draws items with the variant of the mesh program each needs, giving a variant this frame's camera,
+// light and fog the first time the frame uses it. Lives for one pass.
+class MeshDrawer {
+public:
+  MeshDrawer(const SceneView& view, const GlPrograms& programs) : view_(view), programs_(programs) {}
+  // Draws one item into the current blend and depth state.
+  void Draw(const DrawItem& item);
+
+private:
+  const SceneView& view_;
+  const GlPrograms& programs_;
+  MeshProgram* current_ = nullptr;
+};
 
 }  // namespace jp

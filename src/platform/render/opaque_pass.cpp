@@ -18,7 +18,7 @@ void DrawSky(const SceneView& view, const GlPrograms& programs) {
   const GLuint p = programs.sky();
   glDepthMask(GL_FALSE);
   glUseProgram(p);
-  glm::mat4 inv = glm::inverse(view.viewProj);
+  const glm::mat4 inv = glm::inverse(view.viewProj);
   glUniformMatrix4fv(GlPrograms::U(p, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
   glUniform3fv(GlPrograms::U(p, "uTop"), 1, glm::value_ptr(Rgb(rs->skyTopColor)));
   glUniform3fv(GlPrograms::U(p, "uHorizon"), 1, glm::value_ptr(Rgb(rs->skyHorizonColor)));
@@ -41,12 +41,12 @@ void DrawOpaquePass(const SceneView& view, DrawList& list, const GlPrograms& pro
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  UseMeshProgram(view, programs);
   // Nearest first and unblended: what is hidden fails the depth test before it is shaded.
   std::stable_sort(list.opaque.begin(), list.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  for (const DrawItem& it : list.opaque) DrawMeshItem(it, programs);
+  MeshDrawer meshes(view, programs);
+  for (const DrawItem& it : list.opaque) meshes.Draw(it);
   DrawSky(view, programs);
 }
 

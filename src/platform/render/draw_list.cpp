@@ -55,20 +55,32 @@ DrawList CollectDrawList(const SceneView& view, GpuCache& cache) {
     if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
       glm::mat4 model = mr->transform().localToWorldMatrix();
       // As many triangles as the size it covers on screen shows: a plush's eye needs no 1,920.
-      const float across = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                      glm::length(glm::vec3(model[2]))}) * pixelsPerMetre(glm::vec3(model[3]));
+      const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                     glm::length(glm::vec3(model[2]))});
+      const float across = scale * pixelsPerMetre(glm::vec3(model[3]));
       const GpuMesh* m = cache.Mesh(mr->mesh, MeshDetailFor(across));
       if (!m) continue;
       const Material& mat = mr->material;
       GLuint tex = 0;
+      bool seeThroughTexels = false;
       if (mat.texture) {
         int w = std::min(1024, std::max(64, mat.texture->width()));
         int h = std::max(1, int(std::lround(float(w) * float(mat.texture->height()) / float(std::max(1, mat.texture->width())))));
-        if (Texture* t = cache.SpriteTexture(*mat.texture, w, h)) tex = t->id;
+        if (Texture* t = cache.SpriteTexture(*mat.texture, w, h)) {
+          tex = t->id;
+          seeThroughTexels = !t->opaque;
+        }
       }
       DrawItem it{glm::dot(glm::vec3(model[3]) - camPos, camFwd), model, m, mat.color.vec(), Rgb(mat.emission), tex,
                   mat.smoothness, false, 0};
-      (mat.color.a < 0.999f ? out.blended : tex ? out.textured : out.opaque).push_back(it);
+      const bool blended = mat.color.a < 0.999f;
+      if (!blended && !seeThroughTexels && m->closed) {
+        // Wholly between the clip planes, the camera sees only the outside of a closed surface: its back
+        // faces lie behind its front faces, and leaving them out halves the pixels shaded.
+        const float reach = m->radius * scale;
+        it.cull = it.depth - reach > cam->nearClipPlane && it.depth + reach < cam->farClipPlane;
+      }
+      (blended ? out.blended : seeThroughTexels ? out.textured : out.opaque).push_back(it);
     } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
       if (!sr->sprite || !quad) continue;
       const Sprite& s = *sr->sprite;

@@ -35,11 +35,12 @@ struct DrawItem {
   float smooth;
   bool unlit;
   int order;          // sorting order among see-through things at one depth
+  bool cull = false;  // a closed opaque mesh wholly between the clip planes: its back faces never show
 };
 
 struct DrawList {
-  std::vector<DrawItem> opaque;    // plain opaque meshes, in scene order
-  std::vector<DrawItem> textured;  // opaque but textured (their texels may be see-through), in scene order
+  std::vector<DrawItem> opaque;    // opaque meshes (untextured, or with a texture of opaque texels), in scene order
+  std::vector<DrawItem> textured;  // opaque meshes whose texture has see-through texels, in scene order
   std::vector<DrawItem> blended;   // transparent meshes, sprites and 3D text, in scene order
   std::vector<FlatVertex> dots;    // the 3D scene's particles: camera-facing quads, two triangles each
 };

@@ -40,6 +40,8 @@ const GpuMesh* GpuCache::Mesh(const std::string& name, int detail) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
     glBindVertexArray(0);
     g.count = GLsizei(d.indices.size());
+    g.closed = d.closed;
+    g.radius = d.radius;
   } else {
     Debug::LogWarning("unknown mesh \"" + name + "\" is not drawn");
   }
@@ -53,6 +55,8 @@ Texture* GpuCache::Upload(const std::string& key, const Image32& img, int lineHe
   t.width = img.width;
   t.height = img.height;
   t.lineHeight = lineHeight;
+  t.opaque = true;
+  for (size_t i = 3; i < img.rgba.size() && t.opaque; i += 4) t.opaque = img.rgba[i] == 255;
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -17,6 +17,8 @@ namespace jp {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;  // indices
+  bool closed = false;  // see MeshData
+  float radius = 0;     // metres, before the object's scale
 };
 
 struct Texture {
@@ -24,6 +26,7 @@ struct Texture {
   int width = 0, height = 0;  // pixels
   long long lastUsed = 0;     // the drawn frame that last asked for it
   int lineHeight = 0;         // a text block's first line, pixels; 0 for a sprite
+  bool opaque = false;        // every texel fully opaque
 };
 
 // A key that tells text runs apart (their text, colours, sizes and breaks).

@@ -4,6 +4,10 @@
 
 namespace jp {
 
+MeshDrawer::~MeshDrawer() {
+  if (cull_) glDisable(GL_CULL_FACE);
+}
+
 void MeshDrawer::Draw(const DrawItem& it) {
   const RenderSettings* rs = view_.settings;
   const unsigned features = (it.tex ? kMeshTextured : 0u) | (it.unlit ? kMeshUnlit : 0u) | (rs && rs->fog ? kMeshFog : 0u);
@@ -32,6 +36,15 @@ void MeshDrawer::Draw(const DrawItem& it) {
   glUniform4fv(p->color, 1, glm::value_ptr(it.color));
   glUniform3fv(p->emission, 1, glm::value_ptr(it.emission));
   glUniform1f(p->smooth, it.smooth);
+  // Triangles run counter-clockwise seen from outside (mesh_data.h); a transform that keeps handedness
+  // shows them clockwise on screen, whose y and depth axes make a mirror of the world's.
+  const GLenum front = !it.cull ? 0 : glm::determinant(view_.viewProj * it.model) > 0 ? GL_CW : GL_CCW;
+  if (front != cull_) {
+    if (!front) glDisable(GL_CULL_FACE);
+    if (!cull_) glEnable(GL_CULL_FACE);
+    if (front) glFrontFace(front);
+    cull_ = front;
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, it.tex ? it.tex : programs_.white());
   glBindVertexArray(it.mesh->vao);

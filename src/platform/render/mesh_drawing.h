@@ -6,10 +6,14 @@
 namespace jp {
 
 // Draws items with the variant of the mesh program each needs, giving a variant this frame's camera,
-// light and fog the first time the frame uses it. Lives for one pass.
+// light and fog the first time the frame uses it, and leaves out the back faces of items that cull.
+// Lives for one pass; face culling is off again when it ends.
 class MeshDrawer {
 public:
   MeshDrawer(const SceneView& view, const GlPrograms& programs) : view_(view), programs_(programs) {}
+  ~MeshDrawer();
+  MeshDrawer(const MeshDrawer&) = delete;
+  MeshDrawer& operator=(const MeshDrawer&) = delete;
   // Draws one item into the current blend and depth state.
   void Draw(const DrawItem& item);
 
@@ -17,6 +21,7 @@ private:
   const SceneView& view_;
   const GlPrograms& programs_;
   MeshProgram* current_ = nullptr;
+  GLenum cull_ = 0;  // the front face while culling, 0 while drawing both sides
 };
 
 }  // namespace jp

@@ -77,8 +77,14 @@ DrawList CollectDrawList(const SceneView& view, GpuCache& cache) {
       if (!blended && !seeThroughTexels && m->closed) {
         // Wholly between the clip planes, the camera sees only the outside of a closed surface: its back
         // faces lie behind its front faces, and leaving them out halves the pixels shaded.
-        const float reach = m->radius * scale;
-        it.cull = it.depth - reach > cam->nearClipPlane && it.depth + reach < cam->farClipPlane;
+        float nearest = 1e30f, farthest = -1e30f;
+        for (int k = 0; k < 8; ++k) {
+          const glm::vec3 corner(k & 1 ? m->hi.x : m->lo.x, k & 2 ? m->hi.y : m->lo.y, k & 4 ? m->hi.z : m->lo.z);
+          const float d = glm::dot(glm::vec3(model * glm::vec4(corner, 1)) - camPos, camFwd);
+          nearest = std::min(nearest, d);
+          farthest = std::max(farthest, d);
+        }
+        it.cull = nearest > cam->nearClipPlane && farthest < cam->farClipPlane;
       }
       (blended ? out.blended : seeThroughTexels ? out.textured : out.opaque).push_back(it);
     } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {

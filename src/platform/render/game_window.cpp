@@ -15,7 +15,7 @@ GameWindow::~GameWindow() {
   if (ownsSdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool GameWindow::Open(std::string& error) {
+bool GameWindow::Open(bool depth, std::string& error) {
   if (offscreen_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   // The mouse is the finger (the input backend counts a press once, see sdl_input.h).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
@@ -34,7 +34,8 @@ bool GameWindow::Open(std::string& error) {
   int w = options_.windowWidth > 0 ? options_.windowWidth : 540;
   int h = options_.windowHeight > 0 ? options_.windowHeight : 1170;
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   // Desktop GL 3.3 core first, then OpenGL ES 3.0 (the phone's API).
   // A browser has only the second: WebGL2.
 #ifdef __EMSCRIPTEN__
@@ -95,6 +96,12 @@ void GameWindow::PumpEvents(const std::function<void()>& onResize) {
       onResize();
     HandleInputEvent(&ev);
   }
+}
+
+int GameWindow::DepthBits() const {
+  int bits = 0;
+  if (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &bits) != 0) return 0;
+  return bits;
 }
 
 glm::ivec2 GameWindow::PointSize() const {

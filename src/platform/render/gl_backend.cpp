@@ -41,7 +41,8 @@ private:
   void UpdateSize();
   void MakeTargets();
   void FreeTargets();
-  void TakeScreenshot(const std::string& file);
+  // Writes the game area of the bound read framebuffer, from (x, y), to a PNG file.
+  void TakeScreenshot(const std::string& file, int x, int y);
 
   RunOptions options_;
   bool offscreen_;
@@ -51,6 +52,7 @@ private:
   GpuCache cache_;
   GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
   int samples_ = 4;
+  bool direct_ = false;  // drawn into the window's back buffer, with no target of our own
   glm::ivec4 viewport_{0, 0, 0, 0};
   glm::ivec2 targetSize_{0, 0};
 };
@@ -62,7 +64,8 @@ GLDrawing::~GLDrawing() {
 }
 
 bool GLDrawing::Open(std::string& error) {
-  if (!window_.Open(error)) return false;
+  // Without anti-aliasing a window is drawn into straight, which needs depth; asked for samples it never is.
+  if (!window_.Open(!offscreen_ && options_.msaa <= 0, error)) return false;
   if (!programs_.Build(window_.es(), error)) return false;
 
   GLint maxSamples = 0;
@@ -75,11 +78,14 @@ bool GLDrawing::Open(std::string& error) {
                         r.find("swrast") != std::string::npos;
   const int wanted = options_.msaa >= 0 ? options_.msaa : (software && !offscreen_ ? 0 : 4);
   samples_ = std::clamp(wanted, 0, int(maxSamples));
+  // Software GL copies every pixel twice more to resolve our own target and to bring it to the window:
+  // without samples to resolve, the frame goes straight into the window's back buffer.
+  direct_ = !offscreen_ && samples_ == 0 && window_.DepthBits() >= 24;
   if (!TTF_WasInit()) TTF_Init();
   Display().window = true;
   UpdateSize();
   Debug::Log(std::string("Drawing with ") + (const char*)glGetString(GL_VERSION) + (offscreen_ ? " (offscreen)" : "") +
-             ", " + std::to_string(samples_) + "x anti-aliasing");
+             ", " + std::to_string(samples_) + "x anti-aliasing" + (direct_ ? ", straight into the window" : ""));
   return true;
 }
 
@@ -93,7 +99,7 @@ void GLDrawing::UpdateSize() {
   viewport_ = d.viewport;
   Screen::SetSize(viewport_.z, viewport_.w);
   if (!offscreen_) Screen::SetDpi(DesktopWindow::TouchScreenDpi(float(drawable.x) / float(std::max(points.x, 1))));
-  if (targetSize_ != glm::ivec2(viewport_.z, viewport_.w)) MakeTargets();
+  if (!direct_ && targetSize_ != glm::ivec2(viewport_.z, viewport_.w)) MakeTargets();
 }
 
 void GLDrawing::FreeTargets() {
@@ -132,12 +138,11 @@ void GLDrawing::MakeTargets() {
 
 void GLDrawing::PollInput() { window_.PumpEvents([this] { UpdateSize(); }); }
 
-void GLDrawing::TakeScreenshot(const std::string& file) {
-  int w = targetSize_.x, h = targetSize_.y;
+void GLDrawing::TakeScreenshot(const std::string& file, int x, int y) {
+  int w = viewport_.z, h = viewport_.w;
   std::vector<unsigned char> px(size_t(w) * size_t(h) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   // GL rows start at the bottom; PNG rows at the top. The screen is opaque.
   std::vector<unsigned char> flipped(px.size());
   for (int y = 0; y < h; ++y) {
@@ -171,34 +176,54 @@ void GLDrawing::Render() {
   }
   cache_.NextFrame();
   UpdateSize();
-  if (!msFbo_) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-  glViewport(0, 0, targetSize_.x, targetSize_.y);
+  if (!direct_ && !msFbo_) return;
+  const DisplayState& d = Display();
+  if (direct_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The letterbox bars, when the window's shape leaves any; the game area keeps to its rectangle.
+    if (glm::ivec2(viewport_.z, viewport_.w) != d.drawable) {
+      glViewport(0, 0, d.drawable.x, d.drawable.y);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glViewport(viewport_.x, viewport_.y, viewport_.z, viewport_.w);
+    glScissor(viewport_.x, viewport_.y, viewport_.z, viewport_.w);
+    glEnable(GL_SCISSOR_TEST);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glViewport(0, 0, targetSize_.x, targetSize_.y);
+  }
   const SceneView view = MakeSceneView(viewport_, cache_.frame());
   DrawList list = CollectDrawList(view, cache_);
   DrawOpaquePass(view, list, programs_);
   DrawBlendedPass(view, list, programs_);
   DrawEffectsPass(view, list, programs_);
   DrawOverlayPass(viewport_, programs_, cache_);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-  glBlitFramebuffer(0, 0, targetSize_.x, targetSize_.y, 0, 0, targetSize_.x, targetSize_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glm::ivec2 shotFrom(0, 0);
+  if (direct_) {
+    glDisable(GL_SCISSOR_TEST);
+    glReadBuffer(GL_BACK);
+    shotFrom = {viewport_.x, viewport_.y};
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, targetSize_.x, targetSize_.y, 0, 0, targetSize_.x, targetSize_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+  }
   if (runShotDue) {
     MarkScreenshotDone();
-    TakeScreenshot(options_.screenshot);
+    TakeScreenshot(options_.screenshot, shotFrom.x, shotFrom.y);
   }
-  if (!asked.empty()) TakeScreenshot(asked);
-  if (!offscreen_) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+  if (!asked.empty()) TakeScreenshot(asked, shotFrom.x, shotFrom.y);
+  if (!offscreen_ && !direct_) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const DisplayState& d = Display();
     glViewport(0, 0, d.drawable.x, d.drawable.y);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glBlitFramebuffer(0, 0, targetSize_.x, targetSize_.y, viewport_.x, viewport_.y, viewport_.x + targetSize_.x,
                       viewport_.y + targetSize_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    window_.Present();
   }
+  if (!offscreen_) window_.Present();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (cache_.frame() % 30 == 0) cache_.PurgeTextures();
 }

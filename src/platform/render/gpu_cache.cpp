@@ -41,7 +41,8 @@ const GpuMesh* GpuCache::Mesh(const std::string& name, int detail) {
     glBindVertexArray(0);
     g.count = GLsizei(d.indices.size());
     g.closed = d.closed;
-    g.radius = d.radius;
+    g.lo = d.lo;
+    g.hi = d.hi;
   } else {
     Debug::LogWarning("unknown mesh \"" + name + "\" is not drawn");
   }

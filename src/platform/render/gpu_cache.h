@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/render/gl_api.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/rich_text.h"
@@ -17,8 +19,8 @@ namespace jp {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;  // indices
-  bool closed = false;  // see MeshData
-  float radius = 0;     // metres, before the object's scale
+  bool closed = false;      // see MeshData
+  glm::vec3 lo{0}, hi{0};  // the box that holds it, metres, before the object's transform
 };
 
 struct Texture {

@@ -186,7 +186,8 @@ MeshData BuildPrimitive(std::string_view name, int detail) {
     else if (name == "quad") m = QuadMesh();
   }
   m.closed = closed && !m.indices.empty();
-  for (const MeshVertex& v : m.vertices) m.radius = std::max(m.radius, glm::length(v.position));
+  if (!m.vertices.empty()) m.lo = m.hi = m.vertices[0].position;
+  for (const MeshVertex& v : m.vertices) m.lo = glm::min(m.lo, v.position), m.hi = glm::max(m.hi, v.position);
   return m;
 }
 

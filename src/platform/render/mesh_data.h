@@ -19,7 +19,7 @@ struct MeshData {
   std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from where their normals point
   // A closed surface: seen from outside, its back faces are always behind its front faces.
   bool closed = false;
-  float radius = 0;  // of the sphere around the origin that holds every vertex, metres
+  glm::vec3 lo{0}, hi{0};  // the box that holds every vertex, metres
 };
 
 // Levels of detail of the round primitives: 0 the coarsest, kMeshDetailLevels - 1 the finest (a sphere of

@@ -78,9 +78,9 @@ TEST(Primitives, TrianglesFaceTheirNormalsAndClosedOnesBoundTheirVolume) {
   for (std::string_view name : PrimitiveNames()) {
     for (int level = 0; level < kMeshDetailLevels; ++level) {
       const MeshData m = BuildPrimitive(name, level);
-      float radius = 0;
-      for (const MeshVertex& v : m.vertices) radius = std::max(radius, glm::length(v.position));
-      EXPECT_NEAR(m.radius, radius, 1e-5f) << name;
+      for (const MeshVertex& v : m.vertices) {
+        EXPECT_TRUE(glm::all(glm::lessThanEqual(m.lo, v.position)) && glm::all(glm::lessThanEqual(v.position, m.hi))) << name;
+      }
       int against = 0;
       for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
         const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];

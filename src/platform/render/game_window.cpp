@@ -127,12 +127,13 @@ void GameWindow::IdleAFrame() {
 }
 
 void GameWindow::Present() {
-  Uint64 before = SDL_GetTicks64();
   SDL_GL_SwapWindow(window_);
-  // Without vsync (some drivers refuse it) the loop would spin: keep to about 60 frames a second.
+  // Without vsync (some drivers refuse it) the loop would spin: frames are shown no closer together than
+  // 16 ms. Only what is left of those 16 ms is waited, so a slow frame waits for nothing.
   if (!vsync_) {
-    Uint64 spent = SDL_GetTicks64() - before;
-    if (spent < 16) SDL_Delay(Uint32(16 - spent));
+    const Uint64 now = SDL_GetTicks64();
+    if (lastShown_ != 0 && now - lastShown_ < 16) SDL_Delay(Uint32(16 - (now - lastShown_)));
+    lastShown_ = SDL_GetTicks64();
   }
 }
 

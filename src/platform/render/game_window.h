@@ -41,7 +41,7 @@ public:
   bool Concealed() const;
   // Waits about a frame (a concealed window's vsync no longer paces the loop).
   void IdleAFrame();
-  // Shows the back buffer. Without vsync keeps to about 60 frames a second.
+  // Shows the back buffer. Without vsync keeps to at most about 60 frames a second.
   void Present();
 
 private:
@@ -52,6 +52,7 @@ private:
   bool es_ = false;
   bool vsync_ = false;
   bool ownsSdl_ = false;
+  unsigned long long lastShown_ = 0;  // SDL ticks (ms) when the last frame was shown, without vsync
 };
 
 }  // namespace jp

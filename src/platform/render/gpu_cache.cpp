@@ -50,7 +50,7 @@ const GpuMesh* GpuCache::Mesh(const std::string& name, int detail) {
   return slot.count ? &slot : nullptr;
 }
 
-Texture* GpuCache::Upload(const std::string& key, const Image32& img, int lineHeight) {
+Texture* GpuCache::Upload(const std::string& key, const Image32& img, int lineHeight, TextureUse use) {
   if (img.width <= 0 || img.height <= 0) return nullptr;
   Texture t;
   t.width = img.width;
@@ -62,8 +62,8 @@ Texture* GpuCache::Upload(const std::string& key, const Image32& img, int lineHe
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  if (use == TextureUse::Scene) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, use == TextureUse::Scene ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -71,25 +71,26 @@ Texture* GpuCache::Upload(const std::string& key, const Image32& img, int lineHe
   return &(textures_[key] = t);
 }
 
-Texture* GpuCache::SpriteTexture(const Sprite& s, int w, int h) {
+Texture* GpuCache::SpriteTexture(const Sprite& s, int w, int h, TextureUse use) {
   w = std::clamp(w, 1, 2048);
   h = std::clamp(h, 1, 2048);
   char key[64];
-  std::snprintf(key, sizeof(key), "s%llu@%dx%d", static_cast<unsigned long long>(s.id()), w, h);
+  std::snprintf(key, sizeof(key), "%c%llu@%dx%d", use == TextureUse::Scene ? 's' : 'i', static_cast<unsigned long long>(s.id()), w, h);
   if (auto it = textures_.find(key); it != textures_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  return Upload(key, RasterizeSprite(s, w, h), 0);
+  return Upload(key, RasterizeSprite(s, w, h), 0, use);
 }
 
-Texture* GpuCache::TextTexture(const std::string& key, const std::vector<TextRun>& runs, int wrap, int align) {
+Texture* GpuCache::TextTexture(const std::string& key, const std::vector<TextRun>& runs, int wrap, int align,
+                               TextureUse use) {
   if (auto it = textures_.find(key); it != textures_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
   TextBlock b = RasterizeText(runs, wrap, align, Font::Default()->file, Font::DefaultBold()->file);
-  return Upload(key, b.image, b.lineHeight);
+  return Upload(key, b.image, b.lineHeight, use);
 }
 
 void GpuCache::PurgeTextures() {

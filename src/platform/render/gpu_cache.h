@@ -31,6 +31,11 @@ struct Texture {
   bool opaque = false;        // every texel fully opaque
 };
 
+// Where a texture is drawn. The 3D scene draws textures at any size and needs their smaller levels; the
+// interface draws each at the size it was rasterised, one texel to a pixel, and making those levels
+// costs more than the picture itself under software GL.
+enum class TextureUse { Scene, Interface };
+
 // A key that tells text runs apart (their text, colours, sizes and breaks).
 std::string RunsKey(const std::vector<TextRun>& runs);
 
@@ -48,14 +53,15 @@ public:
   // The named primitive at a level of detail (mesh_data.h); null for an unknown name (warned once).
   const GpuMesh* Mesh(const std::string& name, int detail = kMeshDetailLevels - 1);
   // The sprite rasterised at w x h pixels (clamped to 1..2048); null when it has no picture.
-  Texture* SpriteTexture(const Sprite& s, int w, int h);
+  Texture* SpriteTexture(const Sprite& s, int w, int h, TextureUse use = TextureUse::Scene);
   // The text block of these runs under a key that tells it apart; wrap in pixels (0 none), align 0..2.
-  Texture* TextTexture(const std::string& key, const std::vector<TextRun>& runs, int wrap, int align);
+  Texture* TextTexture(const std::string& key, const std::vector<TextRun>& runs, int wrap, int align,
+                       TextureUse use = TextureUse::Scene);
   // Drops the textures no frame asked for in the last 90 drawn frames.
   void PurgeTextures();
 
 private:
-  Texture* Upload(const std::string& key, const Image32& img, int lineHeight);
+  Texture* Upload(const std::string& key, const Image32& img, int lineHeight, TextureUse use);
 
   std::map<std::string, GpuMesh> meshes_;
   std::unordered_map<std::string, Texture> textures_;

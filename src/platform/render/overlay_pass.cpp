@@ -52,7 +52,8 @@ void DrawOverlayPass(glm::ivec4 viewport, const GlPrograms& programs, GpuCache& 
       if (hi.x <= lo.x || hi.y <= lo.y || (it.fill == FillMethod::Radial && amt <= 0)) continue;
       GLuint tex = 0;
       if (it.sprite) {
-        Texture* t = cache.SpriteTexture(*it.sprite, int(std::ceil(std::abs(it.sizePixels.x))), int(std::ceil(std::abs(it.sizePixels.y))));
+        Texture* t = cache.SpriteTexture(*it.sprite, int(std::ceil(std::abs(it.sizePixels.x))), int(std::ceil(std::abs(it.sizePixels.y))),
+                                         TextureUse::Interface);
         if (!t) continue;
         tex = t->id;
       }
@@ -69,7 +70,7 @@ void DrawOverlayPass(glm::ivec4 viewport, const GlPrograms& programs, GpuCache& 
       int col = it.alignment % 3, row = it.alignment / 3;
       int wrap = it.wrap ? int(std::floor(it.sizePixels.x)) : 0;
       std::string key = "t2|" + std::to_string(wrap) + "|" + std::to_string(col) + RunsKey(runs);
-      Texture* t = cache.TextTexture(key, runs, wrap, col);
+      Texture* t = cache.TextTexture(key, runs, wrap, col, TextureUse::Interface);
       if (!t) continue;
       glm::vec2 rect = it.sizePixels;
       float x0 = col == 0 ? 0 : col == 1 ? (rect.x - float(t->width)) / 2 : rect.x - float(t->width);

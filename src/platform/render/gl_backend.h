@@ -1,5 +1,8 @@
 #pragma once
 // The OpenGL drawing module and the window state it shares with install.cpp (internal to the layer).
+// A drawn frame runs its steps in order: collect (draw_list.h), opaque (opaque_pass.h), blended
+// (blended_pass.h), effects (effects_pass.h), overlay (overlay_pass.h), on the programs of gl_programs.h
+// and the meshes and textures of gpu_cache.h. The window, its context and its events are game_window.h.
 #include <memory>
 #include <string>
 

@@ -58,7 +58,12 @@ void Disc(MeshData& m, float y, float radius, bool up, int segments) {
     float a = 2 * kPi * float(s) / float(segments);
     m.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)}, n, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
   }
-  for (int s = 0; s < segments; ++s) m.indices.insert(m.indices.end(), {c, c + 1 + uint32_t(s), c + 2 + uint32_t(s)});
+  // The rim runs clockwise seen from above.
+  for (int s = 0; s < segments; ++s) {
+    const uint32_t a = c + 1 + uint32_t(s), b = a + 1;
+    if (up) m.indices.insert(m.indices.end(), {c, b, a});
+    else m.indices.insert(m.indices.end(), {c, a, b});
+  }
 }
 
 // Segments around a round primitive at each detail level; rings follow at about half as many.
@@ -134,6 +139,8 @@ MeshData Plane() {
 MeshData QuadMesh() {
   MeshData m;
   Quad(m, {-0.5f, -0.5f, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1});
+  // Facing -z: the corners above run the other way round seen from there.
+  for (size_t i = 0; i < m.indices.size(); i += 3) std::swap(m.indices[i + 1], m.indices[i + 2]);
   return m;
 }
 
@@ -165,15 +172,23 @@ int MeshDetailFor(float pixels) {
 
 MeshData BuildPrimitive(std::string_view name, int detail) {
   detail = std::clamp(detail, 0, kMeshDetailLevels - 1);
-  if (name == "box" || name == "cube") return Box();
-  if (name == "sphere") return Sphere(detail);
-  if (name == "cylinder") return Cylinder(detail);
-  if (name == "capsule") return Capsule(detail);
-  if (name == "cone") return Cone(detail);
-  if (name == "plane") return Plane();
-  if (name == "quad") return QuadMesh();
-  if (name == "torus") return Torus(detail);
-  return {};
+  MeshData m;
+  bool closed = true;
+  if (name == "box" || name == "cube") m = Box();
+  else if (name == "sphere") m = Sphere(detail);
+  else if (name == "cylinder") m = Cylinder(detail);
+  else if (name == "capsule") m = Capsule(detail);
+  else if (name == "cone") m = Cone(detail);
+  else if (name == "torus") m = Torus(detail);
+  else {
+    closed = false;
+    if (name == "plane") m = Plane();
+    else if (name == "quad") m = QuadMesh();
+  }
+  m.closed = closed && !m.indices.empty();
+  if (!m.vertices.empty()) m.lo = m.hi = m.vertices[0].position;
+  for (const MeshVertex& v : m.vertices) m.lo = glm::min(m.lo, v.position), m.hi = glm::max(m.hi, v.position);
+  return m;
 }
 
 }  // namespace jp

@@ -16,7 +16,10 @@ struct MeshVertex {
 
 struct MeshData {
   std::vector<MeshVertex> vertices;
-  std::vector<uint32_t> indices;  // triangles
+  std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from where their normals point
+  // A closed surface: seen from outside, its back faces are always behind its front faces.
+  bool closed = false;
+  glm::vec3 lo{0}, hi{0};  // the box that holds every vertex, metres
 };
 
 // Levels of detail of the round primitives: 0 the coarsest, kMeshDetailLevels - 1 the finest (a sphere of

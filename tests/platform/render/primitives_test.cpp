@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
 #include <glm/gtx/norm.hpp>
 
 namespace jp {
@@ -67,4 +72,42 @@ TEST(Primitives, CoarserLevelsAreWellFormedSmallerMeshes) {
 }
 
 }  // namespace
+// The drawing leaves out the back faces of a closed primitive seen from outside: that is only right when
+// every triangle runs counter-clockwise seen from where its normals point, and the surface has no hole.
+TEST(Primitives, TrianglesFaceTheirNormalsAndClosedOnesBoundTheirVolume) {
+  for (std::string_view name : PrimitiveNames()) {
+    for (int level = 0; level < kMeshDetailLevels; ++level) {
+      const MeshData m = BuildPrimitive(name, level);
+      for (const MeshVertex& v : m.vertices) {
+        EXPECT_TRUE(glm::all(glm::lessThanEqual(m.lo, v.position)) && glm::all(glm::lessThanEqual(v.position, m.hi))) << name;
+      }
+      int against = 0;
+      for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+        const glm::vec3 cross = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::length(cross) < 1e-6f) continue;  // the slivers at a pole cover no pixel
+        if (glm::dot(cross, a.normal + b.normal + c.normal) <= 0) ++against;
+      }
+      EXPECT_EQ(against, 0) << name << " level " << level;
+      // Closed: every edge is shared by two triangles, once each way (welded by position).
+      std::map<std::pair<std::array<long, 3>, std::array<long, 3>>, int> edges;
+      auto key = [](glm::vec3 p) { return std::array<long, 3>{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)}; };
+      for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+        for (int e = 0; e < 3; ++e) {
+          auto p = key(m.vertices[m.indices[i + size_t(e)]].position), q = key(m.vertices[m.indices[i + size_t((e + 1) % 3)]].position);
+          if (p == q) continue;
+          ++edges[{p, q}];
+        }
+      bool watertight = true;
+      for (const auto& [edge, count] : edges) {
+        auto back = edges.find({edge.second, edge.first});
+        if (back == edges.end() || back->second != count) watertight = false;
+      }
+      EXPECT_EQ(m.closed, watertight) << name << " level " << level;
+    }
+  }
+  EXPECT_TRUE(BuildPrimitive("box").closed);
+  EXPECT_FALSE(BuildPrimitive("plane").closed);
+}
+
 }  // namespace jp

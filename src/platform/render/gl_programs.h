@@ -1,0 +1,85 @@
+#pragma once
+// The GL programs of the drawing (lit meshes, flat geometry, the sky) and the small vertex arrays of their
+// own geometry (internal to the layer). Every call needs the window's context current.
+//
+// Each program comes in variants that leave out what a draw does not use: software GL runs every line of
+// a fragment shader for every pixel, whichever way a uniform sends it, so a branch on a uniform costs as
+// much as both sides. Variants are compiled on first use.
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/gl_api.h"
+
+namespace jp {
+
+// A vertex of flat geometry (the interface, particles); its colour premultiplied.
+struct FlatVertex {
+  glm::vec3 pos;
+  glm::vec2 uv;
+  glm::vec4 color;
+};
+
+// How the flat program colours a vertex's fragment.
+enum class FlatMode { Plain = 0, Textured = 1, SoftDot = 2 };
+
+// What a variant of the mesh program does (bits).
+enum MeshFeature : unsigned { kMeshTextured = 1, kMeshUnlit = 2, kMeshFog = 4 };
+inline constexpr unsigned kMeshVariants = 8;
+
+// A mesh program variant with its uniforms' locations.
+struct MeshProgram {
+  GLuint id = 0;
+  GLint model = -1, normalMat = -1, color = -1, emission = -1, smooth = -1;          // per item
+  GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, skyColor = -1;  // per frame
+  GLint camPos = -1, fogColor = -1, fogRange = -1, tex = -1;
+  long long frameSet = -1;  // the drawn frame whose per-frame uniforms it holds
+};
+
+class GlPrograms {
+public:
+  GlPrograms() = default;
+  ~GlPrograms();
+  GlPrograms(const GlPrograms&) = delete;
+  GlPrograms& operator=(const GlPrograms&) = delete;
+
+  // Compiles the variants every frame needs for GLSL 3.30 core or GLSL ES 3.00 and makes the vertex
+  // arrays and the white texture. False with the compiler's message.
+  bool Build(bool es, std::string& error);
+
+  // The mesh variant with these MeshFeature bits, compiled on first use; null when it does not compile
+  // (logged once).
+  MeshProgram* Mesh(unsigned features) const;
+  GLuint sky() const { return sky_; }
+  // A 1 x 1 white texture: what an untextured draw samples.
+  GLuint white() const { return white_; }
+  // The location of a uniform of a program (-1 when the program has none by that name).
+  static GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+  // Draws flat triangles through mvp (tex 0: the white texture). radial: x on, y amount, z start angle
+  // (radians), w direction (1 clockwise, -1 not).
+  void DrawFlat(const std::vector<FlatVertex>& v, FlatMode mode, GLuint tex, glm::vec4 radial, const glm::mat4& mvp) const;
+  // Draws the triangle that covers the screen, for the sky program.
+  void DrawScreenTriangle() const;
+
+private:
+  struct FlatProgram {
+    GLuint id = 0;
+    GLint mvp = -1, radial = -1, tex = -1;
+  };
+  // Plain, textured and soft-dot flat variants, each with and without the radial cut.
+  const FlatProgram* Flat(FlatMode mode, bool radial) const;
+
+  std::string head_;
+  mutable std::array<MeshProgram, kMeshVariants> mesh_{};
+  mutable std::array<FlatProgram, 6> flat_{};
+  mutable unsigned failed_ = 0;  // bits: mesh variants (low 8) and flat variants (from bit 8) that failed
+  GLuint sky_ = 0;
+  GLuint flatVao_ = 0, flatVbo_ = 0, skyVao_ = 0, skyVbo_ = 0;
+  GLuint white_ = 0;
+  bool built_ = false;
+};
+
+}  // namespace jp

@@ -1,0 +1,120 @@
+#include "platform/render/gpu_cache.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+
+#include "platform/core/debug.h"
+#include "platform/render/text_raster.h"
+
+namespace jp {
+
+GpuCache::~GpuCache() {
+  for (auto& [k, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+  }
+  for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+}
+
+const GpuMesh* GpuCache::Mesh(const std::string& name, int detail) {
+  const std::string key = name + "#" + std::to_string(detail);
+  if (auto it = meshes_.find(key); it != meshes_.end()) return it->second.count ? &it->second : nullptr;
+  MeshData d = BuildPrimitive(name, detail);
+  GpuMesh g;
+  if (!d.indices.empty()) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+    glBindVertexArray(0);
+    g.count = GLsizei(d.indices.size());
+    g.closed = d.closed;
+    g.lo = d.lo;
+    g.hi = d.hi;
+  } else {
+    Debug::LogWarning("unknown mesh \"" + name + "\" is not drawn");
+  }
+  auto& slot = meshes_[key] = g;
+  return slot.count ? &slot : nullptr;
+}
+
+Texture* GpuCache::Upload(const std::string& key, const Image32& img, int lineHeight, TextureUse use) {
+  if (img.width <= 0 || img.height <= 0) return nullptr;
+  Texture t;
+  t.width = img.width;
+  t.height = img.height;
+  t.lineHeight = lineHeight;
+  t.opaque = true;
+  for (size_t i = 3; i < img.rgba.size() && t.opaque; i += 4) t.opaque = img.rgba[i] == 255;
+  glGenTextures(1, &t.id);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+  if (use == TextureUse::Scene) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, use == TextureUse::Scene ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  t.lastUsed = frame_;
+  return &(textures_[key] = t);
+}
+
+Texture* GpuCache::SpriteTexture(const Sprite& s, int w, int h, TextureUse use) {
+  w = std::clamp(w, 1, 2048);
+  h = std::clamp(h, 1, 2048);
+  char key[64];
+  std::snprintf(key, sizeof(key), "%c%llu@%dx%d", use == TextureUse::Scene ? 's' : 'i', static_cast<unsigned long long>(s.id()), w, h);
+  if (auto it = textures_.find(key); it != textures_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  return Upload(key, RasterizeSprite(s, w, h), 0, use);
+}
+
+Texture* GpuCache::TextTexture(const std::string& key, const std::vector<TextRun>& runs, int wrap, int align,
+                               TextureUse use) {
+  if (auto it = textures_.find(key); it != textures_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  TextBlock b = RasterizeText(runs, wrap, align, Font::Default()->file, Font::DefaultBold()->file);
+  return Upload(key, b.image, b.lineHeight, use);
+}
+
+void GpuCache::PurgeTextures() {
+  // Text that changes every frame (countdowns) must not pile up textures.
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (frame_ - it->second.lastUsed > 90) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+std::string RunsKey(const std::vector<TextRun>& runs) {
+  std::string k;
+  for (const TextRun& r : runs) {
+    char buf[96];
+    std::snprintf(buf, sizeof(buf), "|%.3f,%.3f,%.3f,%.3f,%d,%.1f,%d|", r.color.r, r.color.g, r.color.b, r.color.a,
+                  int(r.bold), r.size, int(r.lineBreak));
+    k += buf;
+    k += r.text;
+  }
+  return k;
+}
+
+}  // namespace jp

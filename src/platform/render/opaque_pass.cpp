@@ -1,0 +1,53 @@
+#include "platform/render/opaque_pass.h"
+
+#include <algorithm>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/mesh_drawing.h"
+
+namespace jp {
+namespace {
+
+glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+// The sky after the opaque meshes, behind them: software GL shades only the pixels they leave.
+void DrawSky(const SceneView& view, const GlPrograms& programs) {
+  const RenderSettings* rs = view.settings;
+  if (!rs || !rs->sky) return;
+  const GLuint p = programs.sky();
+  glDepthMask(GL_FALSE);
+  glUseProgram(p);
+  const glm::mat4 inv = glm::inverse(view.viewProj);
+  glUniformMatrix4fv(GlPrograms::U(p, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3fv(GlPrograms::U(p, "uTop"), 1, glm::value_ptr(Rgb(rs->skyTopColor)));
+  glUniform3fv(GlPrograms::U(p, "uHorizon"), 1, glm::value_ptr(Rgb(rs->skyHorizonColor)));
+  glm::vec3 ground = Rgb(rs->skyHorizonColor) * 0.55f + Rgb(rs->ambientColor) * 0.2f;
+  glUniform3fv(GlPrograms::U(p, "uGround"), 1, glm::value_ptr(ground));
+  programs.DrawScreenTriangle();
+}
+
+}  // namespace
+
+void DrawOpaquePass(const SceneView& view, DrawList& list, const GlPrograms& programs) {
+  Color clear = view.camera ? view.camera->backgroundColor : Color{0.08f, 0.08f, 0.1f, 1};
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glClearDepthf(1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!view.camera) return;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // Nearest first and unblended: what is hidden fails the depth test before it is shaded.
+  std::stable_sort(list.opaque.begin(), list.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  MeshDrawer meshes(view, programs);
+  for (const DrawItem& it : list.opaque) meshes.Draw(it);
+  DrawSky(view, programs);
+}
+
+}  // namespace jp

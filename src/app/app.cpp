@@ -705,6 +705,10 @@ int EndRun(RunSessionPtr session, json* reportOut) {
   }
   report["saved"] = SavedSnapshot();
   report["analytics"] = AnalyticsReport();
+  if (ScreenshotFailed()) {
+    std::fprintf(stderr, "jollyport: --screenshot: %s could not be written (see the log)\n", L.options.screenshot.c_str());
+    return 2;
+  }
   if (!L.options.screenshot.empty() && !ScreenshotDone()) {
     std::fprintf(stderr, "jollyport: --screenshot: the run ended at %.2f s, before --at %.2f s; %s was not written\n",
                  engine.unscaledTime, L.options.screenshotAt, L.options.screenshot.c_str());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <array>
@@ -239,6 +240,17 @@ TEST_F(App, AScriptThatCannotBeFollowedIsAnErrorNamingWhereItFails) {
   EXPECT_EQ(RunBinary("--headless --frames 30 --screenshot " + dir + "never.png --at 5", out, "ASAN_OPTIONS=detect_leaks=0"),
             2);
   EXPECT_NE(out.find("before --at 5"), std::string::npos) << out;
+  // Nor is one that cannot be written: a folder that is not there, or a full disk (/dev/full takes the
+  // open and refuses the bytes), and no empty file is left behind.
+  std::filesystem::create_directories(dir + "shots");
+  std::filesystem::remove(dir + "shots/full.png");
+  std::filesystem::create_symlink("/dev/full", dir + "shots/full.png");
+  for (std::string shot : {dir + "no/such/folder/shot.png", dir + "shots/full.png"}) {
+    EXPECT_EQ(RunBinary("--headless --frames 30 --screenshot " + shot + " --at 0.2", out, "ASAN_OPTIONS=detect_leaks=0"), 2)
+        << shot;
+    EXPECT_NE(out.find("could not be written"), std::string::npos) << out;
+    EXPECT_NE(out.find("cannot write the screenshot " + shot), std::string::npos) << out;
+  }
   // A tap on a hidden object presses nothing, and says so.
   std::string hidden = write("hidden.script.json", "[{\"at\": 0.5, \"tap\": \"#Hud/EndScreen/Replay\"}]");
   std::string report = dir + "hidden.report.json";

@@ -4,6 +4,10 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -155,10 +159,24 @@ void GLDrawing::TakeScreenshot(const std::string& file, int x, int y) {
       dst[x * 4 + 3] = 255;
     }
   }
-  if (stbi_write_png(file.c_str(), w, h, 4, flipped.data(), w * 4))
+  // stb's own file writer checks only the open: a full disk would leave an empty file called a success.
+  std::string png;
+  auto append = [](void* to, void* data, int size) { static_cast<std::string*>(to)->append(static_cast<char*>(data), size_t(size)); };
+  bool written = false;
+  if (stbi_write_png_to_func(append, &png, w, h, 4, flipped.data(), w * 4) && !png.empty()) {
+    if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
+      written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+      written = (std::fclose(f) == 0) && written;
+    }
+  }
+  if (written) {
     Debug::Log("Screenshot written to " + file);
-  else
-    Debug::LogError("cannot write the screenshot " + file);
+  } else {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    MarkScreenshotFailed();
+    Debug::LogError("cannot write the screenshot " + file + ": " + std::strerror(errno));
+  }
 }
 
 void GLDrawing::Render() {

@@ -22,6 +22,8 @@ struct DisplayState {
 };
 DisplayState& Display();
 void MarkScreenshotDone();
+// Notes that the run's or an asked-for screenshot could not be written (its file is removed).
+void MarkScreenshotFailed();
 // The file ScreenshotNextFrame asked for (empty when none); asking again takes it.
 std::string TakeAskedScreenshot();
 

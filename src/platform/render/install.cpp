@@ -14,6 +14,7 @@ namespace jp {
 namespace {
 
 bool g_screenshotDone = false;
+bool g_screenshotFailed = false;
 bool g_windowOpened = false;
 std::string g_askedShot;  // a desktop window was opened in this run
 
@@ -40,6 +41,8 @@ RunOptions::Placement LastWindowPlacement() { return g_windowOpened ? DesktopWin
 
 void MarkScreenshotDone() { g_screenshotDone = true; }
 bool ScreenshotDone() { return g_screenshotDone; }
+void MarkScreenshotFailed() { g_screenshotFailed = true; }
+bool ScreenshotFailed() { return g_screenshotFailed; }
 void ScreenshotNextFrame(const std::string& file) { g_askedShot = file; }
 std::string TakeAskedScreenshot() { return std::exchange(g_askedShot, std::string()); }
 

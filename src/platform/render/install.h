@@ -16,6 +16,8 @@ void InstallRender(Engine& engine, const RunOptions& options);
 
 // True once the screenshot of this run (--screenshot) has been written (or has failed, which is logged).
 bool ScreenshotDone();
+// True when a screenshot could not be written (a full disk, a folder that is not there): the run fails.
+bool ScreenshotFailed();
 
 // Writes what the next drawn frame shows to a PNG file, in a run that draws with GL (a window, or headless
 // with a screenshot asked for); in a run without GL nothing is written.

@@ -617,6 +617,12 @@ struct PhysicsWorld::Impl {
     // Every record stands where its transform stood at the last pass, unless some transform changed since.
     if (Transform::changeCount() == syncedChanges && recs.size() == syncedRecs) return;
     PoseCache poses;  // nothing below moves a transform
+    // Statics and kinematic bodies pair only with dynamic bodies, so while there is none a refreshed box
+    // can find no pair, and Bullet's search of both trees for one (most of a moving target's cost) is left
+    // out. The trees themselves are updated just the same.
+    broadphase.m_deferedcollide = std::none_of(recs.begin(), recs.end(), [](const std::unique_ptr<Rec>& r) {
+      return r->kind == Rec::Kind::Body && !r->kinematic;
+    });
     for (auto& up : recs) {
       Rec& r = *up;
       unsigned v = r.go->transform().version();
@@ -646,6 +652,7 @@ struct PhysicsWorld::Impl {
         r.version = v;
       }
     }
+    broadphase.m_deferedcollide = false;
     syncedChanges = Transform::changeCount();
     syncedRecs = recs.size();
   }

@@ -32,6 +32,27 @@ btTransform PoseOf(GameObject* go) {
   return btTransform(BQ(go->transform().rotation()), B(go->transform().position()));
 }
 
+// PoseOf for many objects at once while no transform changes: siblings share their parent's world pose,
+// which is otherwise worked out again down the whole chain for each of them (a target's ring pieces).
+// The arithmetic is Transform's own, so every pose comes out bit for bit the same.
+struct PoseCache {
+  const Transform* parent = nullptr;
+  glm::mat4 toWorld{1.0f};
+  glm::quat rotation{1, 0, 0, 0};
+
+  btTransform Of(GameObject* go) {
+    const Transform& t = go->transform();
+    const Transform* p = t.parent();
+    if (!p) return PoseOf(go);
+    if (p != parent) {
+      parent = p;
+      toWorld = p->localToWorldMatrix();
+      rotation = p->rotation();
+    }
+    return btTransform(BQ(rotation * t.localRotation()), B(glm::vec3(toWorld * glm::vec4(t.localPosition(), 1))));
+  }
+};
+
 // Unity-style drag (v /= 1 + drag dt per step) as Bullet's damping (v *= (1 - d)^dt).
 btScalar Damping(float drag) {
   if (drag <= 0) return 0;
@@ -595,12 +616,19 @@ struct PhysicsWorld::Impl {
     RebuildChanged(nullptr);
     // Every record stands where its transform stood at the last pass, unless some transform changed since.
     if (Transform::changeCount() == syncedChanges && recs.size() == syncedRecs) return;
+    PoseCache poses;  // nothing below moves a transform
+    // Statics and kinematic bodies pair only with dynamic bodies, so while there is none a refreshed box
+    // can find no pair, and Bullet's search of both trees for one (most of a moving target's cost) is left
+    // out. The trees themselves are updated just the same.
+    broadphase.m_deferedcollide = std::none_of(recs.begin(), recs.end(), [](const std::unique_ptr<Rec>& r) {
+      return r->kind == Rec::Kind::Body && !r->kinematic;
+    });
     for (auto& up : recs) {
       Rec& r = *up;
       unsigned v = r.go->transform().version();
       if (btRigidBody* b = r.body(); b && r.kinematic) {
         // A kinematic body moves only through its motion state; Bullet derives its velocity from it.
-        btTransform t = PoseOf(r.go);
+        btTransform t = poses.Of(r.go);
         r.motion->setWorldTransform(t);
         b->setWorldTransform(t);
         if (v != r.version) {
@@ -611,7 +639,7 @@ struct PhysicsWorld::Impl {
         r.version = v;
       } else if (v != r.version) {
         WakeAround(r);
-        btTransform t = PoseOf(r.go);
+        btTransform t = poses.Of(r.go);
         r.obj->setWorldTransform(t);
         ++worldMoves;
         if (r.kind == Rec::Kind::Body || r.owner) ++bodyMoves;
@@ -624,6 +652,7 @@ struct PhysicsWorld::Impl {
         r.version = v;
       }
     }
+    broadphase.m_deferedcollide = false;
     syncedChanges = Transform::changeCount();
     syncedRecs = recs.size();
   }

@@ -43,36 +43,40 @@ void RegisterTypesOnce() {
 bool IsGreen(glm::ivec3 c) { return c.g > 120 && c.g > c.r + 30 && c.g > c.b + 30; }
 bool IsBlue(glm::ivec3 c) { return c.b > 180 && c.g > 120 && c.r < 120; }
 
-// The demonstration scene drawn offscreen through the real GL path and read back from the screenshot.
-TEST(DemoRender, DrawsTheSceneAndTheInterfaceWhereTheLayoutPutsThem) {
-  std::string shot = ::testing::TempDir() + "jp_demo_render.png";
+// Loads `scene` into `engine`, draws it offscreen through the real GL path and reads back the screenshot
+// taken at `at` seconds into `pic`. The engine keeps the scene for the caller's lookups.
+void DrawScene(Engine& engine, const std::string& scene, const std::string& shotName, double at, Picture& pic) {
+  std::string shot = ::testing::TempDir() + shotName;
   std::remove(shot.c_str());
   RunOptions o;
   o.headless = true;
   o.root = JP_SOURCE_ROOT;
   o.screenshot = shot;
-  o.screenshotAt = 0.25;
+  o.screenshotAt = at;
   SetOptions(o);
   RegisterTypesOnce();
-
-  Engine engine;
   InstallUi(engine, o);
   InstallRender(engine, o);
   SceneLoader loader(o.root);
   std::string error;
-  ASSERT_TRUE(loader.BuildScene("demo.scene.json", error)) << error;
+  ASSERT_TRUE(loader.BuildScene(scene, error)) << error;
   std::vector<GameObject*> roots;
   for (auto& r : engine.roots()) roots.push_back(r.get());
   for (GameObject* r : roots) engine.WakeTree(r);
   for (int i = 0; i < 30 && !ScreenshotDone(); ++i) engine.Frame(1.0 / 60);
   ASSERT_TRUE(ScreenshotDone());
-
-  Picture pic;
   int n = 0;
   unsigned char* data = stbi_load(shot.c_str(), &pic.w, &pic.h, &n, 4);
   ASSERT_NE(data, nullptr) << "no screenshot at " << shot;
   pic.px.assign(data, data + size_t(pic.w) * size_t(pic.h) * 4);
   stbi_image_free(data);
+}
+
+// The demonstration scene drawn offscreen through the real GL path and read back from the screenshot.
+TEST(DemoRender, DrawsTheSceneAndTheInterfaceWhereTheLayoutPutsThem) {
+  Engine engine;
+  Picture pic;
+  ASSERT_NO_FATAL_FAILURE(DrawScene(engine, "demo.scene.json", "jp_demo_render.png", 0.25, pic));
   ASSERT_EQ(pic.w, 540);
   ASSERT_EQ(pic.h, 1170);
 
@@ -123,32 +127,10 @@ TEST(DemoRender, DrawsTheSceneAndTheInterfaceWhereTheLayoutPutsThem) {
 // A text too long for its label even at its smallest size is cut at the label's edges: nothing of it is
 // drawn outside the rectangle, and it still shows inside.
 TEST(DemoRender, TextThatCannotFitIsCutAtItsLabelsEdges) {
-  std::string shot = ::testing::TempDir() + "jp_overflow_render.png";
-  std::remove(shot.c_str());
-  RunOptions o;
-  o.headless = true;
-  o.root = JP_SOURCE_ROOT;
-  o.screenshot = shot;
-  o.screenshotAt = 0.1;
-  SetOptions(o);
-  RegisterTypesOnce();
   Engine engine;
-  InstallUi(engine, o);
-  InstallRender(engine, o);
-  SceneLoader loader(o.root);
-  std::string error;
-  ASSERT_TRUE(loader.BuildScene("../tests/platform/render/fixture/overflow.scene.json", error)) << error;
-  std::vector<GameObject*> roots;
-  for (auto& r : engine.roots()) roots.push_back(r.get());
-  for (GameObject* r : roots) engine.WakeTree(r);
-  for (int i = 0; i < 30 && !ScreenshotDone(); ++i) engine.Frame(1.0 / 60);
-  ASSERT_TRUE(ScreenshotDone());
   Picture pic;
-  int n = 0;
-  unsigned char* data = stbi_load(shot.c_str(), &pic.w, &pic.h, &n, 4);
-  ASSERT_NE(data, nullptr) << "no screenshot at " << shot;
-  pic.px.assign(data, data + size_t(pic.w) * size_t(pic.h) * 4);
-  stbi_image_free(data);
+  ASSERT_NO_FATAL_FAILURE(
+      DrawScene(engine, "../tests/platform/render/fixture/overflow.scene.json", "jp_overflow_render.png", 0.1, pic));
 
   UIRect r = engine.FindPath("Canvas/Label")->GetComponent<RectTransform>()->screenRect();
   int inside = 0, outside = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../common/booth_fixture.h"
 #include "../../common/headless_game.h"
 #include "../../common/fingers.h"
 
@@ -35,32 +36,23 @@ constexpr double kFrame = 1.0 / 60;
 
 using Finger = jp::test::StrokeFinger;
 
-class Portero : public ::testing::Test {
+class Portero : public jp::test::BoothFixture {
 protected:
   void SetUp() override {
-    jp::test::StartHeadlessServices();
-    std::string err;
-    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
-    jp::test::InstallHeadlessBackends(engine, loader);
+    StartBooth(11);
     finger = engine.AddModule(std::make_unique<Finger>());
-    Random::InitState(11);
   }
   void TearDown() override {
     Ctrl_JuegoPortero::Instance = nullptr;
-    jp::test::StopHeadlessServices();
+    BoothFixture::TearDown();
   }
   void Enter(bool tutorialSeen = true) {
-    if (tutorialSeen) SecurePrefs::SetInt("tuto_portero", 1);
-    std::string err;
-    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("Portero"), err)) << err;
+    LoadBooth(GameManager::juego::portero, tutorialSeen);
     Frames(2);
     booth = Ctrl_JuegoPortero::Instance.get();
     ASSERT_NE(booth, nullptr);
     ASSERT_EQ(booth->lGOPuntosExtra.size(), 4u);
     ASSERT_GE(booth->lMaterialesPortero.size(), 3u);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
   }
   Ctrl_Portero* keeper() { return booth->portero.get(); }
   // The waiting ball's centre on screen, pixels.
@@ -82,8 +74,6 @@ protected:
     return out;
   }
 
-  Engine engine;
-  SceneLoader loader{JP_SOURCE_ROOT};
   Finger* finger = nullptr;
   Ctrl_JuegoPortero* booth = nullptr;
 };

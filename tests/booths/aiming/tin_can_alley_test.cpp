@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../common/booth_fixture.h"
 #include "../../common/headless_game.h"
 #include "../../common/fingers.h"
 
@@ -39,32 +40,23 @@ float Yaw(Camera* c) {
   return y > 180 ? y - 360 : y;
 }
 
-class Tarros : public ::testing::Test {
+class Tarros : public jp::test::BoothFixture {
 protected:
   void SetUp() override {
-    jp::test::StartHeadlessServices();
-    std::string err;
-    ASSERT_TRUE(loader.LoadBuildTable(err)) << err;
-    jp::test::InstallHeadlessBackends(engine, loader);
+    StartBooth(5);
     finger = engine.AddModule(std::make_unique<Finger>());
-    Random::InitState(5);
   }
   void TearDown() override {
     Ctrl_JuegoTarros::Instance = nullptr;
-    jp::test::StopHeadlessServices();
+    BoothFixture::TearDown();
   }
   void Enter(bool tutorialSeen = true) {
-    if (tutorialSeen) SecurePrefs::SetInt("tuto_tarros", 1);
-    std::string err;
-    ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("Tarros"), err)) << err;
+    LoadBooth(GameManager::juego::tarros, tutorialSeen);
     Frames(2);
     booth = Ctrl_JuegoTarros::Instance.get();
     ASSERT_NE(booth, nullptr);
     ASSERT_EQ(booth->lImgTirosBolas.size(), 3u);
     ASSERT_NE(booth->CurrentTower(), nullptr);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
   }
   std::vector<Ctrl_Tarro*> Cans() {
     std::vector<Ctrl_Tarro*> out;
@@ -108,8 +100,6 @@ protected:
     finger->next = Finger::Stroke{from, from + inches * Screen::dpi(), 6};
   }
 
-  Engine engine;
-  SceneLoader loader{JP_SOURCE_ROOT};
   Finger* finger = nullptr;
   Ctrl_JuegoTarros* booth = nullptr;
 };

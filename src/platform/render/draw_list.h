@@ -1,6 +1,7 @@
 #pragma once
 // The collect step of a drawn frame (internal to the layer): the camera's view with the scene's light,
 // and everything of the 3D scene to draw, sorted into the passes that draw it.
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -49,5 +50,8 @@ struct DrawList {
 SceneView MakeSceneView(glm::ivec4 viewport, long long frame);
 // Walks the active renderers of the engine; rasterises and uploads what they need through cache.
 DrawList CollectDrawList(const SceneView& view, GpuCache& cache);
+// What tells two frames' scenes apart: a view and list that draw differently never have equal
+// signatures (a texture in use keeps its name and its picture from one drawn frame to the next).
+std::vector<uint32_t> SceneSignature(const SceneView& view, const DrawList& list);
 
 }  // namespace jp

@@ -74,8 +74,8 @@ bool GameWindow::Open(bool depth, std::string& error) {
 #ifdef __EMSCRIPTEN__
   vsync_ = true;  // the browser's animation frames pace the loop
 #else
-  if (!offscreen_) vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
-  if (offscreen_) SDL_GL_SetSwapInterval(0);
+  if (!offscreen_ && !options_.uncapped) vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+  if (offscreen_ || options_.uncapped) SDL_GL_SetSwapInterval(0);
 #endif
   if (GLVersionTimesTen() < 30) {
     error = "OpenGL 3.3 or OpenGL ES 3.0 is needed";
@@ -94,6 +94,9 @@ void GameWindow::PumpEvents(const std::function<void()>& onResize) {
     if (ev.type == SDL_WINDOWEVENT &&
         (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED))
       onResize();
+    if (ev.type == SDL_WINDOWEVENT && (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                       ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+      exposed_ = true;
     HandleInputEvent(&ev);
   }
 }
@@ -130,11 +133,22 @@ void GameWindow::Present() {
   SDL_GL_SwapWindow(window_);
   // Without vsync (some drivers refuse it) the loop would spin: frames are shown no closer together than
   // 16 ms. Only what is left of those 16 ms is waited, so a slow frame waits for nothing.
-  if (!vsync_) {
-    const Uint64 now = SDL_GetTicks64();
-    if (lastShown_ != 0 && now - lastShown_ < 16) SDL_Delay(Uint32(16 - (now - lastShown_)));
-    lastShown_ = SDL_GetTicks64();
-  }
+  if (!vsync_ && !options_.uncapped) Pace();
+  lastShown_ = SDL_GetTicks64();
+}
+
+void GameWindow::Pace() {
+#ifndef __EMSCRIPTEN__
+  const Uint64 now = SDL_GetTicks64();
+  if (lastShown_ != 0 && now - lastShown_ < 16) SDL_Delay(Uint32(16 - (now - lastShown_)));
+  lastShown_ = SDL_GetTicks64();
+#endif
+}
+
+bool GameWindow::TakeExposed() {
+  const bool e = exposed_;
+  exposed_ = false;
+  return e;
 }
 
 }  // namespace jp

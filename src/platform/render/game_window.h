@@ -41,8 +41,13 @@ public:
   bool Concealed() const;
   // Waits about a frame (a concealed window's vsync no longer paces the loop).
   void IdleAFrame();
-  // Shows the back buffer. Without vsync keeps to at most about 60 frames a second.
+  // Shows the back buffer. Without vsync keeps to at most about 60 frames a second (uncapped: no limit).
   void Present();
+  // Waits what is left of about a frame since the last frame was shown or skipped: the pace of a frame
+  // that shows nothing new.
+  void Pace();
+  // True once after the window was uncovered or restored, when what it showed may be lost.
+  bool TakeExposed();
 
 private:
   RunOptions options_;
@@ -52,7 +57,8 @@ private:
   bool es_ = false;
   bool vsync_ = false;
   bool ownsSdl_ = false;
-  unsigned long long lastShown_ = 0;  // SDL ticks (ms) when the last frame was shown, without vsync
+  unsigned long long lastShown_ = 0;  // SDL ticks (ms) when the last frame was shown or skipped
+  bool exposed_ = true;
 };
 
 }  // namespace jp

@@ -151,6 +151,25 @@ void main() {
 }
 )";
 
+// A picture over the whole viewport (the 3D scene drawn at the render scale), filtered as it is scaled.
+const char* kPictureVS = R"(
+layout(location = 0) in vec2 aPos;
+out vec2 vUV;
+void main() {
+  vUV = aPos * 0.5 + 0.5;
+  gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kPictureFS = R"(
+in vec2 vUV;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(texture(uTex, vUV).rgb, 1.0);
+}
+)";
+
 GLuint Compile(const std::string& head, const char* vs, const char* fs, std::string& error) {
   auto stage = [&](GLenum type, const char* src) -> GLuint {
     GLuint s = glCreateShader(type);
@@ -210,6 +229,7 @@ GlPrograms::~GlPrograms() {
   for (const FlatProgram& f : flat_)
     if (f.id) glDeleteProgram(f.id);
   if (sky_) glDeleteProgram(sky_);
+  if (picture_) glDeleteProgram(picture_);
 }
 
 MeshProgram* GlPrograms::Mesh(unsigned features) const {
@@ -273,6 +293,10 @@ bool GlPrograms::Build(bool es, std::string& error) {
   head_ = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
   sky_ = Compile(head_, kSkyVS, kSkyFS, error);
   if (!sky_) return false;
+  picture_ = Compile(head_, kPictureVS, kPictureFS, error);
+  if (!picture_) return false;
+  glUseProgram(picture_);
+  glUniform1i(U(picture_, "uTex"), 0);
   // Two variants now, so that a driver that cannot take the shaders says so while the window opens.
   if (!Mesh(0) || !Flat(FlatMode::Textured, false)) {
     error = "the mesh or interface shaders do not compile (the log has the compiler's message)";
@@ -312,23 +336,64 @@ bool GlPrograms::Build(bool es, std::string& error) {
 
 void GlPrograms::DrawFlat(const std::vector<FlatVertex>& v, FlatMode mode, GLuint tex, glm::vec4 radial,
                           const glm::mat4& mvp) const {
-  if (v.empty()) return;
-  const FlatProgram* f = Flat(mode, radial.x > 0.5f);
-  if (!f) return;
-  glUseProgram(f->id);
-  glUniformMatrix4fv(f->mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-  if (f->radial >= 0) glUniform4fv(f->radial, 1, glm::value_ptr(radial));
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+  DrawFlatRuns(v, {FlatRun{mode, tex, radial, 0, v.size()}}, mvp);
+}
+
+void GlPrograms::DrawFlatRuns(const std::vector<FlatVertex>& v, const std::vector<FlatRun>& runs, const glm::mat4& mvp) const {
+  if (v.empty() || runs.empty()) return;
   glBindVertexArray(flatVao_);
   glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(FlatVertex)), v.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
+  glActiveTexture(GL_TEXTURE0);
+  const FlatProgram* current = nullptr;
+  GLuint bound = 0;
+  for (size_t i = 0; i < runs.size();) {
+    const FlatRun& r = runs[i];
+    const bool radial = r.radial.x > 0.5f;
+    // Neighbours with the same program, texture and no radial cut of their own join this draw.
+    size_t end = r.first + r.count, j = i + 1;
+    while (!radial && j < runs.size() && runs[j].mode == r.mode && runs[j].tex == r.tex && runs[j].radial.x <= 0.5f &&
+           runs[j].first == end) {
+      end += runs[j].count;
+      ++j;
+    }
+    i = j;
+    const FlatProgram* f = Flat(r.mode, radial);
+    if (!f || end == r.first) continue;
+    if (f != current) {
+      glUseProgram(f->id);
+      glUniformMatrix4fv(f->mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+      current = f;
+    }
+    if (f->radial >= 0) glUniform4fv(f->radial, 1, glm::value_ptr(r.radial));
+    const GLuint tex = r.tex ? r.tex : white_;
+    if (tex != bound) {
+      glBindTexture(GL_TEXTURE_2D, tex);
+      bound = tex;
+    }
+    glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(end - r.first));
+    ++Counters().draws;
+    Counters().triangles += (long long)(end - r.first) / 3;
+  }
 }
 
 void GlPrograms::DrawScreenTriangle() const {
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++Counters().draws;
+  ++Counters().triangles;
+}
+
+void GlPrograms::DrawPicture(GLuint tex) const {
+  glUseProgram(picture_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  DrawScreenTriangle();
+}
+
+DrawCounters& Counters() {
+  static DrawCounters c;
+  return c;
 }
 
 }  // namespace jp

@@ -58,6 +58,15 @@ Texture* GpuCache::Upload(const std::string& key, const Image32& img, int lineHe
   t.lineHeight = lineHeight;
   t.opaque = true;
   for (size_t i = 3; i < img.rgba.size() && t.opaque; i += 4) t.opaque = img.rgba[i] == 255;
+  // A picture whose size is not a whole number of pixels leaves its last row or column part covered.
+  t.opaqueInside = t.opaque;
+  for (int y = 1; y + 1 < img.height && !t.opaqueInside && img.width > 2; ++y) {
+    const unsigned char* row = img.rgba.data() + (size_t(y) * size_t(img.width)) * 4;
+    int x = 1;
+    while (x + 1 < img.width && row[x * 4 + 3] == 255) ++x;
+    if (x + 1 < img.width) break;
+    if (y + 2 == img.height) t.opaqueInside = true;
+  }
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

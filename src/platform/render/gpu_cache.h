@@ -29,6 +29,7 @@ struct Texture {
   long long lastUsed = 0;     // the drawn frame that last asked for it
   int lineHeight = 0;         // a text block's first line, pixels; 0 for a sprite
   bool opaque = false;        // every texel fully opaque
+  bool opaqueInside = false;  // every texel but those of the outermost rows and columns fully opaque
 };
 
 // Where a texture is drawn. The 3D scene draws textures at any size and needs their smaller levels; the

@@ -49,6 +49,8 @@ void MeshDrawer::Draw(const DrawItem& it) {
   glBindTexture(GL_TEXTURE_2D, it.tex ? it.tex : programs_.white());
   glBindVertexArray(it.mesh->vao);
   glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+  ++Counters().draws;
+  Counters().triangles += it.mesh->count / 3;
 }
 
 }  // namespace jp

@@ -1,15 +1,28 @@
 #pragma once
 // The last pass of a drawn frame (internal to the layer): the interface's pictures, text and particles
 // (overlay.h) in screen pixels over the 3D scene, in the order the overlay sources give them.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "platform/render/gl_programs.h"
 #include "platform/render/gpu_cache.h"
+#include "platform/render/overlay.h"
 
 namespace jp {
 
-// Asks every overlay source of the engine for its items and draws them over a game area of viewport's
-// size, rasterising pictures and text through cache. Leaves depth testing off.
-void DrawOverlayPass(glm::ivec4 viewport, const GlPrograms& programs, GpuCache& cache);
+// Asks every overlay source of the engine for its items of this frame, in drawing order.
+std::vector<OverlayItem> CollectOverlayItems();
+// What tells two lists of items apart: lists that draw differently never have equal signatures.
+std::vector<uint32_t> OverlaySignature(const std::vector<OverlayItem>& items);
+// The index of the last item that covers the whole game area of viewport's size with opaque texels (a
+// menu's background): nothing before it, the 3D scene included, can show. None when no item does.
+std::optional<size_t> CoveringItem(glm::ivec4 viewport, const std::vector<OverlayItem>& items, GpuCache& cache);
+// Draws items over a game area of viewport's size, rasterising pictures and text through cache, with one
+// upload of their vertices. Leaves depth testing off.
+void DrawOverlayPass(glm::ivec4 viewport, const std::vector<OverlayItem>& items, const GlPrograms& programs, GpuCache& cache,
+                     size_t from = 0);
 
 }  // namespace jp

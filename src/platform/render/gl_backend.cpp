@@ -144,6 +144,7 @@ bool GLDrawing::Open(std::string& error) {
   // The window's own framebuffer takes a moving scene drawn at its own size, so it has depth.
   if (!window_.Open(!offscreen_, error)) return false;
   if (!programs_.Build(window_.es(), error)) return false;
+  Counters() = DrawCounters{};
 
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -243,6 +244,7 @@ void GLDrawing::DrawWhole() {
   DrawOpaquePass(view, list, programs_);
   DrawBlendedPass(view, list, programs_);
   DrawEffectsPass(view, list, programs_);
+  ++scenesDrawn_;
   DrawOverlayPass(viewport_, CollectOverlayItems(), programs_, cache_);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, whole_.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.fbo);
@@ -269,10 +271,11 @@ bool GLDrawing::DrawLayered(bool mustShow) {
   DrawList list = hidden ? DrawList{} : CollectDrawList(view, cache_);
   std::vector<uint32_t> sceneSig = SceneSignature(view, list);
   sceneSig.push_back(hidden ? 1u : 0u);
-  const bool sceneStill = sceneValid_ && sceneSig == sceneSig_;
+  const bool sceneStill = sceneValid_ && sceneSig == sceneSig_;  // the target holds this very scene
+  const bool moving = sceneSig != lastSig_;                         // it differs from the last frame shown
   // Rest: a still scene under an unchanged interface shows nothing new; under a changing one (a menu,
   // a panel) it is shown at most 30 times a second.
-  if (!mustShow && sceneStill && !options_.uncapped && !options_.testDrive) {
+  if (!mustShow && !moving && !options_.uncapped && !options_.testDrive) {
     const unsigned long long now = SDL_GetTicks64();
     const bool stale = now - lastShownMs_ >= 1000;  // shown again now and then, whatever happened to the window
     if ((overlaySig == overlaySig_ && !stale) || now - lastShownMs_ < 33) return false;
@@ -283,7 +286,6 @@ bool GLDrawing::DrawLayered(bool mustShow) {
   const glm::ivec4 area = offscreen_ ? glm::ivec4(0, 0, viewport_.z, viewport_.w) : viewport_;
   // At the screen's own size and without samples, a moving scene is drawn straight into the frame (no
   // picture to copy); once it stands still it goes through its target, and the frames after reuse that.
-  const bool moving = sceneSig != lastSig_;
   const bool straight = !hidden && !sceneStill && moving && samples_ == 0 && !offscreen_ &&
                         sceneSize == glm::ivec2(viewport_.z, viewport_.w) && window_.DepthBits() >= 24;
   lastSig_ = sceneSig;
@@ -334,7 +336,7 @@ bool GLDrawing::DrawLayered(bool mustShow) {
     programs_.DrawPicture(scenePicture);
   }
   // The interface at the frame's own pixels, from the menu background that hides what is under it.
-  DrawOverlayPass(viewport_, items, programs_, cache_, cover.value_or(0));
+  DrawOverlayPass(viewport_, items, programs_, cache_, cover);
   glDisable(GL_SCISSOR_TEST);
   overlaySig_ = std::move(overlaySig);
   lastShownMs_ = SDL_GetTicks64();

@@ -353,7 +353,7 @@ void GlPrograms::DrawFlatRuns(const std::vector<FlatVertex>& v, const std::vecto
     // Neighbours with the same program, texture and no radial cut of their own join this draw.
     size_t end = r.first + r.count, j = i + 1;
     while (!radial && j < runs.size() && runs[j].mode == r.mode && runs[j].tex == r.tex && runs[j].radial.x <= 0.5f &&
-           runs[j].first == end) {
+           runs[j].unblended == r.unblended && runs[j].first == end) {
       end += runs[j].count;
       ++j;
     }
@@ -366,12 +366,14 @@ void GlPrograms::DrawFlatRuns(const std::vector<FlatVertex>& v, const std::vecto
       current = f;
     }
     if (f->radial >= 0) glUniform4fv(f->radial, 1, glm::value_ptr(r.radial));
+    if (r.unblended) glDisable(GL_BLEND);
     const GLuint tex = r.tex ? r.tex : white_;
     if (tex != bound) {
       glBindTexture(GL_TEXTURE_2D, tex);
       bound = tex;
     }
     glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(end - r.first));
+    if (r.unblended) glEnable(GL_BLEND);
     ++Counters().draws;
     Counters().triangles += (long long)(end - r.first) / 3;
   }

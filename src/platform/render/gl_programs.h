@@ -31,6 +31,7 @@ struct FlatRun {
   GLuint tex = 0;
   glm::vec4 radial{0};
   size_t first = 0, count = 0;  // vertices
+  bool unblended = false;       // written over what is under it (an opaque picture)
 };
 
 // Draw calls and triangles sent since the counters were cleared (what --verbose reports of a run).

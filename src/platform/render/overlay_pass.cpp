@@ -82,7 +82,8 @@ std::optional<size_t> CoveringItem(glm::ivec4 viewport, const std::vector<Overla
 }
 
 void DrawOverlayPass(glm::ivec4 viewport, const std::vector<OverlayItem>& items, const GlPrograms& programs, GpuCache& cache,
-                     size_t from) {
+                     std::optional<size_t> cover) {
+  const size_t from = cover.value_or(0);
   if (items.size() <= from) return;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
@@ -94,7 +95,7 @@ void DrawOverlayPass(glm::ivec4 viewport, const std::vector<OverlayItem>& items,
   verts.reserve(items.size() * 6);
   runs.reserve(items.size());
   auto add = [&](const std::vector<FlatVertex>& v, FlatMode mode, GLuint tex, glm::vec4 radial) {
-    runs.push_back({mode, tex, radial, verts.size(), v.size()});
+    runs.push_back({mode, tex, radial, verts.size(), v.size(), false});
     verts.insert(verts.end(), v.begin(), v.end());
   };
 
@@ -160,6 +161,8 @@ void DrawOverlayPass(glm::ivec4 viewport, const std::vector<OverlayItem>& items,
       add(quadVerts({0, 0}, {1, 1}, {0, 0}, {1, 1}, Premul(it.color)), FlatMode::SoftDot, 0, glm::vec4(0));
     }
   }
+  // A background that covers everything is written, not blended: software GL then never reads what is under it.
+  if (cover && !runs.empty()) runs.front().unblended = true;
   programs.DrawFlatRuns(verts, runs, ortho);
 }
 

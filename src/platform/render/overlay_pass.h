@@ -21,8 +21,9 @@ std::vector<uint32_t> OverlaySignature(const std::vector<OverlayItem>& items);
 // menu's background): nothing before it, the 3D scene included, can show. None when no item does.
 std::optional<size_t> CoveringItem(glm::ivec4 viewport, const std::vector<OverlayItem>& items, GpuCache& cache);
 // Draws items over a game area of viewport's size, rasterising pictures and text through cache, with one
-// upload of their vertices. Leaves depth testing off.
+// upload of their vertices; with cover (CoveringItem), from that item on, written over what is under it.
+// Leaves depth testing off.
 void DrawOverlayPass(glm::ivec4 viewport, const std::vector<OverlayItem>& items, const GlPrograms& programs, GpuCache& cache,
-                     size_t from = 0);
+                     std::optional<size_t> cover = std::nullopt);
 
 }  // namespace jp

@@ -44,8 +44,10 @@ bool IsGreen(glm::ivec3 c) { return c.g > 120 && c.g > c.r + 30 && c.g > c.b + 3
 bool IsBlue(glm::ivec3 c) { return c.b > 180 && c.g > 120 && c.r < 120; }
 
 // Loads `scene` into `engine`, draws it offscreen through the real GL path and reads back the screenshot
-// taken at `at` seconds into `pic`. The engine keeps the scene for the caller's lookups.
-void DrawScene(Engine& engine, const std::string& scene, const std::string& shotName, double at, Picture& pic) {
+// taken at `at` seconds into `pic`, the 3D scene at renderScale (0: the default). The engine keeps the
+// scene for the caller's lookups.
+void DrawScene(Engine& engine, const std::string& scene, const std::string& shotName, double at, Picture& pic,
+               float renderScale = 0) {
   std::string shot = ::testing::TempDir() + shotName;
   std::remove(shot.c_str());
   RunOptions o;
@@ -53,6 +55,7 @@ void DrawScene(Engine& engine, const std::string& scene, const std::string& shot
   o.root = JP_SOURCE_ROOT;
   o.screenshot = shot;
   o.screenshotAt = at;
+  o.renderScale = renderScale;
   SetOptions(o);
   RegisterTypesOnce();
   InstallUi(engine, o);
@@ -122,6 +125,36 @@ TEST(DemoRender, DrawsTheSceneAndTheInterfaceWhereTheLayoutPutsThem) {
     glm::ivec3 c = pic.At(s.at);
     EXPECT_EQ(s.test(c), s.shown) << s.what << " colour " << c.r << "," << c.g << "," << c.b;
   }
+}
+
+// The 3D scene drawn at half the screen's size is scaled up under an interface that keeps the screen's
+// own pixels: inside the button the picture is the same pixel for pixel, while the scene still shows.
+TEST(DemoRender, AtARenderScaleTheInterfaceKeepsTheScreensPixels) {
+  Picture full, half;
+  UIRect b;
+  {
+    Engine engine;
+    ASSERT_NO_FATAL_FAILURE(DrawScene(engine, "demo.scene.json", "jp_demo_full.png", 0.25, full));
+    b = engine.FindPath("Canvas/Button")->GetComponent<RectTransform>()->screenRect();
+  }
+  {
+    Engine engine;
+    ASSERT_NO_FATAL_FAILURE(DrawScene(engine, "demo.scene.json", "jp_demo_half.png", 0.25, half, 0.5f));
+  }
+  ASSERT_EQ(half.w, full.w);
+  ASSERT_EQ(half.h, full.h);
+  int differ = 0, compared = 0;
+  for (float y = b.min.y + b.size.y * 0.3f; y < b.max().y - b.size.y * 0.3f; y += 1)
+    for (float x = b.min.x + b.size.x * 0.1f; x < b.max().x - b.size.x * 0.1f; x += 1) {
+      ++compared;
+      differ += full.At({x, y}) != half.At({x, y}) ? 1 : 0;
+    }
+  EXPECT_GT(compared, 1000);
+  EXPECT_EQ(differ, 0) << "of " << compared << " pixels inside the button";
+  // Outside the interface the scaled scene is drawn, not left blank.
+  std::set<int> colours;
+  for (size_t i = 0; i < half.px.size(); i += 4 * 97) colours.insert(half.px[i] << 16 | half.px[i + 1] << 8 | half.px[i + 2]);
+  EXPECT_GT(colours.size(), 200u);
 }
 
 // A text too long for its label even at its smallest size is cut at the label's edges: nothing of it is

@@ -267,6 +267,9 @@ bool GLDrawing::DrawLayered(bool mustShow) {
   // Under a menu's opaque background the scene does not show: it is neither drawn nor shown.
   const std::optional<size_t> cover = CoveringItem(viewport_, items, cache_);
   const bool hidden = cover.has_value();
+  // A panel's backdrop over everything is folded into the scene's picture and what lies between: one
+  // pass over the screen less. Drawn straight, the scene has nothing to fold it into.
+  std::optional<size_t> dimmer = hidden ? std::nullopt : DimmingItem(viewport_, items);
   const SceneView view = MakeSceneView({0, 0, sceneSize.x, sceneSize.y}, cache_.frame());
   DrawList list = hidden ? DrawList{} : CollectDrawList(view, cache_);
   std::vector<uint32_t> sceneSig = SceneSignature(view, list);
@@ -308,7 +311,10 @@ bool GLDrawing::DrawLayered(bool mustShow) {
     sceneSig_ = sceneSig;
     sceneValid_ = true;
   }
-  if (straight) sceneValid_ = false;
+  if (straight) {
+    sceneValid_ = false;
+    dimmer.reset();
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
   glDisable(GL_SCISSOR_TEST);
   if (!offscreen_ && glm::ivec2(viewport_.z, viewport_.w) != d.drawable) {
@@ -333,10 +339,10 @@ bool GLDrawing::DrawLayered(bool mustShow) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    programs_.DrawPicture(scenePicture);
+    programs_.DrawPicture(scenePicture, dimmer ? DimOf(items[*dimmer]) : glm::vec4(0));
   }
   // The interface at the frame's own pixels, from the menu background that hides what is under it.
-  DrawOverlayPass(viewport_, items, programs_, cache_, cover);
+  DrawOverlayPass(viewport_, items, programs_, cache_, cover, dimmer);
   glDisable(GL_SCISSOR_TEST);
   overlaySig_ = std::move(overlaySig);
   lastShownMs_ = SDL_GetTicks64();

@@ -102,6 +102,7 @@ in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform vec4 uRadial;   // y amount, z start angle (radians), w direction (1 clockwise, -1 not)
+uniform vec4 uDim;      // a dimmer drawn over this later, folded in: premultiplied colour, alpha
 out vec4 fragColor;
 void main() {
   vec4 c = vColor;
@@ -118,6 +119,7 @@ void main() {
   rel = mod(rel, 6.2831853);
   if (rel > uRadial.y * 6.2831853) discard;
 #endif
+  c.rgb = c.rgb * (1.0 - uDim.a) + uDim.rgb * c.a;
   fragColor = c;
 }
 )";
@@ -164,9 +166,10 @@ void main() {
 const char* kPictureFS = R"(
 in vec2 vUV;
 uniform sampler2D uTex;
+uniform vec4 uDim;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(texture(uTex, vUV).rgb, 1.0);
+  fragColor = vec4(texture(uTex, vUV).rgb * (1.0 - uDim.a) + uDim.rgb, 1.0);
 }
 )";
 
@@ -283,6 +286,7 @@ const GlPrograms::FlatProgram* GlPrograms::Flat(FlatMode mode, bool radial) cons
   f.mvp = U(f.id, "uMVP");
   f.radial = U(f.id, "uRadial");
   f.tex = U(f.id, "uTex");
+  f.dim = U(f.id, "uDim");
   glUseProgram(f.id);
   glUniform1i(f.tex, 0);
   return &f;
@@ -353,7 +357,7 @@ void GlPrograms::DrawFlatRuns(const std::vector<FlatVertex>& v, const std::vecto
     // Neighbours with the same program, texture and no radial cut of their own join this draw.
     size_t end = r.first + r.count, j = i + 1;
     while (!radial && j < runs.size() && runs[j].mode == r.mode && runs[j].tex == r.tex && runs[j].radial.x <= 0.5f &&
-           runs[j].unblended == r.unblended && runs[j].first == end) {
+           runs[j].unblended == r.unblended && runs[j].dim == r.dim && runs[j].first == end) {
       end += runs[j].count;
       ++j;
     }
@@ -366,6 +370,7 @@ void GlPrograms::DrawFlatRuns(const std::vector<FlatVertex>& v, const std::vecto
       current = f;
     }
     if (f->radial >= 0) glUniform4fv(f->radial, 1, glm::value_ptr(r.radial));
+    glUniform4fv(f->dim, 1, glm::value_ptr(r.dim));
     if (r.unblended) glDisable(GL_BLEND);
     const GLuint tex = r.tex ? r.tex : white_;
     if (tex != bound) {
@@ -386,8 +391,9 @@ void GlPrograms::DrawScreenTriangle() const {
   ++Counters().triangles;
 }
 
-void GlPrograms::DrawPicture(GLuint tex) const {
+void GlPrograms::DrawPicture(GLuint tex, glm::vec4 dim) const {
   glUseProgram(picture_);
+  glUniform4fv(U(picture_, "uDim"), 1, glm::value_ptr(dim));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, tex);
   DrawScreenTriangle();

@@ -32,6 +32,8 @@ struct FlatRun {
   glm::vec4 radial{0};
   size_t first = 0, count = 0;  // vertices
   bool unblended = false;       // written over what is under it (an opaque picture)
+  // A dimmer drawn later over these, folded in: rgb the dimmer's premultiplied colour, a its alpha.
+  glm::vec4 dim{0};
 };
 
 // Draw calls and triangles sent since the counters were cleared (what --verbose reports of a run).
@@ -80,13 +82,14 @@ public:
   void DrawFlatRuns(const std::vector<FlatVertex>& v, const std::vector<FlatRun>& runs, const glm::mat4& mvp) const;
   // Draws the triangle that covers the screen, for the sky program.
   void DrawScreenTriangle() const;
-  // Draws the texture over the whole viewport, opaque, as its filters sample it.
-  void DrawPicture(GLuint tex) const;
+  // Draws the texture over the whole viewport, opaque, as its filters sample it, under a dimmer folded in
+  // (see FlatRun::dim).
+  void DrawPicture(GLuint tex, glm::vec4 dim = glm::vec4(0)) const;
 
 private:
   struct FlatProgram {
     GLuint id = 0;
-    GLint mvp = -1, radial = -1, tex = -1;
+    GLint mvp = -1, radial = -1, tex = -1, dim = -1;
   };
   // Plain, textured and soft-dot flat variants, each with and without the radial cut.
   const FlatProgram* Flat(FlatMode mode, bool radial) const;

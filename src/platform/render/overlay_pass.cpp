@@ -65,25 +65,40 @@ Texture* PictureTexture(const OverlayItem& it, GpuCache& cache) {
 
 }  // namespace
 
+// A whole picture (no fill cut) on an upright rectangle that holds the whole game area.
+bool CoversTheArea(glm::ivec4 viewport, const OverlayItem& it) {
+  if (it.kind != OverlayItem::Kind::Picture || (it.fill != FillMethod::None && it.fillAmount < 1)) return false;
+  const glm::mat3& m = it.toScreen;
+  if (m[0][1] != 0 || m[1][0] != 0) return false;
+  const glm::vec2 a(m * glm::vec3(0, 0, 1)), b(m * glm::vec3(1, 1, 1));
+  const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+  return lo.x <= 0 && lo.y <= 0 && hi.x >= float(viewport.z) && hi.y >= float(viewport.w);
+}
+
 std::optional<size_t> CoveringItem(glm::ivec4 viewport, const std::vector<OverlayItem>& items, GpuCache& cache) {
   for (size_t i = items.size(); i-- > 0;) {
     const OverlayItem& it = items[i];
-    if (it.kind != OverlayItem::Kind::Picture || !it.sprite || it.color.a < 1 || (it.fill != FillMethod::None && it.fillAmount < 1))
-      continue;
-    // Only an upright rectangle: the unit square's corners on screen hold the whole area.
-    const glm::mat3& m = it.toScreen;
-    if (m[0][1] != 0 || m[1][0] != 0) continue;
-    const glm::vec2 a(m * glm::vec3(0, 0, 1)), b(m * glm::vec3(1, 1, 1));
-    const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
-    if (lo.x > 0 || lo.y > 0 || hi.x < float(viewport.z) || hi.y < float(viewport.w)) continue;
+    if (!it.sprite || it.color.a < 1 || !CoversTheArea(viewport, it)) continue;
     if (Texture* t = PictureTexture(it, cache); t && t->opaqueInside) return i;
   }
   return std::nullopt;
 }
 
+std::optional<size_t> DimmingItem(glm::ivec4 viewport, const std::vector<OverlayItem>& items, size_t from) {
+  for (size_t i = from; i < items.size(); ++i)
+    if (!items[i].sprite && items[i].color.a > 0 && items[i].color.a < 1 && CoversTheArea(viewport, items[i])) return i;
+  return std::nullopt;
+}
+
+glm::vec4 DimOf(const OverlayItem& dimmer) {
+  const Color& c = dimmer.color;
+  return {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+}
+
 void DrawOverlayPass(glm::ivec4 viewport, const std::vector<OverlayItem>& items, const GlPrograms& programs, GpuCache& cache,
-                     std::optional<size_t> cover) {
+                     std::optional<size_t> cover, std::optional<size_t> dimmer) {
   const size_t from = cover.value_or(0);
+  const glm::vec4 dim = dimmer ? DimOf(items[*dimmer]) : glm::vec4(0);
   if (items.size() <= from) return;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
@@ -94,13 +109,16 @@ void DrawOverlayPass(glm::ivec4 viewport, const std::vector<OverlayItem>& items,
   std::vector<FlatRun> runs;
   verts.reserve(items.size() * 6);
   runs.reserve(items.size());
+  glm::vec4 itemDim(0);  // the folded dimmer over the item at hand
   auto add = [&](const std::vector<FlatVertex>& v, FlatMode mode, GLuint tex, glm::vec4 radial) {
-    runs.push_back({mode, tex, radial, verts.size(), v.size(), false});
+    runs.push_back({mode, tex, radial, verts.size(), v.size(), false, itemDim});
     verts.insert(verts.end(), v.begin(), v.end());
   };
 
   for (size_t i = from; i < items.size(); ++i) {
     const OverlayItem& it = items[i];
+    if (dimmer && i == *dimmer) continue;  // folded into what is under it
+    itemDim = dimmer && i < *dimmer ? dim : glm::vec4(0);
     auto at = [&](float u, float v) {
       glm::vec3 p = it.toScreen * glm::vec3(u, v, 1);
       return glm::vec3(p.x, p.y, 0);

@@ -15,7 +15,7 @@ GameWindow::~GameWindow() {
   if (ownsSdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool GameWindow::Open(bool depth, std::string& error) {
+bool GameWindow::Open(long long depthUpToPixels, std::string& error) {
   if (offscreen_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   // The mouse is the finger (the input backend counts a press once, see sdl_input.h).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
@@ -33,6 +33,8 @@ bool GameWindow::Open(bool depth, std::string& error) {
   flags |= offscreen_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   int w = options_.windowWidth > 0 ? options_.windowWidth : 540;
   int h = options_.windowHeight > 0 ? options_.windowHeight : 1170;
+  const long long expected = offscreen_ ? (long long)w * h : DesktopWindow::ExpectedPixels(options_);
+  const bool depth = expected <= depthUpToPixels;
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);

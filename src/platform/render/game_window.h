@@ -21,9 +21,10 @@ public:
   GameWindow& operator=(const GameWindow&) = delete;
 
   // Starts SDL's video, opens the window and a GL 3.3 core (else GLES 3.0) context and makes it current.
-  // The window's own framebuffer gets a depth buffer only when depth asks for one (drawing straight into
-  // it); it never has stencil. False with a message when there is no display or no such context.
-  bool Open(bool depth, std::string& error);
+  // The window's own framebuffer gets a depth buffer only when it is expected to have at most
+  // depthUpToPixels pixels (a scene drawn straight into it); it never has stencil. False with a message
+  // when there is no display or no such context.
+  bool Open(long long depthUpToPixels, std::string& error);
   // Bits of depth of the window's own framebuffer (0: none).
   int DepthBits() const;
   // True when the context is OpenGL ES (the shaders' first line differs).

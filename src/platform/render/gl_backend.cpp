@@ -32,6 +32,9 @@
 namespace jp {
 namespace {
 
+// The pixels of 3D scene a window draws by default: software GL's frame grows with them.
+constexpr long long kScenePixels = 1300000;
+
 // A framebuffer of our own: colour, and depth when the 3D scene is drawn into it.
 struct Target {
   GLuint fbo = 0, color = 0, depth = 0, tex = 0;  // colour in a renderbuffer, or in tex to be drawn from
@@ -141,8 +144,10 @@ GLDrawing::~GLDrawing() {
 }
 
 bool GLDrawing::Open(std::string& error) {
-  // The window's own framebuffer takes a moving scene drawn at its own size, so it has depth.
-  if (!window_.Open(!offscreen_, error)) return false;
+  // A window small enough to draw its scene at its own size takes a moving scene straight, so it has
+  // depth; a larger one draws the scene into a target of its own and would only carry the memory.
+  const long long straightUpTo = offscreen_ ? 0 : options_.renderScale >= 1 ? (1LL << 62) : options_.renderScale > 0 ? 0 : kScenePixels;
+  if (!window_.Open(straightUpTo, error)) return false;
   if (!programs_.Build(window_.es(), error)) return false;
   Counters() = DrawCounters{};
 
@@ -184,7 +189,7 @@ void GLDrawing::UpdateSize() {
   // 1080 x 2340 screen draws it at 0.72), scaled up smoothly under an interface that stays sharp.
   if (options_.renderScale > 0) scale_ = options_.renderScale;
   else if (offscreen_) scale_ = 1;
-  else scale_ = std::clamp(std::sqrt(1.3e6f / float(std::max(1, viewport_.z * viewport_.w))), 0.25f, 1.0f);
+  else scale_ = std::clamp(std::sqrt(float(kScenePixels) / float(std::max(1, viewport_.z * viewport_.w))), 0.25f, 1.0f);
 }
 
 glm::ivec2 GLDrawing::SceneSize() const {

@@ -37,6 +37,7 @@ struct DrawItem {
   bool unlit;
   int order;          // sorting order among see-through things at one depth
   bool cull = false;  // a closed opaque mesh wholly between the clip planes: its back faces never show
+  bool vertexLit = false;  // matte or small on screen: lit at its vertices, a cheaper fragment
 };
 
 struct DrawList {

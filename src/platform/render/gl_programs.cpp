@@ -21,11 +21,39 @@ uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
+#ifdef VERTEX_LIT
+uniform float uSmooth;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uSkyColor;
+uniform vec3 uCamPos;
+uniform vec2 uFogRange;
+out vec3 vLight;
+out vec3 vShine;
+out float vFog;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
   vUV = aUV;
+#ifdef VERTEX_LIT
+  // The same light as per pixel, worked out at the vertices: exact for a flat face's diffuse light.
+  vec3 V = normalize(uCamPos - w.xyz);
+  vec3 N = normalize(vNormal);
+  if (dot(N, V) < 0.0) N = -N;
+  vec3 L = -normalize(uLightDir);
+  float ndl = max(dot(N, L), 0.0);
+  float wrap = max((dot(N, L) + 0.3) / 1.3, 0.0) * 0.15;
+  vec3 H = normalize(L + V);
+  float shininess = mix(8.0, 128.0, uSmooth);
+  float specular = ndl > 0.0 ? pow(max(dot(N, H), 0.0), shininess) * (0.08 + 0.6 * uSmooth * uSmooth) : 0.0;
+  float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * 0.25;
+  vLight = uAmbient * (0.8 + 0.2 * N.y) + uLightColor * (ndl + wrap);
+  vShine = uLightColor * specular + uSkyColor * rim * 0.5;
+  vFog = clamp((length(uCamPos - w.xyz) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+#endif
   gl_Position = uViewProj * w;
 }
 )";
@@ -34,6 +62,11 @@ const char* kMeshFS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
+#ifdef VERTEX_LIT
+in vec3 vLight;
+in vec3 vShine;
+in float vFog;
+#endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTex;
@@ -54,8 +87,10 @@ void main() {
 #endif
   vec4 base = vec4(uColor.rgb * uColor.a, uColor.a) * tex;  // premultiplied
   vec3 rgb;
-#ifdef UNLIT
+#if defined(UNLIT)
   rgb = base.rgb;
+#elif defined(VERTEX_LIT)
+  rgb = base.rgb * vLight + vShine * base.a;
 #else
   vec3 V = normalize(uCamPos - vWorld);
   vec3 N = normalize(vNormal);
@@ -71,7 +106,9 @@ void main() {
   rgb = base.rgb * (ambient + uLightColor * (ndl + wrap)) + (uLightColor * specular + uSkyColor * rim * 0.5) * base.a;
 #endif
   rgb += uEmission * base.a;
-#ifdef FOG
+#if defined(FOG) && defined(VERTEX_LIT)
+  rgb = mix(rgb, uFogColor * base.a, vFog);
+#elif defined(FOG)
   float d = length(uCamPos - vWorld);
   float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
   rgb = mix(rgb, uFogColor * base.a, f);
@@ -243,6 +280,7 @@ MeshProgram* GlPrograms::Mesh(unsigned features) const {
   if (features & kMeshTextured) head += "#define TEXTURED\n";
   if (features & kMeshUnlit) head += "#define UNLIT\n";
   if (features & kMeshFog) head += "#define FOG\n";
+  if ((features & kMeshVertexLit) && !(features & kMeshUnlit)) head += "#define VERTEX_LIT\n";
   std::string error;
   m.id = Compile(head, kMeshVS, kMeshFS, error);
   if (!m.id) {
@@ -273,13 +311,13 @@ MeshProgram* GlPrograms::Mesh(unsigned features) const {
 const GlPrograms::FlatProgram* GlPrograms::Flat(FlatMode mode, bool radial) const {
   const unsigned index = unsigned(mode) * 2 + (radial ? 1 : 0);
   FlatProgram& f = flat_[index];
-  if (f.id || (failed_ & (1u << (8 + index)))) return f.id ? &f : nullptr;
+  if (f.id || (failed_ & (1u << (16 + index)))) return f.id ? &f : nullptr;
   std::string head = head_ + kFlatModeDefine[int(mode)];
   if (radial) head += "#define RADIAL\n";
   std::string error;
   f.id = Compile(head, kFlatVS, kFlatFS, error);
   if (!f.id) {
-    failed_ |= 1u << (8 + index);
+    failed_ |= 1u << (16 + index);
     Debug::LogError("flat program variant " + std::to_string(index) + ": " + error);
     return nullptr;
   }

@@ -43,8 +43,9 @@ struct DrawCounters {
 DrawCounters& Counters();
 
 // What a variant of the mesh program does (bits).
-enum MeshFeature : unsigned { kMeshTextured = 1, kMeshUnlit = 2, kMeshFog = 4 };
-inline constexpr unsigned kMeshVariants = 8;
+// kMeshVertexLit: the light worked out at the vertices (matte or small things), a cheap fragment.
+enum MeshFeature : unsigned { kMeshTextured = 1, kMeshUnlit = 2, kMeshFog = 4, kMeshVertexLit = 8 };
+inline constexpr unsigned kMeshVariants = 16;
 
 // A mesh program variant with its uniforms' locations.
 struct MeshProgram {
@@ -97,7 +98,7 @@ private:
   std::string head_;
   mutable std::array<MeshProgram, kMeshVariants> mesh_{};
   mutable std::array<FlatProgram, 6> flat_{};
-  mutable unsigned failed_ = 0;  // bits: mesh variants (low 8) and flat variants (from bit 8) that failed
+  mutable unsigned failed_ = 0;  // bits: mesh variants (low 16) and flat variants (from bit 16) that failed
   GLuint sky_ = 0, picture_ = 0;
   GLuint flatVao_ = 0, flatVbo_ = 0, skyVao_ = 0, skyVbo_ = 0;
   GLuint white_ = 0;

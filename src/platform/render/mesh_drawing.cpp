@@ -10,7 +10,8 @@ MeshDrawer::~MeshDrawer() {
 
 void MeshDrawer::Draw(const DrawItem& it) {
   const RenderSettings* rs = view_.settings;
-  const unsigned features = (it.tex ? kMeshTextured : 0u) | (it.unlit ? kMeshUnlit : 0u) | (rs && rs->fog ? kMeshFog : 0u);
+  const unsigned features = (it.tex ? kMeshTextured : 0u) | (it.unlit ? kMeshUnlit : it.vertexLit ? kMeshVertexLit : 0u) |
+                            (rs && rs->fog ? kMeshFog : 0u);
   MeshProgram* p = programs_.Mesh(features);
   if (!p) return;
   if (p != current_) {

@@ -78,7 +78,8 @@ bool CoversTheArea(glm::ivec4 viewport, const OverlayItem& it) {
 std::optional<size_t> CoveringItem(glm::ivec4 viewport, const std::vector<OverlayItem>& items, GpuCache& cache) {
   for (size_t i = items.size(); i-- > 0;) {
     const OverlayItem& it = items[i];
-    if (!it.sprite || it.color.a < 1 || !CoversTheArea(viewport, it)) continue;
+    if (it.color.a < 1 || !CoversTheArea(viewport, it)) continue;
+    if (!it.sprite) return i;  // a plain opaque colour
     if (Texture* t = PictureTexture(it, cache); t && t->opaqueInside) return i;
   }
   return std::nullopt;

@@ -6,7 +6,8 @@
 # fragment-shader runs and pixels written per screen pixel (Mesa's counters, GALLIUM_HUD). Then the CPU a
 # still home screen takes over 5 s at the usual pace.
 #   bench/window.sh [BUILD_DIR] [FRAMES]   (default build/release, 120)
-# SIZES="540x1170 1080x2340" and TUTORIALS="seen up" choose the runs; SCENES="Dardos Gancho" the scenes.
+# SIZES="540x1170 1080x2340" and TUTORIALS="seen up" choose the runs; SCENES="Dardos Gancho" the scenes;
+# ARGS="--render-scale 0.5" is added to every run.
 # "Seen" needs build/bench/bench/seen_tutorials (make bench; SEEN_TOOL=... names another). The frames are
 # drawn uncapped (--uncapped) where the build knows it, else at most about 62 a second. Needs Xvfb.
 set -eu
@@ -20,8 +21,8 @@ TUTORIALS=${TUTORIALS:-seen up}
 command -v Xvfb >/dev/null || { echo "no Xvfb: apt-get install xvfb" >&2; exit 2; }
 case "$TUTORIALS" in *seen*) [ -x "$SEEN_TOOL" ] || { echo "no $SEEN_TOOL: make bench first" >&2; exit 2; } ;; esac
 SCENES=${SCENES:-$(sed -n 's/.*"name": "\([^"]*\)", "file": "[^"]*".*/\1/p' scenes/build.json)}
-UNCAPPED=""
-"$BIN" --help 2>&1 | grep -q -- --uncapped && UNCAPPED="--uncapped"
+UNCAPPED="${ARGS:-}"
+"$BIN" --help 2>&1 | grep -q -- --uncapped && UNCAPPED="--uncapped ${ARGS:-}"
 TMP=$(mktemp -d)
 # A display number nobody uses.
 D=90

@@ -3,8 +3,12 @@
 // machine by a player who aims at the highest plush. Prints a Markdown table of game length, points,
 // tickets per game and per minute, and what a plush costs at the claw.
 //
-//   balance [--seeds N] [--booth NAME[,NAME...]] [--verbose]
+// With --time the table also gives what a frame of the game costs while it is played (the engine's frame
+// headless, microseconds of wall time, the bot's own step left out).
+//
+//   balance [--seeds N] [--booth NAME[,NAME...]] [--time] [--verbose]
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +40,8 @@ struct Game {
   bool ended = false;
   double seconds = 0;
   int points = 0, tickets = 0;
+  double frameSeconds = 0;  // spent in the engine's frames while the game was played
+  long frames = 0;
 };
 
 struct Row {
@@ -78,7 +84,10 @@ struct Bench {
         continue;
       }
       bot.Step(kit);
+      const auto t0 = std::chrono::steady_clock::now();
       engine.Frame(kFrame);
+      g.frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      ++g.frames;
     }
     g.ended = kit.booth->terminando;
     g.seconds = kit.Now() - start;
@@ -163,13 +172,14 @@ double TicketsPerMinute(const std::vector<Game>& gs) {
 int main(int argc, char** argv) {
   int seeds = 20;
   std::string only;
-  bool verbose = false;
+  bool verbose = false, timed = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seeds") && i + 1 < argc) seeds = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--booth") && i + 1 < argc) only = argv[++i];
     else if (!std::strcmp(argv[i], "--verbose")) verbose = true;
+    else if (!std::strcmp(argv[i], "--time")) timed = true;
     else {
-      std::fprintf(stderr, "usage: balance [--seeds N] [--booth NAME[,NAME...]] [--verbose]\n");
+      std::fprintf(stderr, "usage: balance [--seeds N] [--booth NAME[,NAME...]] [--time] [--verbose]\n");
       return 2;
     }
   }
@@ -244,8 +254,8 @@ int main(int argc, char** argv) {
         balls += v == 2;
       }
 
-    std::printf("| booth | player | games | ended | length (s) | points | tickets/game | tickets/min |\n");
-    std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| booth | player | games | ended | length (s) | points | tickets/game | tickets/min |%s\n", timed ? " µs/frame |" : "");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|%s\n", timed ? "---:|" : "");
     for (auto& r : rows) {
       std::vector<Game> ended;
       for (auto& g : r.games)
@@ -253,9 +263,15 @@ int main(int argc, char** argv) {
       char length[32];
       if (ended.empty()) std::snprintf(length, sizeof length, "never ends");
       else std::snprintf(length, sizeof length, "%.0f", Mean(ended, [](const Game& g) { return g.seconds; }));
-      std::printf("| %s | %s | %zu | %zu | %s | %.1f | %.1f | %.1f |\n", r.booth.c_str(), r.player.c_str(),
+      std::printf("| %s | %s | %zu | %zu | %s | %.1f | %.1f | %.1f |", r.booth.c_str(), r.player.c_str(),
                   r.games.size(), ended.size(), length, Mean(r.games, [](const Game& g) { return double(g.points); }),
                   Mean(r.games, [](const Game& g) { return double(g.tickets); }), TicketsPerMinute(r.games));
+      if (timed) {
+        double seconds = 0, frames = 0;
+        for (auto& g : r.games) seconds += g.frameSeconds, frames += double(g.frames);
+        std::printf(" %.1f |", frames > 0 ? seconds / frames * 1e6 : 0.0);
+      }
+      std::printf("\n");
     }
     // The two figures the booths are tuned by: the spread of a decent player's pay across booths, and how
     // much more a decent player earns than an idle one in each.

@@ -157,6 +157,44 @@ TEST(DemoRender, AtARenderScaleTheInterfaceKeepsTheScreensPixels) {
   EXPECT_GT(colours.size(), 200u);
 }
 
+// A see-through backdrop over the whole screen is folded into the scene's picture and the interface under
+// it when the scene is drawn apart (a render scale): what shows is what blending it on top would show.
+TEST(DemoRender, AFoldedBackdropDimsWhatIsUnderItAsDrawingItOnTopWould) {
+  const std::string fixture = "../tests/platform/render/fixture/dimmed.scene.json";
+  Picture whole, folded;
+  UIRect square, word, card;
+  {
+    Engine engine;
+    ASSERT_NO_FATAL_FAILURE(DrawScene(engine, fixture, "jp_dimmed_whole.png", 0.1, whole));
+    square = engine.FindPath("Canvas/Square")->GetComponent<RectTransform>()->screenRect();
+    word = engine.FindPath("Canvas/Word")->GetComponent<RectTransform>()->screenRect();
+    card = engine.FindPath("Canvas/Card")->GetComponent<RectTransform>()->screenRect();
+  }
+  {
+    Engine engine;
+    ASSERT_NO_FATAL_FAILURE(DrawScene(engine, fixture, "jp_dimmed_folded.png", 0.1, folded, 0.5f));
+  }
+  auto apart = [](glm::ivec3 a, glm::ivec3 b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); };
+  // The dimmed red square and the card above the backdrop: the same colour, give or take rounding.
+  auto near = [&](glm::vec2 p, const char* what) {
+    const glm::ivec3 a = whole.At(p), b = folded.At(p);
+    EXPECT_LE(apart(a, b), 2) << what << ": " << a.r << "," << a.g << "," << a.b << " against " << b.r << ","
+                                                << b.g << "," << b.b;
+  };
+  near(square.center(), "the square");
+  near(card.center(), "the card");
+  EXPECT_LT(whole.At(square.center()).r, 120) << "the square is dimmed";
+  EXPECT_EQ(folded.At(card.center()), glm::ivec3(255, 255, 255));
+  // The word's brightest pixels, dimmed alike.
+  glm::ivec3 a{0}, b{0};
+  for (float x = word.min.x; x < word.max().x; x += 1) {
+    a = glm::max(a, whole.At({x, word.center().y}));
+    b = glm::max(b, folded.At({x, word.center().y}));
+  }
+  EXPECT_LE(apart(a, b), 2);
+  EXPECT_GT(a.r, 40);
+}
+
 // A text too long for its label even at its smallest size is cut at the label's edges: nothing of it is
 // drawn outside the rectangle, and it still shows inside.
 TEST(DemoRender, TextThatCannotFitIsCutAtItsLabelsEdges) {

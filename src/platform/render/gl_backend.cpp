@@ -259,12 +259,8 @@ void GLDrawing::DrawWhole() {
 
 bool GLDrawing::DrawLayered(bool mustShow) {
   const glm::ivec2 sceneSize = SceneSize();
-  if (!scene_.Fits(sceneSize, samples_)) {
-    scene_.Make(sceneSize, samples_, true, "scene", true);
-    if (samples_ > 0) sceneImage_.Make(sceneSize, 0, false, "scene picture", true);
-    else sceneImage_.Free();
-    sceneValid_ = false;
-  }
+  // The scene's target is made when a scene is first drawn into it: under a menu's background none is.
+  if (!scene_.Fits(sceneSize, samples_)) sceneValid_ = false;
   if (offscreen_ && !frame_.Fits({viewport_.z, viewport_.w}, 0)) frame_.Make({viewport_.z, viewport_.w}, 0, false, "frame");
   cache_.NextFrame();
   std::vector<OverlayItem> items = CollectOverlayItems();
@@ -288,7 +284,6 @@ bool GLDrawing::DrawLayered(bool mustShow) {
     const bool stale = now - lastShownMs_ >= 1000;  // shown again now and then, whatever happened to the window
     if ((overlaySig == overlaySig_ && !stale) || now - lastShownMs_ < 33) return false;
   }
-  const GLuint scenePicture = samples_ > 0 ? sceneImage_.tex : scene_.tex;
   const DisplayState& d = Display();
   const GLuint frameFbo = offscreen_ ? frame_.fbo : 0;
   const glm::ivec4 area = offscreen_ ? glm::ivec4(0, 0, viewport_.z, viewport_.w) : viewport_;
@@ -304,6 +299,11 @@ bool GLDrawing::DrawLayered(bool mustShow) {
     ++scenesDrawn_;
   };
   if (!hidden && !sceneStill && !straight) {
+    if (!scene_.Fits(sceneSize, samples_)) {
+      scene_.Make(sceneSize, samples_, true, "scene", true);
+      if (samples_ > 0) sceneImage_.Make(sceneSize, 0, false, "scene picture", true);
+      else sceneImage_.Free();
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, sceneSize.x, sceneSize.y);
@@ -344,7 +344,7 @@ bool GLDrawing::DrawLayered(bool mustShow) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    programs_.DrawPicture(scenePicture, dimmer ? DimOf(items[*dimmer]) : glm::vec4(0));
+    programs_.DrawPicture(samples_ > 0 ? sceneImage_.tex : scene_.tex, dimmer ? DimOf(items[*dimmer]) : glm::vec4(0));
   }
   // The interface at the frame's own pixels, from the menu background that hides what is under it.
   DrawOverlayPass(viewport_, items, programs_, cache_, cover, dimmer);

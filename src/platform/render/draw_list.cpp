@@ -9,6 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/rich_text.h"
+#include "platform/render/signature.h"
 
 namespace jp {
 namespace {
@@ -16,26 +17,18 @@ namespace {
 glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 glm::vec4 Premul(const Color& c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 
-template <class T>
-void Put(std::vector<uint32_t>& out, const T& v) {
-  static_assert(sizeof(T) % 4 == 0);
-  const size_t at = out.size();
-  out.resize(at + sizeof(T) / 4);
-  std::memcpy(out.data() + at, &v, sizeof(T));
-}
-
 void PutItems(std::vector<uint32_t>& out, const std::vector<DrawItem>& items) {
-  Put(out, uint32_t(items.size()));
+  AppendBits(out, uint32_t(items.size()));
   for (const DrawItem& it : items) {
-    Put(out, it.model);
-    Put(out, it.color);
-    Put(out, it.emission);
-    Put(out, it.smooth);
+    AppendBits(out, it.model);
+    AppendBits(out, it.color);
+    AppendBits(out, it.emission);
+    AppendBits(out, it.smooth);
     const uint64_t mesh = reinterpret_cast<uintptr_t>(it.mesh);
-    Put(out, mesh);
-    Put(out, uint32_t(it.tex));
-    Put(out, uint32_t(it.unlit) | uint32_t(it.cull) << 1 | uint32_t(it.vertexLit) << 2);
-    Put(out, it.order);
+    AppendBits(out, mesh);
+    AppendBits(out, uint32_t(it.tex));
+    AppendBits(out, uint32_t(it.unlit) | uint32_t(it.cull) << 1 | uint32_t(it.vertexLit) << 2);
+    AppendBits(out, it.order);
   }
 }
 
@@ -44,32 +37,32 @@ void PutItems(std::vector<uint32_t>& out, const std::vector<DrawItem>& items) {
 std::vector<uint32_t> SceneSignature(const SceneView& view, const DrawList& list) {
   std::vector<uint32_t> s;
   s.reserve(32 + (list.opaque.size() + list.textured.size() + list.blended.size()) * 30 + list.dots.size() * 9);
-  Put(s, uint32_t(view.camera != nullptr));
+  AppendBits(s, uint32_t(view.camera != nullptr));
   if (!view.camera) return s;
-  Put(s, view.viewport);
-  Put(s, view.viewProj);
-  Put(s, view.position);
-  Put(s, view.lightDir);
-  Put(s, view.lightColor);
-  Put(s, view.ambient);
-  Put(s, view.skyColor);
-  Put(s, view.camera->backgroundColor);
+  AppendBits(s, view.viewport);
+  AppendBits(s, view.viewProj);
+  AppendBits(s, view.position);
+  AppendBits(s, view.lightDir);
+  AppendBits(s, view.lightColor);
+  AppendBits(s, view.ambient);
+  AppendBits(s, view.skyColor);
+  AppendBits(s, view.camera->backgroundColor);
   if (const RenderSettings* rs = view.settings) {
-    Put(s, uint32_t(rs->sky) | uint32_t(rs->fog) << 1);
-    Put(s, rs->skyTopColor);
-    Put(s, rs->skyHorizonColor);
-    Put(s, rs->ambientColor);
-    Put(s, rs->fogColor);
-    Put(s, rs->fogStart);
-    Put(s, rs->fogEnd);
+    AppendBits(s, uint32_t(rs->sky) | uint32_t(rs->fog) << 1);
+    AppendBits(s, rs->skyTopColor);
+    AppendBits(s, rs->skyHorizonColor);
+    AppendBits(s, rs->ambientColor);
+    AppendBits(s, rs->fogColor);
+    AppendBits(s, rs->fogStart);
+    AppendBits(s, rs->fogEnd);
   } else {
-    Put(s, uint32_t(0xffffffffu));
+    AppendBits(s, uint32_t(0xffffffffu));
   }
   PutItems(s, list.opaque);
   PutItems(s, list.textured);
   PutItems(s, list.blended);
-  Put(s, uint32_t(list.dots.size()));
-  for (const FlatVertex& v : list.dots) Put(s, v);
+  AppendBits(s, uint32_t(list.dots.size()));
+  for (const FlatVertex& v : list.dots) AppendBits(s, v);
   return s;
 }
 

@@ -11,19 +11,12 @@
 #include "platform/core/engine.h"
 #include "platform/render/overlay.h"
 #include "platform/render/rich_text.h"
+#include "platform/render/signature.h"
 
 namespace jp {
 namespace {
 
 glm::vec4 Premul(const Color& c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
-
-template <class T>
-void Put(std::vector<uint32_t>& out, const T& v) {
-  static_assert(sizeof(T) % 4 == 0);
-  const size_t at = out.size();
-  out.resize(at + sizeof(T) / 4);
-  std::memcpy(out.data() + at, &v, sizeof(T));
-}
 
 }  // namespace
 
@@ -38,17 +31,17 @@ std::vector<uint32_t> OverlaySignature(const std::vector<OverlayItem>& items) {
   std::vector<uint32_t> s;
   s.reserve(items.size() * 32);
   for (const OverlayItem& it : items) {
-    Put(s, uint32_t(it.kind) | uint32_t(it.fill) << 4 | uint32_t(it.alignment) << 8 | uint32_t(it.fillOrigin & 0xff) << 16 |
+    AppendBits(s, uint32_t(it.kind) | uint32_t(it.fill) << 4 | uint32_t(it.alignment) << 8 | uint32_t(it.fillOrigin & 0xff) << 16 |
                uint32_t(it.fillClockwise) << 24 | uint32_t(it.wrap) << 25 | uint32_t(it.richText) << 26 | uint32_t(it.bold) << 27);
-    Put(s, it.toScreen);
-    Put(s, it.sizePixels);
-    Put(s, glm::vec4(it.color.r, it.color.g, it.color.b, it.color.a));
-    Put(s, it.fillAmount);
-    Put(s, it.fontPixels);
+    AppendBits(s, it.toScreen);
+    AppendBits(s, it.sizePixels);
+    AppendBits(s, glm::vec4(it.color.r, it.color.g, it.color.b, it.color.a));
+    AppendBits(s, it.fillAmount);
+    AppendBits(s, it.fontPixels);
     const uintptr_t sprite = reinterpret_cast<uintptr_t>(it.sprite.get());
-    Put(s, uint32_t(sprite));
-    Put(s, uint32_t(uint64_t(sprite) >> 32));
-    Put(s, uint32_t(it.text.size()));
+    AppendBits(s, uint32_t(sprite));
+    AppendBits(s, uint32_t(uint64_t(sprite) >> 32));
+    AppendBits(s, uint32_t(it.text.size()));
     const size_t at = s.size();
     s.resize(at + (it.text.size() + 3) / 4, 0);
     if (!it.text.empty()) std::memcpy(s.data() + at, it.text.data(), it.text.size());

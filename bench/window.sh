@@ -82,4 +82,4 @@ still() {  # still FRAMES -> "seconds cpuSeconds"
     ${ARGS:-} >/dev/null 2>&1 || true
   awk '{print $1, $2 + $3}' "$TMP/t"
 }
-echo "$(still 1) $(still 300)" | awk '{d = $3 - $1; printf "still home screen at 540x1170, 300 frames: %.1f s, %.0f %% of one core\n", d, d > 0 ? ($4 - $2) / d * 100 : 0}'
+echo "$(still 1) $(still 300)" | awk '{d = $3 - $1; printf "still home screen at 540x1170, 300 frames: %.1f s, %.0f %% of one core\n", d, (d > 0 ? ($4 - $2) / d * 100 : 0)}'

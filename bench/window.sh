@@ -75,11 +75,11 @@ for size in $SIZES; do
   done
 done
 # A still home screen at the usual pace (no --uncapped): the share of one core it takes once started
-# (a run of one frame taken from a run of 300).
+# (a run of one frame taken from a run of 900).
 still() {  # still FRAMES -> "seconds cpuSeconds"
   if [ -x "$SEEN_TOOL" ]; then fresh seen; else fresh up; fi
   /usr/bin/time -f '%e %U %S' -o "$TMP/t" "$BIN" --scene Jollyport --frames "$1" --window 540x1170 --data-dir "$TMP/data" \
     ${ARGS:-} >/dev/null 2>&1 || true
   awk '{print $1, $2 + $3}' "$TMP/t"
 }
-echo "$(still 1) $(still 300)" | awk '{d = $3 - $1; printf "still home screen at 540x1170, 300 frames: %.1f s, %.0f %% of one core\n", d, (d > 0 ? ($4 - $2) / d * 100 : 0)}'
+echo "$(still 1) $(still 900)" | awk '{d = $3 - $1; printf "still home screen at 540x1170, 900 frames: %.1f s, %.0f %% of one core\n", d, (d > 0 ? ($4 - $2) / d * 100 : 0)}'

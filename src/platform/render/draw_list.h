@@ -38,6 +38,7 @@ struct DrawItem {
   int order;          // sorting order among see-through things at one depth
   bool cull = false;  // a closed opaque mesh wholly between the clip planes: its back faces never show
   bool vertexLit = false;  // matte or small on screen: lit at its vertices, a cheaper fragment
+  bool small = false;      // under 48 pixels across on screen: may be drawn with others like it at once
 };
 
 struct DrawList {
@@ -45,6 +46,7 @@ struct DrawList {
   std::vector<DrawItem> textured;  // opaque meshes whose texture has see-through texels, in scene order
   std::vector<DrawItem> blended;   // transparent meshes, sprites and 3D text, in scene order
   std::vector<FlatVertex> dots;    // the 3D scene's particles: camera-facing quads, two triangles each
+  GLuint instances = 0;            // the buffer instanced draws take their copies from (GpuCache::instances)
 };
 
 // The view of the main camera over a game area of that viewport, for drawn frame number frame.

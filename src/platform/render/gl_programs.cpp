@@ -15,14 +15,22 @@ const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
-uniform mat4 uModel;
 uniform mat4 uViewProj;
+#ifdef INSTANCED
+layout(location = 3) in mat4 iModel;  // locations 3 to 6
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmissionSmooth;
+flat out vec4 vColor;
+flat out vec4 vEmissionSmooth;
+#else
+uniform mat4 uModel;
 uniform mat3 uNormalMat;
+uniform float uSmooth;
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 #ifdef VERTEX_LIT
-uniform float uSmooth;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -34,9 +42,20 @@ out vec3 vShine;
 out float vFog;
 #endif
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+#ifdef INSTANCED
+  mat4 model = iModel;
+  mat3 normalMat = transpose(inverse(mat3(iModel)));
+  float smoothness = iEmissionSmooth.w;
+  vColor = iColor;
+  vEmissionSmooth = iEmissionSmooth;
+#else
+  mat4 model = uModel;
+  mat3 normalMat = uNormalMat;
+  float smoothness = uSmooth;
+#endif
+  vec4 w = model * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
+  vNormal = normalMat * aNormal;
   vUV = aUV;
 #ifdef VERTEX_LIT
   // The same light as per pixel, worked out at the vertices: exact for a flat face's diffuse light.
@@ -47,8 +66,8 @@ void main() {
   float ndl = max(dot(N, L), 0.0);
   float wrap = max((dot(N, L) + 0.3) / 1.3, 0.0) * 0.15;
   vec3 H = normalize(L + V);
-  float shininess = mix(8.0, 128.0, uSmooth);
-  float specular = ndl > 0.0 ? pow(max(dot(N, H), 0.0), shininess) * (0.08 + 0.6 * uSmooth * uSmooth) : 0.0;
+  float shininess = mix(8.0, 128.0, smoothness);
+  float specular = ndl > 0.0 ? pow(max(dot(N, H), 0.0), shininess) * (0.08 + 0.6 * smoothness * smoothness) : 0.0;
   float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * 0.25;
   vLight = uAmbient * (0.8 + 0.2 * N.y) + uLightColor * (ndl + wrap);
   vShine = uLightColor * specular + uSkyColor * rim * 0.5;
@@ -67,10 +86,21 @@ in vec3 vLight;
 in vec3 vShine;
 in float vFog;
 #endif
+#ifdef INSTANCED
+flat in vec4 vColor;
+flat in vec4 vEmissionSmooth;
+#define COLOR vColor
+#define EMISSION vEmissionSmooth.xyz
+#define SMOOTH vEmissionSmooth.w
+#else
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform sampler2D uTex;
 uniform float uSmooth;
+#define COLOR uColor
+#define EMISSION uEmission
+#define SMOOTH uSmooth
+#endif
+uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -85,7 +115,7 @@ void main() {
 #else
   vec4 tex = vec4(1.0);
 #endif
-  vec4 base = vec4(uColor.rgb * uColor.a, uColor.a) * tex;  // premultiplied
+  vec4 base = vec4(COLOR.rgb * COLOR.a, COLOR.a) * tex;  // premultiplied
   vec3 rgb;
 #if defined(UNLIT)
   rgb = base.rgb;
@@ -100,12 +130,12 @@ void main() {
   float wrap = max((dot(N, L) + 0.3) / 1.3, 0.0) * 0.15;
   vec3 ambient = uAmbient * (0.8 + 0.2 * N.y);
   vec3 H = normalize(L + V);
-  float shininess = mix(8.0, 128.0, uSmooth);
-  float specular = ndl > 0.0 ? pow(max(dot(N, H), 0.0), shininess) * (0.08 + 0.6 * uSmooth * uSmooth) : 0.0;
+  float shininess = mix(8.0, 128.0, SMOOTH);
+  float specular = ndl > 0.0 ? pow(max(dot(N, H), 0.0), shininess) * (0.08 + 0.6 * SMOOTH * SMOOTH) : 0.0;
   float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * 0.25;
   rgb = base.rgb * (ambient + uLightColor * (ndl + wrap)) + (uLightColor * specular + uSkyColor * rim * 0.5) * base.a;
 #endif
-  rgb += uEmission * base.a;
+  rgb += EMISSION * base.a;
 #if defined(FOG) && defined(VERTEX_LIT)
   rgb = mix(rgb, uFogColor * base.a, vFog);
 #elif defined(FOG)
@@ -275,16 +305,17 @@ GlPrograms::~GlPrograms() {
 MeshProgram* GlPrograms::Mesh(unsigned features) const {
   features &= kMeshVariants - 1;
   MeshProgram& m = mesh_[features];
-  if (m.id || (failed_ & (1u << features))) return m.id ? &m : nullptr;
+  if (m.id || (failed_ & (1ull << features))) return m.id ? &m : nullptr;
   std::string head = head_;
   if (features & kMeshTextured) head += "#define TEXTURED\n";
   if (features & kMeshUnlit) head += "#define UNLIT\n";
   if (features & kMeshFog) head += "#define FOG\n";
   if ((features & kMeshVertexLit) && !(features & kMeshUnlit)) head += "#define VERTEX_LIT\n";
+  if (features & kMeshInstanced) head += "#define INSTANCED\n";
   std::string error;
   m.id = Compile(head, kMeshVS, kMeshFS, error);
   if (!m.id) {
-    failed_ |= 1u << features;
+    failed_ |= 1ull << features;
     Debug::LogError("mesh program variant " + std::to_string(features) + ": " + error);
     return nullptr;
   }
@@ -311,13 +342,13 @@ MeshProgram* GlPrograms::Mesh(unsigned features) const {
 const GlPrograms::FlatProgram* GlPrograms::Flat(FlatMode mode, bool radial) const {
   const unsigned index = unsigned(mode) * 2 + (radial ? 1 : 0);
   FlatProgram& f = flat_[index];
-  if (f.id || (failed_ & (1u << (16 + index)))) return f.id ? &f : nullptr;
+  if (f.id || (failed_ & (1ull << (32 + index)))) return f.id ? &f : nullptr;
   std::string head = head_ + kFlatModeDefine[int(mode)];
   if (radial) head += "#define RADIAL\n";
   std::string error;
   f.id = Compile(head, kFlatVS, kFlatFS, error);
   if (!f.id) {
-    failed_ |= 1u << (16 + index);
+    failed_ |= 1ull << (32 + index);
     Debug::LogError("flat program variant " + std::to_string(index) + ": " + error);
     return nullptr;
   }

@@ -44,8 +44,9 @@ DrawCounters& Counters();
 
 // What a variant of the mesh program does (bits).
 // kMeshVertexLit: the light worked out at the vertices (matte or small things), a cheap fragment.
-enum MeshFeature : unsigned { kMeshTextured = 1, kMeshUnlit = 2, kMeshFog = 4, kMeshVertexLit = 8 };
-inline constexpr unsigned kMeshVariants = 16;
+// kMeshInstanced: transform and colours per copy from the instance attributes (GpuMesh::instancedVao).
+enum MeshFeature : unsigned { kMeshTextured = 1, kMeshUnlit = 2, kMeshFog = 4, kMeshVertexLit = 8, kMeshInstanced = 16 };
+inline constexpr unsigned kMeshVariants = 32;
 
 // A mesh program variant with its uniforms' locations.
 struct MeshProgram {
@@ -98,7 +99,7 @@ private:
   std::string head_;
   mutable std::array<MeshProgram, kMeshVariants> mesh_{};
   mutable std::array<FlatProgram, 6> flat_{};
-  mutable unsigned failed_ = 0;  // bits: mesh variants (low 16) and flat variants (from bit 16) that failed
+  mutable unsigned long long failed_ = 0;  // bits: mesh variants (low 32) and flat variants (from bit 32) that failed
   GLuint sky_ = 0, picture_ = 0;
   GLuint flatVao_ = 0, flatVbo_ = 0, skyVao_ = 0, skyVbo_ = 0;
   GLuint white_ = 0;

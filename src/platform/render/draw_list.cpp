@@ -27,7 +27,7 @@ void PutItems(std::vector<uint32_t>& out, const std::vector<DrawItem>& items) {
     const uint64_t mesh = reinterpret_cast<uintptr_t>(it.mesh);
     AppendBits(out, mesh);
     AppendBits(out, uint32_t(it.tex));
-    AppendBits(out, uint32_t(it.unlit) | uint32_t(it.cull) << 1 | uint32_t(it.vertexLit) << 2 | uint32_t(it.small) << 3);
+    AppendBits(out, uint32_t(it.unlit) | uint32_t(it.cull) << 1 | uint32_t(it.vertexLit) << 2);
     AppendBits(out, it.order);
   }
 }
@@ -125,7 +125,6 @@ DrawList CollectDrawList(const SceneView& view, GpuCache& cache) {
       // A matte surface's light changes slowly across it and a small thing has few pixels to show a
       // highlight: both are lit at their vertices, most of a frame's fragments at a fraction of the cost.
       it.vertexLit = mat.smoothness < 0.5f || across < 48;
-      it.small = across < 48;
       const bool blended = mat.color.a < 0.999f;
       if (!blended && !seeThroughTexels && m->closed) {
         // Wholly between the clip planes, the camera sees only the outside of a closed surface: its back

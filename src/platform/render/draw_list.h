@@ -38,7 +38,6 @@ struct DrawItem {
   int order;          // sorting order among see-through things at one depth
   bool cull = false;  // a closed opaque mesh wholly between the clip planes: its back faces never show
   bool vertexLit = false;  // matte or small on screen: lit at its vertices, a cheaper fragment
-  bool small = false;      // under 48 pixels across on screen: may be drawn with others like it at once
 };
 
 struct DrawList {

@@ -47,8 +47,9 @@ void DrawOpaquePass(const SceneView& view, DrawList& list, const GlPrograms& pro
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   MeshDrawer meshes(view, programs);
-  // Small things of one mesh and look (a row of lights, a plush's eyes) go in one instanced draw each,
-  // nearest group first; the rest one by one, nearest first.
+  // Things of one mesh and look (a row of lights, a plush's eyes, a track's rails) go in one instanced
+  // draw each, groups in the order of their nearest member and each group nearest first: software GL
+  // pays more for a draw than for the few pixels shaded out of order, and depth keeps the picture.
   struct Group {
     const GpuMesh* mesh;
     GLuint tex;
@@ -59,7 +60,7 @@ void DrawOpaquePass(const SceneView& view, DrawList& list, const GlPrograms& pro
   std::vector<Group> groups;
   std::vector<const DrawItem*> singles;
   for (const DrawItem& it : list.opaque) {
-    if (!it.small || !list.instances) {
+    if (!list.instances) {
       singles.push_back(&it);
       continue;
     }

@@ -40,7 +40,12 @@ glm::vec2 DragSamples::ThrowVector(float dpi) const {
   return {(last.posR.x - start->posR.x) / dpi, (last.posR.y - start->posR.y) / dpi};
 }
 
-glm::vec2 CapThrow(glm::vec2 v) { return {v.x, std::min(v.y, 2.0f)}; }
+glm::vec2 CapThrow(glm::vec2 v) {
+  // Capping only the upward part turned a strong flick aimed a little aside into one thrown far aside:
+  // the cap shortens the whole vector instead, so the flick keeps the direction the finger gave it.
+  if (v.y <= kMaxThrowUp) return v;
+  return v * (kMaxThrowUp / v.y);
+}
 
 void DragThrowable::Reflect(Reflector& r) {
   r.Field("cogible", cogible);

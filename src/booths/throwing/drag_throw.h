@@ -45,7 +45,10 @@ private:
   std::deque<pArrastre> samples_;
 };
 
-// A throw vector with its upward part capped at 2 inches; sideways and downward parts are not limited.
+// The upward reach of a throw vector, inches.
+inline constexpr float kMaxThrowUp = 2.0f;
+// A throw vector whose upward part is capped at 2 inches, shortened along its own direction so that it
+// keeps its aim; a vector reaching less far up (sideways, downward) is not limited.
 glm::vec2 CapThrow(glm::vec2 v);
 
 // Base of the throwable components. The object needs a Rigidbody and a collider that takes presses.

@@ -59,9 +59,10 @@ TEST(DragSamplesTest, KeepsTheNewestFiftyAndMeasuresFromThem) {
   EXPECT_EQ(s.samples().back().posR.z, 0);
 }
 
-TEST(CapThrowTest, LimitsOnlyTheUpwardPart) {
+TEST(CapThrowTest, LimitsTheUpwardReachAndKeepsTheDirection) {
   struct Case { glm::vec2 in, out; } cases[] = {
-      {{0.5f, 1.5f}, {0.5f, 1.5f}}, {{0, 2}, {0, 2}}, {{0, 3.5f}, {0, 2}}, {{9, 5}, {9, 2}}, {{-9, -7}, {-9, -7}}};
+      {{0.5f, 1.5f}, {0.5f, 1.5f}}, {{0, 2}, {0, 2}}, {{0, 3.5f}, {0, 2}}, {{1, 4}, {0.5f, 2}}, {{-9, -7}, {-9, -7}},
+      {{9, 1}, {9, 1}}};
   for (const Case& c : cases) {
     glm::vec2 v = CapThrow(c.in);
     EXPECT_EQ(v, c.out) << c.in.x << ", " << c.in.y;

@@ -55,6 +55,13 @@ CAMEL_LOOKS = [  # body, blanket, tassel
 ]
 
 PIPE_X = 0.62
+# The sliding gate: width, height and depth of the bar, where it runs up the board (below every hole, so
+# that a roll it meets comes back to the trough), how far it swings each side of the middle and how long
+# a swing there and back takes.
+GATE = (0.62, 0.22, 0.1)
+GATE_AT = 0.75
+GATE_SWING = 0.62
+GATE_PERIOD = 3.7
 
 
 def r(v, n=3):
@@ -186,6 +193,22 @@ def holes():
     return obj("Holes", pos, rot, None, None, out)
 
 
+def gate():
+    """Booth/Gate: a bar that slides to and fro across the board below the 9s, so that when a roll is let
+    go matters as much as where it is aimed. A kinematic body, so a ball it meets is knocked back."""
+    pos, rot = board_frame()
+    w, h, t = GATE
+    keys = [[0, -GATE_SWING], [GATE_PERIOD / 2, GATE_SWING], [GATE_PERIOD, -GATE_SWING]]
+    controller = {"default": "Slide", "states": [{"name": "Slide", "loop": True, "length": GATE_PERIOD, "tracks": [
+        {"path": "Bar", "property": "position.x", "curve": "smooth", "keys": keys}]}]}
+    bar = obj("Bar", [-GATE_SWING, h / 2, GATE_AT], None, None, [
+        {"type": "BoxCollider", "size": [w, h, t], "friction": 0.2, "bounciness": 0.4},
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+    ], [deco("Look", "box", [0, 0, 0], [w, h, t], "#ffc531", 0.7, emission="#3a2800"),
+        deco("Stripe", "box", [0, 0, -t / 2 - 0.002], [w * 0.9, h * 0.35, 0.004], "#c81e3a", 0.4)])
+    return obj("Gate", pos, rot, None, [{"type": "Animator", "controller": controller}], [bar])
+
+
 def trough():
     """The pocket in front of the board where the ball waits. Its floor is a shallow V so the ball comes to
     rest in the middle, pulled against the board's front edge by the booth's pull along z."""
@@ -236,7 +259,7 @@ def ball():
         {"type": "SphereCollider", "radius": 0.5, "friction": 0.5, "bounciness": 0.05, "continuousCollision": True},
         {"type": "Rigidbody", "mass": BALL_MASS, "drag": 0.05, "angularDrag": 0.3},
         {"type": "Ctrl_PelotaCamellos", "minX": -(TROUGH_W / 2 - BALL_R - 0.05), "maxX": TROUGH_W / 2 - BALL_R - 0.05,
-         "minY": BALL_R, "maxY": BALL_R + LIFT},
+         "minY": BALL_R, "maxY": BALL_R + LIFT, "waitSign": "#CamelHud/Wait"},
         # The desktop's keyboard flicks it: Space (or Up) straight ahead, Left and Right at an angle.
         {"type": "KeyPress", "key": "Space", "slide": [0, 2600]},
         {"type": "KeyPress", "key": "Up", "slide": [0, 2600]},
@@ -269,7 +292,8 @@ def camel(i):
             deco("Hoof", "box", [0.01, -0.2, 0], [0.06, 0.02, 0.05], dark),
         ]))
     if i == 0:
-        parts.append(text("You", [-0.02, 0.5, -0.12], "YOU", 0.12, "#ffe14a", code="camellos_you"))
+        # Ahead of its chest, inside its own lane: above the camel it covered the next lane's camel.
+        parts.append(text("You", [0.56, 0.16, -0.12], "YOU", 0.12, "#8a1010", code="camellos_you"))
     y, z = LANE_Y0 + i * LANE_DY, LANE_Z0 + i * LANE_DZ
     return obj(str(i), [CAMEL_START, y, z], None, [1.25, 1.25, 1.25], [
         {"type": "Animator", "controller": "anim/camellos_camello.json"},
@@ -354,6 +378,7 @@ def booth():
         pipe(),
         board(),
         holes(),
+        gate(),
         stand(),
         obj("Camels", None, None, None, None, [camel(i) for i in range(LANES)]),
         finish(),
@@ -371,12 +396,26 @@ def scene():
         booth(),
         # The tent's floor is the bottom of the play volume.
         obj("FallLimit", None, None, None, [{"type": "FallLimit", "killDepth": KILL_DEPTH}]),
+        camel_hud(),
         scene_lib.booth_hud("Ctrl_JuegoCamellos", {
             # The score is the finishing place: lower is better, and the screen says "place".
             "EndScreen": {"components": [{"type": "Ctrl_FinalPartida", "recordInverso": True}]},
             "EndScreen/Points/Caption": {"components": [{"type": "SetText", "textCode": "camellos_place"}]},
         }),
     ]}
+
+
+def camel_hud():
+    """CamelHud/Wait: says so while the ball is rolling or on its way back and cannot be taken."""
+    return obj("CamelHud", None, None, None, [{"type": "Canvas", "sortingOrder": 5}, {"type": "RectTransform"}], [
+        obj("Wait", [0, 640, 0], None, None, [
+            {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "sizeDelta": [640, 130]},
+            {"type": "Image", "sprite": "sprites/ui/pill.svg", "color": "#163a8add", "raycastTarget": False},
+        ], [obj("Text", None, None, None, [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-60, -20]},
+            {"type": "Label", "text": "Wait for the ball…", "fontSize": 64, "color": "#ffe14a", "bold": True},
+            {"type": "SetText", "textCode": "camellos_wait"}])], active=False),
+    ])
 
 
 HEADER = """// The camel-race booth, written by tools/scenes/camellos.py: edit the generator, not this file.

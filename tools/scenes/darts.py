@@ -17,7 +17,7 @@ from scene_lib import material as mat
 CAM_Y = 37.0
 CAM_PITCH = 9.0
 KILL_DEPTH = -10.0      # world height below which a moving body is removed (the stall floor is at -5)
-FOV = 52.0
+FOV = 58.0
 
 DART_REST = (0.0, 18.3, 40.0)   # tip of the dart in hand
 DART_PITCH = 30.0               # degrees the dart in hand points above the horizon
@@ -321,7 +321,7 @@ def hud():
     # The shared interface's gauge, switched on and dressed for this booth.
     return scene_lib.booth_hud("Ctrl_JuegoDardos", {
             "Round/Text": {"components": [{"type": "SetText", "textCode": "dardos_round"}]},
-            "Gauge": {"active": True, "transform": {"position": [-62, -470, 0]},
+            "Gauge": {"active": True, "transform": {"position": [-62, -380, 0]},
                       "components": [rect((1, 0.5), (70, 560)), image("sprites/dardos/gauge.svg")]},
             "Gauge/Arrow": {"transform": {"position": [-75, -266, 0]},
                             "components": [rect((0.5, 0.5), (110, 56)), image("sprites/dardos/arrow.svg")]},

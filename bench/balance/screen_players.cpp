@@ -77,7 +77,7 @@ public:
   void Before(const ScreenView& view, const char* parent, const char* name, GameObject* self) {
     parent_ = parent, name_ = name, self_ = self;
     known_.clear();
-    for (auto& s : view.DrawnUnder(parent, name)) known_.insert(s.object);
+    for (auto& s : Candidates(view)) known_.insert(s.object);
     object_ = nullptr;
     top_.reset();
     last_.reset();
@@ -85,12 +85,12 @@ public:
   // Called every frame after the release, for `seconds` of game time; false once it is over.
   bool Watch(const ScreenView& view, double since, double seconds) {
     if (!object_)
-      for (auto& s : view.DrawnUnder(parent_, name_))
+      for (auto& s : Candidates(view))
         if (!known_.count(s.object)) object_ = s.object;
     if (!object_ && since > 0.1) object_ = self_;
     if (object_) {
       bool still = false;
-      for (auto& s : view.DrawnUnder(parent_, name_)) still = still || s.object == object_;
+      for (auto& s : Candidates(view)) still = still || s.object == object_;
       if (!still && object_ != self_) object_ = nullptr, gone_ = true;
     }
     if (object_ && !gone_)
@@ -104,6 +104,13 @@ public:
   std::optional<glm::vec2> Top() const { return top_; }
 
 private:
+  // What might be the thrown thing: objects of its name where it hangs and at the top of the scene.
+  std::vector<Sighting> Candidates(const ScreenView& view) const {
+    auto out = view.DrawnUnder(parent_, name_);
+    if (*parent_)
+      for (auto& s : view.DrawnUnder("", name_)) out.push_back(s);
+    return out;
+  }
   const char *parent_ = "", *name_ = "";
   GameObject *self_ = nullptr, *object_ = nullptr;
   std::set<GameObject*> known_;
@@ -142,11 +149,9 @@ protected:
       if (watch_.Watch(view, now - thrownAt_, c.watchSeconds)) return;
       watching_ = false;
       if (auto top = watch_.Top()) sense_.Learn(from_, aim_, *top);
-      if (getenv("JP_DEBUG")) fprintf(stderr, "  top %s %.0f,%.0f\n", watch_.Top() ? "yes" : "no", watch_.Top() ? watch_.Top()->x : 0.f, watch_.Top() ? watch_.Top()->y : 0.f);
     }
     GameObject* hand = InHand(kit, view);
     auto at = hand ? view.Centre(hand) : std::nullopt;
-    if (getenv("JP_DEBUG") && kit.engine.frameCount() % 60 == 0) fprintf(stderr, "dart %d booth %d n %zu hand %p at %d ready %.2f busy %d target %d\n", bool(view.Where("Booth/Dart")), bool(view.Where("Booth")), view.DrawnUnder("Booth").size(), (void*)hand, bool(at), readySince_, kit.Busy(), at ? bool(Target(kit, view, *at)) : -1);
     if (!at) {
       readySince_ = -1;
       return;
@@ -168,7 +173,6 @@ protected:
     watch_.Before(view, c.parent, c.name, hand);
     watch_.Reset();
     kit.gesture->Play(sense_.Plan(human_, from_, aim_, c.baseInches, seconds, view.Dpi(), view.Size().y));
-    if (getenv("JP_DEBUG")) fprintf(stderr, "throw t=%.1f from %.0f,%.0f aim %.0f,%.0f scale %.2f turn %.2f\n", now, from_.x, from_.y, aim_.x, aim_.y, sense_.lengthScale, sense_.turn);
     thrownAt_ = now + seconds;
     watching_ = true;
     readySince_ = -1;
@@ -246,43 +250,53 @@ class ScreenCamel : public Thrower {
 // Tin cans: throws from the ball at a standing gold can (a plain one once the gold are down), turning the
 // view to the tower first when it stands off to one side.
 class ScreenCans : public Thrower {
-  Setup Config() const override { return {"Cam", "Ball", 1.0f, 0.15f, 0.3f, 2.0}; }
+  Setup Config() const override { return {"Cam", "Ball", 2.0f, 0.15f, 0.3f, 2.0}; }
   std::optional<glm::vec2> Target(Kit& kit, ScreenView& view, glm::vec2 hand) override {
     auto towers = view.DrawnUnder("Towers");
-    if (towers.empty()) return std::nullopt;
+    if (towers.empty()) {
+      // Out of view: an arrow on screen shows which way to turn.
+      float side = view.Where("TarrosHud/ArrowRight") ? 1.0f : view.Where("TarrosHud/ArrowLeft") ? -1.0f : 0.0f;
+      if (side != 0) Turn(kit, view, side * human_.Uniform(0.8f, 1.2f) * view.Dpi());
+      return std::nullopt;
+    }
     GameObject* tower = towers.back().object;
+    glm::vec2 base = towers.back().at;
     if (tower != tower_) first_.clear(), tower_ = tower;
     std::optional<glm::vec2> gold, plain;
     for (auto& ch : tower->children()) {
       auto p = view.Where(ch.get());
       if (!p) continue;
-      auto [it, fresh] = first_.emplace(ch.get(), *p);
-      // Standing: still where it was first seen.
-      if (glm::distance(it->second, *p) > 0.12f * view.Dpi()) continue;
+      auto [it, fresh] = first_.emplace(ch.get(), *p - base);
+      // Standing: still where it was first seen on its tower (the view may have turned since).
+      if (glm::distance(it->second, *p - base) > 0.12f * view.Dpi()) continue;
       auto& slot = view.Wears(ch.get(), "gold") ? gold : plain;
       if (!slot || p->y < slot->y) slot = *p;
     }
-    auto t = gold ? gold : plain;
-    if (!t) return std::nullopt;
+    // Nothing seen standing (the tower came down, or it was hard to tell): at the tower, then.
+    auto t = gold ? gold : plain ? plain : std::optional<glm::vec2>(base);
     // Off to one side: a drag on the tent above turns the view, as far again as the tower is off centre.
     float w = view.Size().x;
-    if (t->x < 0.15f * w || t->x > 0.85f * w) {
-      glm::vec2 from(human_.Uniform(0.4f, 0.6f) * w, human_.Uniform(0.76f, 0.82f) * view.Size().y);
-      float dx = (t->x - 0.5f * w) * turnPerPixel_;
-      Gesture g;
-      g.times = {0, 0.15, 0.3, 0.35};
-      g.points = {from, from + glm::vec2(dx * 0.5f, 0), from + glm::vec2(dx, 0), from + glm::vec2(dx, 0)};
-      kit.gesture->Play(g);
-      lastTurn_ = {t->x - 0.5f * w, dx};
+    // Two turns that did not bring it in: the player throws at it where it is.
+    if ((t->x < 0.15f * w || t->x > 0.85f * w) && turns_ < 2) {
+      ++turns_;
+      Turn(kit, view, (t->x - 0.5f * w) * turnPerPixel_);
       return std::nullopt;
     }
-    (void)hand;
+    turns_ = 0;
     return human_.Aim(*t, glm::distance(*t, hand), 0, view.Dpi());
+  }
+  int turns_ = 0;
+  // A sideways drag of dx pixels on the tent above, which turns the view.
+  void Turn(Kit& kit, ScreenView& view, float dx) {
+    glm::vec2 from(human_.Uniform(0.4f, 0.6f) * view.Size().x, human_.Uniform(0.76f, 0.82f) * view.Size().y);
+    Gesture g;
+    g.times = {0, 0.15, 0.3, 0.35};
+    g.points = {from, from + glm::vec2(dx * 0.5f, 0), from + glm::vec2(dx, 0), from + glm::vec2(dx, 0)};
+    kit.gesture->Play(g);
   }
   std::map<GameObject*, glm::vec2> first_;
   GameObject* tower_ = nullptr;
   float turnPerPixel_ = 0.3f;
-  std::pair<float, float> lastTurn_{0, 0};
 };
 
 // Penalty: kicks at a bonus target the keeper is not near, or else at the side of the goal away from
@@ -443,7 +457,8 @@ class ScreenRifle : public ScreenBot {
     }
     steady_ = 0;
     // Half the way each glance, no faster than a hand moves.
-    glm::vec2 move = 0.45f * error / ratio_;
+    // The target's own slide is followed as well, or the crosshair would trail it.
+    glm::vec2 move = (0.45f * error + speed_ * float(dt)) / ratio_;
     float most = 6 * view.Dpi() * float(dt);
     if (glm::length(move) > most) move *= most / glm::length(move);
     move += glm::vec2(human_.Normal(0.3f), human_.Normal(0.3f));

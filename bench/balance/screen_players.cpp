@@ -223,8 +223,11 @@ class ScreenCamel : public Thrower {
   GameObject* InHand(Kit& kit, ScreenView& view) override {
     GameObject* ball = kit.engine.FindPath("Booth/Ball");
     auto p = ball ? view.Where(ball) : std::nullopt;
-    // Back where it started, at the bottom of the board.
-    if (!p || (rest_ && glm::distance(*view.Centre(ball), *rest_) > 0.5f * view.Dpi())) return nullptr;
+    // Back in the trough at the bottom of the board, below every hole.
+    float lowest = 1e9f;
+    for (auto& s : view.DrawnUnder("Booth/Holes")) lowest = std::min(lowest, s.at.y);
+    if (!p || p->y > lowest - 0.6f * view.Dpi()) return nullptr;
+    rest_ = view.Centre(ball);
     return ball;
   }
   std::optional<glm::vec2> Target(Kit&, ScreenView& view, glm::vec2 hand) override {
@@ -310,11 +313,10 @@ class ScreenKick : public Thrower {
     if (!p || (rest_ && glm::distance(*view.Centre(ball), *rest_) > 0.2f * view.Dpi())) return nullptr;
     return ball;
   }
-  std::optional<glm::vec2> Target(Kit& kit, ScreenView& view, glm::vec2 hand) override {
+  std::optional<glm::vec2> Target(Kit&, ScreenView& view, glm::vec2 hand) override {
     auto keeper = view.Where("Goal/Keeper");
     auto l = view.Where("Goal/PostL"), r = view.Where("Goal/PostR"), bar = view.Where("Goal/Bar");
     if (!keeper || !l || !r || !bar) return std::nullopt;
-    keeperTrack_.See(kit.Now(), *keeper);
     float there = keeper->x + keeperTrack_.Velocity().x * 0.8f;
     float width = r->x - l->x;
     glm::vec2 aim(there > 0.5f * (l->x + r->x) ? l->x + 0.2f * width : r->x - 0.2f * width,
@@ -418,6 +420,7 @@ class ScreenRifle : public ScreenBot {
     std::optional<glm::vec2> target;
     for (auto& s : view.DrawnUnder("Gallery/Rail"))
       if (std::strncmp(s.object->name().c_str(), "Diana", 5) == 0) target = s.at;
+    if (shotAt_ >= 0) WatchShot(kit, view, cross, target);
     if (!cross || !target) {
       if (kit.hold.holding()) kit.hold.release = true;
       targetTrack_.Clear();
@@ -432,7 +435,7 @@ class ScreenRifle : public ScreenBot {
       kit.hold.at = finger_;
       lastError_.reset();
       started_ = now;
-      lead_ = std::max(0.05f, 0.14f + human_.Normal(0.03f));
+      lead_ = std::max(0.0f, learnt_ + human_.Normal(0.02f));
       return;
     }
     // What the eye sees now: how far the aim point is off the crosshair, and what the last move did to it.
@@ -448,6 +451,9 @@ class ScreenRifle : public ScreenBot {
     if (glm::length(error) < tolerance || now - started_ > 1.6) {
       if (++steady_ >= 2 || now - started_ > 1.6) {
         kit.hold.release = true;
+        shotAt_ = now;
+        pelletSeen_ = false;
+        scoreBefore_ = view.Text("GalleryHud/Score/Points");
         steady_ = 0;
         next_ = now + human_.Uniform(0.25f, 0.5f);
         targetTrack_.Clear();
@@ -466,8 +472,36 @@ class ScreenRifle : public ScreenBot {
     lastMove_ = move;
     kit.hold.at = finger_;
   }
+  // After a shot: the pellet flies straight ahead, out from under the crosshair. Where the target stands
+  // when it is gone tells a miss's timing: a target past the crosshair wants a longer lead, one short of it
+  // a shorter one.
+  void WatchShot(Kit& kit, ScreenView& view, std::optional<glm::vec2> cross, std::optional<glm::vec2> target) {
+    // The pellet in flight shows under the crosshair (one that hit may stay on a target elsewhere).
+    bool flying = false;
+    if (cross)
+      for (auto& p : view.DrawnUnder("", "Pellet")) flying = flying || glm::distance(p.at, *cross) < 0.03f * view.Dpi();
+    pelletSeen_ = pelletSeen_ || flying;
+    if (cross && target) {
+      shotTrack_.See(kit.Now(), *target);
+      offset_ = *target - *cross;
+    }
+    bool hit = view.Text("GalleryHud/Score/Points") != scoreBefore_;
+    if (!hit && !(pelletSeen_ && !flying) && kit.Now() - shotAt_ < 1.0) return;
+    float v2 = glm::dot(speed_, speed_);
+    // Learnt only from a miss at a target still sliding the same way.
+    if (!hit && pelletSeen_ && v2 > 1 && glm::dot(shotTrack_.Velocity(), speed_) > 0)
+      learnt_ = std::clamp(learnt_ + 0.6f * glm::dot(offset_, speed_) / v2, 0.0f, 0.8f);
+    shotTrack_.Clear();
+    shotAt_ = -1;
+  }
+
   Track targetTrack_;
-  glm::vec2 speed_{0}, finger_{0}, lastMove_{0};
+  glm::vec2 speed_{0}, finger_{0}, lastMove_{0}, offset_{0};
+  std::string scoreBefore_;
+  double shotAt_ = -1;
+  bool pelletSeen_ = false;
+  float learnt_ = 0.14f;
+  Track shotTrack_;
   std::optional<glm::vec2> lastError_;
   float ratio_ = 2, lead_ = 0.14f;
   double next_ = 0, started_ = 0, lastNow_ = 0;

@@ -266,13 +266,19 @@ void ThrowFigures(auto&& fresh, const std::vector<Row>& rows, int seeds) {
     for (auto& g : gs) w += g.ended && g.points == 1;
     return gs.empty() ? 0.0 : 100.0 * w / double(gs.size());
   };
-  Row fixed{"camelRace01", "fixed", {}};
   const int camel = SceneManager::BuildIndexOf("camelRace01");
-  for (int s = 1; s <= seeds; ++s) {
-    auto bot = FixedCamelDrag();
-    bot->Seed(unsigned(1000 * s + camel));
-    fresh([&](Bench& b) { fixed.games.push_back(b.Play(camel, *bot, unsigned(s), kCapSeconds)); });
-  }
+  auto race = [&](const char* who, std::unique_ptr<Bot> (*make)()) {
+    Row row{"camelRace01", who, {}};
+    for (auto& r : rows)
+      if (r.booth == row.booth && r.player == who) return r;
+    for (int s = 1; s <= seeds && make; ++s) {
+      auto bot = make();
+      bot->Seed(unsigned(1000 * s + camel));
+      fresh([&](Bench& b) { row.games.push_back(b.Play(camel, *bot, unsigned(s), kCapSeconds)); });
+    }
+    return row;
+  };
+  Row screen = race("screen", ScreenPlayerFor("camelRace01")), fixed = race("fixed", FixedCamelDrag);
   std::printf("\nthe screen-only player's natural gestures:\n");
   if (f.tries) std::printf("- darts: %d of %d natural flicks up the board burst a balloon (%.0f %%)\n", f.burst, f.tries, 100.0 * f.burst / f.tries);
   if (f.aimedTries)
@@ -281,9 +287,8 @@ void ThrowFigures(auto&& fresh, const std::vector<Row>& rows, int seeds) {
   if (f.swipes)
     std::printf("- skee-ball: %d of %d natural swipes leave a ball resting on the board away from a hole (%.0f %%)\n", f.resting,
                 f.swipes, 100.0 * f.resting / f.swipes);
-  for (auto& r : rows)
-    if (r.booth == "camelRace01" && r.player == "screen")
-      std::printf("- camel race: the screen-only player wins %.0f %% of %zu races\n", wins(r.games), r.games.size());
+  if (!screen.games.empty())
+    std::printf("- camel race: the screen-only player wins %.0f %% of %zu races\n", wins(screen.games), screen.games.size());
   std::printf("- camel race: a straight 1 in drag up every 6.5 s wins %.0f %% of %zu races (%.1f tickets a game)\n",
               wins(fixed.games), fixed.games.size(), Mean(fixed.games, [](const Game& g) { return double(g.tickets); }));
 }

@@ -207,7 +207,7 @@ class ScreenDarts : public Thrower {
 
 // Skee-ball: swipes from the ball in hand at the lit hole.
 class ScreenSkee : public Thrower {
-  Setup Config() const override { return {"Booth", "Ball", 1.5f, 0.12f, 0.22f, 3.0}; }
+  Setup Config() const override { return {"Booth", "Ball", 1.5f, 0.12f, 0.22f, 1.8}; }
   std::optional<glm::vec2> Target(Kit&, ScreenView& view, glm::vec2 hand) override {
     for (auto& s : view.DrawnUnder("Effects"))
       if (std::strncmp(s.object->name().c_str(), "Special", 7) == 0)

@@ -452,6 +452,7 @@ class ScreenRifle : public ScreenBot {
       if (++steady_ >= 2 || now - started_ > 1.6) {
         kit.hold.release = true;
         shotAt_ = now;
+        shotSpeed_ = speed_;
         pelletSeen_ = false;
         scoreBefore_ = view.Text("GalleryHud/Score/Points");
         steady_ = 0;
@@ -481,22 +482,25 @@ class ScreenRifle : public ScreenBot {
     if (cross)
       for (auto& p : view.DrawnUnder("", "Pellet")) flying = flying || glm::distance(p.at, *cross) < 0.03f * view.Dpi();
     pelletSeen_ = pelletSeen_ || flying;
-    if (cross && target) {
+    // Where the target stood as the pellet went out of sight; the score may show a hit a little later.
+    if (cross && target && (!pelletSeen_ || flying)) {
       shotTrack_.See(kit.Now(), *target);
       offset_ = *target - *cross;
     }
     bool hit = view.Text("GalleryHud/Score/Points") != scoreBefore_;
-    if (!hit && !(pelletSeen_ && !flying) && kit.Now() - shotAt_ < 1.0) return;
-    float v2 = glm::dot(speed_, speed_);
-    // Learnt only from a miss at a target still sliding the same way.
-    if (!hit && pelletSeen_ && v2 > 1 && glm::dot(shotTrack_.Velocity(), speed_) > 0)
-      learnt_ = std::clamp(learnt_ + 0.6f * glm::dot(offset_, speed_) / v2, 0.0f, 0.8f);
+    if (!hit && kit.Now() - shotAt_ < 0.8) return;
+    float v2 = glm::dot(shotSpeed_, shotSpeed_);
+    // A hit tells how long a shot takes to get there; a miss at a target still sliding the same way, on
+    // which side of it the shot went.
+    if (hit) learnt_ = std::clamp(0.5f * learnt_ + 0.5f * float(kit.Now() - shotAt_), 0.0f, 0.8f);
+    else if (pelletSeen_ && v2 > 1 && glm::dot(shotTrack_.Velocity(), shotSpeed_) > 0)
+      learnt_ = std::clamp(learnt_ + std::clamp(0.6f * glm::dot(offset_, shotSpeed_) / v2, -0.1f, 0.1f), 0.0f, 0.8f);
     shotTrack_.Clear();
     shotAt_ = -1;
   }
 
   Track targetTrack_;
-  glm::vec2 speed_{0}, finger_{0}, lastMove_{0}, offset_{0};
+  glm::vec2 speed_{0}, shotSpeed_{0}, finger_{0}, lastMove_{0}, offset_{0};
   std::string scoreBefore_;
   double shotAt_ = -1;
   bool pelletSeen_ = false;

@@ -305,7 +305,7 @@ class ScreenCans : public Thrower {
 // Penalty: kicks at a bonus target the keeper is not near, or else at the side of the goal away from
 // where the keeper is heading.
 class ScreenKick : public Thrower {
-  Setup Config() const override { return {"", "Ball", 1.2f, 0.15f, 0.25f, 1.2}; }
+  Setup Config() const override { return {"", "Ball", 1.2f, 0.15f, 0.25f, 0.9}; }
   GameObject* InHand(Kit& kit, ScreenView& view) override {
     // The ball on the spot (kicked balls are clones beside it at the top of the scene).
     GameObject* ball = kit.engine.FindPath("Ball");

@@ -80,7 +80,7 @@ public:
     for (auto& s : Candidates(view)) known_.insert(s.object);
     object_ = nullptr;
     top_.reset();
-    last_.reset();
+    gone_ = false;
   }
   // Called every frame after the release, for `seconds` of game time; false once it is over.
   bool Watch(const ScreenView& view, double since, double seconds) {
@@ -94,13 +94,9 @@ public:
       if (!still && object_ != self_) object_ = nullptr, gone_ = true;
     }
     if (object_ && !gone_)
-      if (auto p = view.Where(object_)) {
-        last_ = *p;
-        if (!top_ || p->y > top_->y) top_ = *p;
-      }
+      if (auto p = view.Where(object_); p && (!top_ || p->y > top_->y)) top_ = *p;
     return since < seconds;
   }
-  void Reset() { gone_ = false; }
   std::optional<glm::vec2> Top() const { return top_; }
 
 private:
@@ -114,7 +110,7 @@ private:
   const char *parent_ = "", *name_ = "";
   GameObject *self_ = nullptr, *object_ = nullptr;
   std::set<GameObject*> known_;
-  std::optional<glm::vec2> top_, last_;
+  std::optional<glm::vec2> top_;
   bool gone_ = false;
 };
 
@@ -171,7 +167,6 @@ protected:
     from_ = human_.Aim(*at, 0, 0, view.Dpi());
     double seconds = human_.Uniform(c.minSeconds, c.maxSeconds);
     watch_.Before(view, c.parent, c.name, hand);
-    watch_.Reset();
     kit.gesture->Play(sense_.Plan(human_, from_, aim_, c.baseInches, seconds, view.Dpi(), view.Size().y));
     thrownAt_ = now + seconds;
     watching_ = true;

@@ -304,14 +304,18 @@ public:
     bool crossed = !gate || (gateX > 0) != (lastGate_ > 0);
     if (gateX != lastGate_) gateDir_ = gateX > lastGate_ ? 1 : -1;
     lastGate_ = gateX;
-    if (still_ >= wait_ && crossed && fireAt_ < 0) fireAt_ = kit.Now() + std::max(0.15f, 0.25f + N(0.06f));
+    // Half the time it does not wait for the gate.
+    if (still_ >= wait_ && (crossed || patient_ == 0) && fireAt_ < 0) {
+      fireAt_ = kit.Now() + std::max(0.15f, 0.25f + N(0.06f));
+      patient_ = I(0, 4) == 0;
+    }
     if (fireAt_ < 0 || kit.Now() < fireAt_) return;
     fireAt_ = -1;
     if (!ready) return;  // the moment has passed: the next crossing
     // The centre column holds the 3, the 9 and the 15; now and then the outer lane the gate moves away
     // from.
-    float lane = I(0, 10) < 9 ? 0.0f : -0.66f * float(gateDir_);
-    float dx = lane + N(0.05f) - ball->transform().position().x;
+    float lane = I(0, 10) < 6 ? 0.0f : -0.66f * float(gateDir_);
+    float dx = lane + N(0.12f) - ball->transform().position().x;
     float speed = U(3.5f, 5.0f), d = Screen::dpi();
     glm::vec2 p = kit.OnScreen(ball->transform().position());
     // A sideways slide over 8 frames, then the push up past the top of the drag box.
@@ -321,14 +325,14 @@ public:
     for (int i = 1; i <= 60; ++i) path_.push_back(q + glm::vec2(0, speed * d * float(i) / 60));
     path_.push_back(path_.back());
     still_ = 0;
-    wait_ = I(10, 24);
+    wait_ = I(40, 100);
   }
 
 private:
   std::vector<glm::vec2> path_;
   int still_ = 0, wait_ = 6;
   float lastGate_ = 0;
-  int gateDir_ = 1;
+  int gateDir_ = 1, patient_ = 1;
   double fireAt_ = -1;
 };
 

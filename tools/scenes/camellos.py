@@ -30,13 +30,14 @@ BOARD_T = 0.42          # board thickness: a hole is a pocket this deep
 HOLE = 0.4              # side of a square hole (the ball is 0.32 across)
 # Rows of holes: distance up the board, points, and the x of each hole. Rows are staggered so that a
 # ball missing one row runs on toward the holes of the next.
+# The gate costs a roll now and then, so the holes pay a third more than they did without it.
 ROWS = [
-    (1.2, 3, [-0.66, 0.0, 0.66]),
-    (1.85, 6, [-0.33, 0.33]),
-    (2.5, 9, [-0.66, 0.0, 0.66]),
-    (3.05, 15, [0.0]),
+    (1.2, 4, [-0.66, 0.0, 0.66]),
+    (1.85, 8, [-0.33, 0.33]),
+    (2.5, 12, [-0.66, 0.0, 0.66]),
+    (3.05, 20, [0.0]),
 ]
-HOLE_COLOURS = {3: "#2f7fe0", 6: "#30b050", 9: "#f07a1e", 15: "#ffd23a"}
+HOLE_COLOURS = {4: "#2f7fe0", 8: "#30b050", 12: "#f07a1e", 20: "#ffd23a"}
 
 # Camels: lane 0 (front) is the player's. Start and finish x are for the reference screen before the
 # booth's own fitting (start x 0.8, finish x 0.64, finish marker x 0.8).
@@ -55,11 +56,11 @@ CAMEL_LOOKS = [  # body, blanket, tassel
 ]
 
 PIPE_X = 0.62
-# The sliding gate: width, height and depth of the bar, where it runs up the board (below every hole, so
-# that a roll it meets comes back to the trough), how far it swings each side of the middle and how long
+# The sliding gate: width, height and depth of the bar, where it runs up the board (between the 8s and the
+# 12s, so that only the best holes lie behind it), how far it swings each side of the middle and how long
 # a swing there and back takes.
-GATE = (0.62, 0.22, 0.1)
-GATE_AT = 0.75
+GATE = (0.45, 0.22, 0.1)
+GATE_AT = 2.17
 GATE_SWING = 0.62
 GATE_PERIOD = 3.7
 

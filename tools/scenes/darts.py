@@ -22,12 +22,12 @@ FOV = 58.0
 DART_REST = (0.0, 18.3, 40.0)   # tip of the dart in hand
 DART_PITCH = 30.0               # degrees the dart in hand points above the horizon
 DART_SIZE = 1.3                 # scale of the drawn dart
-# The top of the box is where a flick lets go: with the mass below, a flick of 0.6 in reaches the bottom
-# row and the strongest (2 in, the cap) the top row.
-# Wide across: the drift of a release off centre (a tenth of the push per half box) stays small beside
-# the flick's own aim.
-DRAG_BOX = {"minX": -7.0, "maxX": 7.0, "minY": 16.8, "maxY": 20.4}
-DART_MASS = 0.88
+# The top of the box is where a flick lets go: with the mass below, a flick of half an inch reaches the
+# bottom row and the strongest (2 in, the cap) the top row, the board's rows close enough together that
+# a flick's length need not be exact. Wide across: the drift of a release off centre (a tenth of the push
+# per half box) stays small beside the flick's own aim.
+DRAG_BOX = {"minX": -7.0, "maxX": 7.0, "minY": 16.8, "maxY": 19.6}
+DART_MASS = 0.75
 GRAVITY = -60.0
 
 BOARD_Z = 71.0                  # front face of the backboard
@@ -43,7 +43,7 @@ COUNTER_TOP = 13.0
 SWEEP = {"fuerzaMin": 0, "fuerzaMax": 1100, "velFuerza": 1000}
 # The gauge's green zone (56 to 71 % of the sweep) spans the board from the bottom row to the top.
 SWEEP_ANGLE = 56.5
-SWEEP_MULT = 4.1
+SWEEP_MULT = 3.49
 
 BALLOON_COLOURS = ["#e8202a", "#1f5fe0", "#22b54a", "#8a2be2", "#ff6a1a", "#ff3f9e", "#12b8d0"]
 

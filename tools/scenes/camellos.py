@@ -59,7 +59,7 @@ PIPE_X = 0.62
 # The sliding gate: width, height and depth of the bar, where it runs up the board (between the 8s and the
 # 12s, so that only the best holes lie behind it), how far it swings each side of the middle and how long
 # a swing there and back takes.
-GATE = (0.45, 0.22, 0.1)
+GATE = (0.62, 0.22, 0.1)
 GATE_AT = 2.17
 GATE_SWING = 0.62
 GATE_PERIOD = 3.7
@@ -195,19 +195,18 @@ def holes():
 
 
 def gate():
-    """Booth/Gate: a bar that slides to and fro across the board below the 9s, so that when a roll is let
-    go matters as much as where it is aimed. A kinematic body, so a ball it meets is knocked back."""
+    """Booth/Gate: a bar that slides to and fro across the board between the 8s and the 12s, so that when
+    a roll is let go matters beside where it is aimed. A kinematic body, so a ball it meets is knocked
+    back; each game meets it at another point of its swing."""
     pos, rot = board_frame()
     w, h, t = GATE
-    keys = [[0, -GATE_SWING], [GATE_PERIOD / 2, GATE_SWING], [GATE_PERIOD, -GATE_SWING]]
-    controller = {"default": "Slide", "states": [{"name": "Slide", "loop": True, "length": GATE_PERIOD, "tracks": [
-        {"path": "Bar", "property": "position.x", "curve": "smooth", "keys": keys}]}]}
-    bar = obj("Bar", [-GATE_SWING, h / 2, GATE_AT], None, None, [
+    bar = obj("Bar", [0, h / 2, GATE_AT], None, None, [
         {"type": "BoxCollider", "size": [w, h, t], "friction": 0.2, "bounciness": 0.4},
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "SlidingGate", "swing": GATE_SWING, "period": GATE_PERIOD},
     ], [deco("Look", "box", [0, 0, 0], [w, h, t], "#ffc531", 0.7, emission="#3a2800"),
         deco("Stripe", "box", [0, 0, -t / 2 - 0.002], [w * 0.9, h * 0.35, 0.004], "#c81e3a", 0.4)])
-    return obj("Gate", pos, rot, None, [{"type": "Animator", "controller": controller}], [bar])
+    return obj("Gate", pos, rot, None, None, [bar])
 
 
 def trough():

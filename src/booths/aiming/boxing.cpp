@@ -5,7 +5,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
-#include "booths/throwing/power_gauge.h"
+#include "booths/kit/power_gauge.h"
 #include "frame/accessibility.h"
 #include "frame/ticket_ladder.h"
 #include "platform/anim/animator.h"

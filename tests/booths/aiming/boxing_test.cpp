@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app/component_table.h"
-#include "booths/throwing/power_gauge.h"
+#include "booths/kit/power_gauge.h"
 #include "frame/game_manager.h"
 #include "frame/ticket_ladder.h"
 #include "platform/core/debug.h"

@@ -1,8 +1,8 @@
-#include "booths/throwing/power_sweep.h"
+#include "booths/kit/power_sweep.h"
 
 #include <algorithm>
 
-#include "booths/throwing/power_gauge.h"
+#include "booths/kit/power_gauge.h"
 
 bool PowerSweep::Press(bool ready, Ctrl_IndicadorFuerza* gauge) {
   if (pulsadoDisparar) return true;

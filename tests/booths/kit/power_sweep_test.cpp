@@ -1,8 +1,8 @@
-#include "booths/throwing/power_sweep.h"
+#include "booths/kit/power_sweep.h"
 
 #include <gtest/gtest.h>
 
-#include "booths/throwing/power_gauge.h"
+#include "booths/kit/power_gauge.h"
 #include "platform/core/engine.h"
 #include "platform/ui/widgets.h"
 

@@ -1,4 +1,4 @@
-#include "booths/throwing/drag_ball.h"
+#include "booths/kit/drag_ball.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "booths/throwing/power_gauge.h"
+#include "booths/kit/power_gauge.h"
 
 #include "platform/ui/widgets.h"
 

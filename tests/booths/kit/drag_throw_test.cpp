@@ -1,4 +1,4 @@
-#include "booths/throwing/drag_throw.h"
+#include "booths/kit/drag_throw.h"
 
 #include <optional>
 #include <vector>

@@ -22,8 +22,6 @@ void DragBall::Update() {
   Thrown(glm::vec3(Input::mousePosition(), 0) - vPosIniDrag);
 }
 
-float DpiOrOne() { return Screen::dpi() > 0 ? Screen::dpi() : 1.0f; }
-
 glm::vec3 DragBallForce(glm::vec3 forward, glm::vec3 vPosDif, DragBallLaw law) {
   float dpi = DpiOrOne();
   return forward * law.forward + glm::vec3(vPosDif.x * law.perInch / dpi, vPosDif.y * law.perInch / dpi, 0);

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "booths/kit/booth_helpers.h"
 #include "platform/core/engine.h"
 
 // Base of the balls thrown by the whole drag; each ball's own class hands the throw to its booth.
@@ -34,9 +35,6 @@ struct DragBallLaw {
   float forward;  // force along the aim's forward direction
   float perInch;  // force per inch of the drag's travel, across (x) and up (y)
 };
-
-// The screen's density in dots per inch, or 1 while no screen is known, so a drag never divides by zero.
-float DpiOrOne();
 
 // The push of a drag of vPosDif screen pixels (z 0) aimed along forward (a unit vector):
 // forward × law.forward + (vPosDif.x, vPosDif.y, 0) × law.perInch / DpiOrOne().

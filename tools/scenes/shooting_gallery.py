@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes scenes/disparos.scene.json, the shooting gallery, from the layout below.
+"""Writes scenes/shooting_gallery.scene.json, the shooting gallery, from the layout below.
 
 A striped booth with a shelf rail on which one target at a time slides to and fro, seen through the
 rifle's camera. Each target's rings are pieces tagged "diana": twelve boxes round each ring and a capsule
@@ -219,7 +219,7 @@ HEADER = """// The shooting gallery, written by tools/scenes/shooting_gallery.py
 
 
 def main():
-    scene_lib.write("scenes/disparos.scene.json", HEADER, scene_lib.float32_exact(scene()))
+    scene_lib.write("scenes/shooting_gallery.scene.json", HEADER, scene_lib.float32_exact(scene()))
 
 
 if __name__ == "__main__":

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes scenes/portero.scene.json, the penalty shoot-out booth, and its bonus-target prefab, from the
+"""Writes scenes/penalty.scene.json, the penalty shoot-out booth, and its bonus-target prefab, from the
 layout below.
 
 A small goal at the back of a striped tent, a keeper sliding along the goal line, the ball on the spot in
 front of the camera. The four bonus targets in the goal mouth are one piece
-(scenes/prefabs/portero/target.json) at four places. Run: python3 tools/scenes/portero.py
+(scenes/prefabs/penalty/target.json) at four places. Run: python3 tools/scenes/penalty.py
 """
 import scene_lib
 from scene_lib import mesh, obj
@@ -30,7 +30,7 @@ FLAGS, FLAG_PITCH = 13, 0.5
 FLAG_LOW, FLAG_SAG_SPAN = 3.2, 6.4  # the middle pennant's height; the string rises by (x / span)^2
 BULBS, BULB_PITCH = 9, 0.4          # a row above and a row below the marquee
 BOARDS, BOARD_PITCH = 6, 1.2        # advertising boards along the back
-TARGET_PREFAB = "prefabs/portero/target.json"
+TARGET_PREFAB = "prefabs/penalty/target.json"
 
 
 def box(name, pos, scale, color, smooth, collider=None, rot=None, texture=None, emission=None, kind="box", digits=3):
@@ -262,24 +262,24 @@ def scene():
     ]}
 
 
-HEADER = """// The penalty booth, written by tools/scenes/portero.py (edit that, then run it): a small goal at the
+HEADER = """// The penalty booth, written by tools/scenes/penalty.py (edit that, then run it): a small goal at the
 // back of a striped tent, a keeper sliding along the goal line, the ball on the spot in front of the camera.
 // The ball is dragged and released to kick; a kick clones the waiting ball into a solid, dynamic one. Bonus
-// targets (prefabs/portero/target.json) stand in the goal mouth, down until put up.
+// targets (prefabs/penalty/target.json) stand in the goal mouth, down until put up.
 // The pitch is one thin box collider under the grass; posts and bar have thick colliders so fast balls
 // cannot pass through them between two physics steps.
 // A press anywhere in the finger-sized KickSpot round the ball is a press on the ball; while the ball is away
 // after a kick, ReturningBall rolls back to the spot and a finger already down is handed to the ball.
 """
 
-TARGET_HEADER = """// One bonus target of the penalty booth, written by tools/scenes/portero.py (edit that, then run it): a
+TARGET_HEADER = """// One bonus target of the penalty booth, written by tools/scenes/penalty.py (edit that, then run it): a
 // sprite with a trigger sphere that its animation (anim/portero_diana.json) pops up.
 """
 
 
 def main():
     out = scene_lib.float32_exact
-    scene_lib.write("scenes/portero.scene.json", HEADER, out(scene()))
+    scene_lib.write("scenes/penalty.scene.json", HEADER, out(scene()))
     scene_lib.write("scenes/" + TARGET_PREFAB, TARGET_HEADER, out(target()))
 
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes scenes/tarros.scene.json, the tin-can alley booth, and its prefabs, from the layout below.
+"""Writes scenes/tin_can_alley.scene.json, the tin-can alley booth, and its prefabs, from the layout below.
 
 A long shelf at the back of a striped tent where towers of cans are built, the ball held under the camera.
-Every can is the same piece (scenes/prefabs/tarros/can.json) in its tower's colour or in gold; each tower
-the booth can build is a prefab of its own (scenes/prefabs/tarros/tower_*.json), drawn below as rows of
-cans. Run: python3 tools/scenes/tarros.py
+Every can is the same piece (scenes/prefabs/tin_can_alley/can.json) in its tower's colour or in gold; each tower
+the booth can build is a prefab of its own (scenes/prefabs/tin_can_alley/tower_*.json), drawn below as rows of
+cans. Run: python3 tools/scenes/tin_can_alley.py
 """
 import scene_lib
 from scene_lib import mesh, obj
@@ -63,11 +63,11 @@ TOWERS = {
 }
 TOWER_GROUPS = {"lTorresPF": ["T1a", "T1b", "T1c"], "lTorresPF2": ["T2a", "T2b"], "lTorresPF3": ["T3a", "T3b"],
                 "lTorresPF4": ["T4a"]}
-CAN_PREFAB = "prefabs/tarros/can.json"
+CAN_PREFAB = "prefabs/tin_can_alley/can.json"
 
 
 def tower_prefab(name):
-    return f"prefabs/tarros/tower_{name.lower()}.json"
+    return f"prefabs/tin_can_alley/tower_{name.lower()}.json"
 
 
 def text(txt, size, color, code):
@@ -307,29 +307,29 @@ def scene():
     ]}
 
 
-HEADER = """// The tin-can booth, written by tools/scenes/tarros.py (edit that, then run it): a long shelf at the back
+HEADER = """// The tin-can booth, written by tools/scenes/tin_can_alley.py (edit that, then run it): a long shelf at the back
 // of a striped tent where towers of cans are built, the ball held under the camera, which turns with a drag
 // on the tent. A drag from the ball throws it; the round button sweeps a needle and a tap fires a fast
-// straight shot. The tower templates under Towers (prefabs/tarros/tower_*.json) are inactive; their cans
-// (prefabs/tarros/can.json) are boxes so stacks stand still until hit, and gold cans (starred, so they tell
+// straight shot. The tower templates under Towers (prefabs/tin_can_alley/tower_*.json) are inactive; their cans
+// (prefabs/tin_can_alley/can.json) are boxes so stacks stand still until hit, and gold cans (starred, so they tell
 // apart without colour) are the ones that bring a new round.
 // The camera stands far enough back, with a wide enough view, that a first tower shifted to either end of
 // the shelf still shows in part at the start; arrows at the screen's edge point to the rest of it.
 """
 
-CAN_HEADER = """// One tin can of the tin-can booth, written by tools/scenes/tarros.py (edit that, then run it): a box
+CAN_HEADER = """// One tin can of the tin-can booth, written by tools/scenes/tin_can_alley.py (edit that, then run it): a box
 // collider so that stacks stand still until hit, and a red body that each tower recolours or gilds.
 """
 
 
 def tower_header(name):
-    return (f"// Tower {name} of the tin-can booth, written by tools/scenes/tarros.py (edit that, then run it): "
-            "its cans,\n// from the bottom row and the left, each an instance of prefabs/tarros/can.json.\n")
+    return (f"// Tower {name} of the tin-can booth, written by tools/scenes/tin_can_alley.py (edit that, then run it): "
+            "its cans,\n// from the bottom row and the left, each an instance of prefabs/tin_can_alley/can.json.\n")
 
 
 def main():
     out = scene_lib.float32_exact
-    scene_lib.write("scenes/tarros.scene.json", HEADER, out(scene()))
+    scene_lib.write("scenes/tin_can_alley.scene.json", HEADER, out(scene()))
     scene_lib.write("scenes/" + CAN_PREFAB, CAN_HEADER, out(can()))
     for name in TOWERS:
         scene_lib.write("scenes/" + tower_prefab(name), tower_header(name), out(tower(name)))

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes scenes/camel_race.scene.json, the camel-race booth, from the layout below.
 
-Run from anywhere: python3 tools/scenes/camellos.py. Standard library only; floats are rounded so the
+Run from anywhere: python3 tools/scenes/camel_race.py. Standard library only; floats are rounded so the
 output is stable. World units are metres; the booth's root sits at the origin, unrotated, so the ball's
 drag box and the camels' track are in world x and y.
 
@@ -379,7 +379,7 @@ def scene():
     ]}
 
 
-HEADER = """// The camel-race booth, written by tools/scenes/camellos.py: edit the generator, not this file.
+HEADER = """// The camel-race booth, written by tools/scenes/camel_race.py: edit the generator, not this file.
 // The ball waits in the trough at the front; dragged up past the top of its box it rolls up the sloped
 // board into the holes. The camels walk on the tiered stand behind the board, the player's in front.
 """

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes scenes/gancho.scene.json, the claw machine, and scenes/prefabs/plush.json, the plush it is
-filled with, from the layout below. Run: python3 tools/scenes/gancho.py
+filled with, from the layout below. Run: python3 tools/scenes/claw.py
 
 A glass case seen from the front: the pile of plushes and points balls drops in over its middle, the
 carriage runs under the roof and starts over the chute (front left), the joystick and the drop button
@@ -433,14 +433,14 @@ def scene():
     ]}
 
 
-HEADER = """// The claw machine, written by tools/scenes/gancho.py (edit that, then run it): a glass case with a pile
+HEADER = """// The claw machine, written by tools/scenes/claw.py (edit that, then run it): a glass case with a pile
 // of plush prizes (prefabs/plush.json) and points balls, a carriage over it that starts over the chute
 // (front left), a joystick and a drop button on the front panel; the lobby in front of it takes the price,
 // and three result panels end the try. The carriage runs under a rail scaled to a tenth, so its fixed
 // speed is a steerable 2 m/s.
 """
 
-PLUSH_HEADER = """// The plush of the claw machine, written by tools/scenes/gancho.py (edit that, then run it): a soft body
+PLUSH_HEADER = """// The plush of the claw machine, written by tools/scenes/claw.py (edit that, then run it): a soft body
 // of two sphere colliders with its body, head, belly and eyes. Each of the scene's plush templates
 // colours it and adds its own ears, eyes or beak.
 """

@@ -8,7 +8,7 @@ Every opening drops the ball through a scoring trigger into a closed bin behind 
 objects (the ball in hand, the fire button, the hole triggers) sit under "Booth", laid out in centimetres
 (scale 0.01), so a ball that leaves the lane falls below the booth's fall-out depth 11.8 m under it.
 
-Run: python3 tools/scenes/skeeball.py   (standard library only)
+Run: python3 tools/scenes/skee_ball.py   (standard library only)
 """
 import math
 
@@ -487,7 +487,7 @@ def scene():
 
 def main():
     scene_lib.write("scenes/skeeball.scene.json",
-                    "// The skee-ball booth, written by tools/scenes/skeeball.py: edit the generator, not this file.\n",
+                    "// The skee-ball booth, written by tools/scenes/skee_ball.py: edit the generator, not this file.\n",
                     scene())
 
 

@@ -49,7 +49,7 @@ public:
 };
 
 // The real booth scene, headless, with the tutorial already seen unless a test says otherwise.
-class Disparos : public test::BoothFixture {
+class ShootingGallery : public test::BoothFixture {
 protected:
   void SetUp() override {
     StartBooth(11);
@@ -115,7 +115,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(Disparos, ReleasesFireOnlyAfterADragThatBeganWithAPressAndAimingStaysWithinItsLimits) {
+TEST_F(ShootingGallery, ReleasesFireOnlyAfterADragThatBeganWithAPressAndAimingStaysWithinItsLimits) {
   Enter();
   // A release with no drag fires nothing.
   finger->down = Surface();
@@ -178,7 +178,7 @@ TEST_F(Disparos, ReleasesFireOnlyAfterADragThatBeganWithAPressAndAimingStaysWith
   }
 }
 
-TEST_F(Disparos, RealShotsScoreTheRingTheyHitAddCappedTimeAndBringAFasterTarget) {
+TEST_F(ShootingGallery, RealShotsScoreTheRingTheyHitAddCappedTimeAndBringAFasterTarget) {
   Enter();
   struct Case {
     float up;  // metres above the face's centre on the red target
@@ -234,7 +234,7 @@ TEST_F(Disparos, RealShotsScoreTheRingTheyHitAddCappedTimeAndBringAFasterTarget)
   }
 }
 
-TEST_F(Disparos, AShotCountsOnlyItsFirstContactAndOnlyOnALiveTarget) {
+TEST_F(ShootingGallery, AShotCountsOnlyItsFirstContactAndOnlyOnALiveTarget) {
   Enter();
   Ctrl_DianaDisparos* d = LiveTarget();
   ASSERT_NE(d, nullptr);
@@ -274,7 +274,7 @@ TEST_F(Disparos, AShotCountsOnlyItsFirstContactAndOnlyOnALiveTarget) {
   }
 }
 
-TEST_F(Disparos, TargetsComeFasterEachTimeAndSlideToAndFroWithinTheRail) {
+TEST_F(ShootingGallery, TargetsComeFasterEachTimeAndSlideToAndFroWithinTheRail) {
   Enter();
   for (auto* d : Targets()) Destroy(d->gameObject());
   Frames(1);
@@ -313,7 +313,7 @@ TEST_F(Disparos, TargetsComeFasterEachTimeAndSlideToAndFroWithinTheRail) {
   EXPECT_TRUE(turnedRight);
 }
 
-TEST_F(Disparos, TheClockStopsAtZeroEndsTheBoothOnceAndThenNothingFiresOrTurns) {
+TEST_F(ShootingGallery, TheClockStopsAtZeroEndsTheBoothOnceAndThenNothingFiresOrTurns) {
   Enter();
   booth->tRestante = 0.04f;
   Frames(3);
@@ -336,7 +336,7 @@ TEST_F(Disparos, TheClockStopsAtZeroEndsTheBoothOnceAndThenNothingFiresOrTurns) 
   EXPECT_EQ(Shots(), 0);
 }
 
-TEST_F(Disparos, TicketsFollowTheLadderFromThree) {
+TEST_F(ShootingGallery, TicketsFollowTheLadderFromThree) {
   Enter();
   struct Case {
     int points, tickets;
@@ -410,7 +410,7 @@ int Play(Engine& engine, Finger* finger, Ctrl_JuegoDisparos* booth, int& hits) {
 }
 }  // namespace
 
-TEST_F(Disparos, ABotAimingWithRealDragsPlaysToTheEndAndIsPaidTheLadderAndTheRecord) {
+TEST_F(ShootingGallery, ABotAimingWithRealDragsPlaysToTheEndAndIsPaidTheLadderAndTheRecord) {
   Enter(false);
   ASSERT_TRUE(engine.FindPath("Hud/Tutorial")->activeInHierarchy());
   Frames(5);

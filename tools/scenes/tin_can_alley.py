@@ -142,9 +142,9 @@ def press_surface():
     return {"type": "Ctrl_SuperficiePulsar", "alPulsar": {"target": AT_CTRL, "handler": "DispararDown"}}
 
 
-def tent_piece(name, pos, scale, color, texture=STRIPES, keys=None):
-    comps = (keys or []) + [mesh("box", color, 0.1, texture=texture), {"type": "BoxCollider"}, press_surface()]
-    return obj(name, pos=pos, scale=scale, comps=comps)
+def tent_piece(name, pos, scale, color, texture=STRIPES, keys=None, rot=None, emission=None):
+    comps = (keys or []) + [mesh("box", color, 0.1, emission, texture), {"type": "BoxCollider"}, press_surface()]
+    return obj(name, pos=pos, rot=rot, scale=scale, comps=comps)
 
 
 def turn_keys():
@@ -188,7 +188,7 @@ def tent():
         tent_piece("BackWall", (0, 3.5, 12), (20, 8, 0.3), "#ffffff", keys=turn_keys()),
         tent_piece("WallL", (-9, 3, 2.5), (0.3, 8, 21), "#ffffff"),
         tent_piece("WallR", (9, 3, 2.5), (0.3, 8, 21), "#ffffff"),
-        tent_piece("Roof", (0, 6.8, 2.5), (20, 0.3, 21), "#a8869a"),
+        tent_piece("Roof", (0, 6.8, 2.5), (21, 0.3, 20), "#ffffff", rot=(0, 90, 0), emission="#6a4a4a"),
         obj("Shelf", pos=(0, SHELF_TOP - 0.12, SHELF_Z), scale=(15, 0.24, 1.4),
             comps=[mesh("box", "#a8703a", 0.3), {"type": "BoxCollider"}]),
         obj("ShelfEdge", pos=(0, 0.8, SHELF_Z - 0.72), scale=(15.1, 0.1, 0.06),
@@ -307,24 +307,26 @@ def scene():
     ]}
 
 
-HEADER = """// The tin-can booth, written by tools/scenes/tin_can_alley.py (edit that, then run it): a long shelf at the back
-// of a striped tent where towers of cans are built, the ball held under the camera, which turns with a drag
-// on the tent. A drag from the ball throws it; the round button sweeps a needle and a tap fires a fast
-// straight shot. The tower templates under Towers (prefabs/tin_can_alley/tower_*.json) are inactive; their cans
-// (prefabs/tin_can_alley/can.json) are boxes so stacks stand still until hit, and gold cans (starred, so they tell
-// apart without colour) are the ones that bring a new round.
+HEADER = """// The tin-can booth, written by tools/scenes/tin_can_alley.py (edit that, then run it): a long shelf at
+// the back of a striped tent where towers of cans are built, the ball held under the camera, which turns
+// with a drag on the tent. A drag from the ball throws it; the round button sweeps a needle and a tap fires
+// a fast straight shot. The tower templates under Towers (prefabs/tin_can_alley/tower_*.json) are
+// inactive; their cans (prefabs/tin_can_alley/can.json) are boxes so stacks stand still until hit, and
+// gold cans (starred, so they tell apart without colour) are the ones that bring a new round.
 // The camera stands far enough back, with a wide enough view, that a first tower shifted to either end of
-// the shelf still shows in part at the start; arrows at the screen's edge point to the rest of it.
+// the shelf still shows in part at the start; arrows at the screen's edge point to the rest of it. The
+// roof's stripes run to the back wall and it glows a little: seen from below, where the sun does not light
+// it, it reads as the tent's canopy rather than as dark bands.
 """
 
-CAN_HEADER = """// One tin can of the tin-can booth, written by tools/scenes/tin_can_alley.py (edit that, then run it): a box
-// collider so that stacks stand still until hit, and a red body that each tower recolours or gilds.
+CAN_HEADER = """// One tin can of the tin-can booth, written by tools/scenes/tin_can_alley.py (edit that, then run it): a
+// box collider so that stacks stand still until hit, and a red body that each tower recolours or gilds.
 """
 
 
 def tower_header(name):
-    return (f"// Tower {name} of the tin-can booth, written by tools/scenes/tin_can_alley.py (edit that, then run it): "
-            "its cans,\n// from the bottom row and the left, each an instance of prefabs/tin_can_alley/can.json.\n")
+    return (f"// Tower {name} of the tin-can booth, written by tools/scenes/tin_can_alley.py (edit that, then run "
+            "it): its\n// cans, from the bottom row and the left, each an instance of prefabs/tin_can_alley/can.json.\n")
 
 
 def main():

@@ -151,13 +151,23 @@ TEST_F(ShootingGallery, ReleasesFireOnlyAfterADragThatBeganWithAPressAndAimingSt
       EXPECT_GT(glm::dot(glm::normalize(b->GetComponent<Rigidbody>()->velocity()), ahead), 0.999f);
     }
 
-  // Drags, however far, turn within 40 degrees and tilt within 25.
+  // Drags, however far, turn within the booth's limits, which keep the view on the gallery yet reach both
+  // ends of the rail. (The short drags aim clear of the target and of the next press: a pellet still in
+  // flight under it would take that press.)
   float k = 30.0f / Screen::dpi();
+  const float yaw = booth->rotYMax, pitch = booth->rotXMax;
+  Transform* rail = booth->lPFDiana[0]->transform().parent();
+  for (float x : {booth->posXMin, booth->posXMax}) {
+    glm::vec3 d = rail->TransformPoint({x, 0, 0}) - booth->camara->transform().position();
+    EXPECT_LT(glm::degrees(std::atan2(std::abs(d.x), d.z)), yaw) << "the rail's end at " << x << " can be aimed at";
+  }
   struct Case {
     glm::vec2 by;  // pixels
     float tilt, turn;
-  } cases[] = {{{100, 0}, 0, 100 * k}, {{0, -80}, 80 * k, 0}, {{4800, 0}, 0, 40}, {{-4800, 0}, 0, -40},
-               {{0, 4800}, -25, 0},     {{0, -4800}, 25, 0},  {{-4800, 4800}, -25, -40}};
+  } cases[] = {{{0.75f * yaw / k, 0}, 0, 0.75f * yaw}, {{0, 0.9f * pitch / k}, -0.9f * pitch, 0},
+               {{4800, 0}, 0, yaw},                 {{-4800, 0}, 0, -yaw},
+               {{0, 4800}, -pitch, 0},              {{0, -4800}, pitch, 0},
+               {{-4800, 4800}, -pitch, -yaw}};
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "drag by " << c.by.x << ", " << c.by.y);
     booth->camara->transform().SetLocalEulerAngles({0, 0, 0});

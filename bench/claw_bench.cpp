@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -145,6 +146,7 @@ public:
     }
     watch.carries += t.carried;
     watch.intoCase += t.deepest > 0.01f;
+    watch.intoGuard += t.deepestGuard > 0.01f;
     watch.flung += t.fastest > 5;
     for (auto* p : Prizes()) watch.lost += !InCase(p);
     return v;
@@ -162,7 +164,10 @@ public:
     int carries = 0;      // tries in which the claw lifted a prize
     float farthest = 0;   // metres, the carried prize's middle from the claw's axis once the fingers closed
     int intoCase = 0;     // tries whose carried prize sank more than 1 cm into the glass, a wall or the floor
+                          // once drawn in
     float deepest = 0;    // metres, the deepest of those
+    int intoGuard = 0;    // the same for the chute's guard (its two low walls)
+    float deepestGuard = 0;
     int flung = 0;        // tries in which a neighbour moved faster than 5 m/s up or sideways during the carry
     float fastest = 0;    // m/s, the fastest such neighbour
     int lost = 0;         // prizes that left the case other than by the chute
@@ -172,7 +177,7 @@ private:
   struct Tracking {
     bool carried = false;
     int carryFrames = 0;
-    float deepest = 0, fastest = 0;
+    float deepest = 0, deepestGuard = 0, fastest = 0;
     std::vector<std::pair<GameObject*, glm::vec3>> last;  // every other prize where it stood last frame
   };
   // How deep (metres) a sphere sinks into a box.
@@ -193,18 +198,23 @@ private:
     if (carried) {
       t.carried = true;
       ++t.carryFrames;
-      static const char* kSolids[] = {"Maquina/Suelo", "Maquina/ParedI", "Maquina/ParedD", "Maquina/Fondo",
-                                      "Maquina/Cristal", "Maquina/BordeChuteX", "Maquina/BordeChuteZ"};
+      // The glass, the walls and the floor of the case, and the chute's guard.
+      static const char* kWalls[] = {"Maquina/ParedI", "Maquina/ParedD", "Maquina/Fondo", "Maquina/Cristal",
+                                     "Maquina/BordeChuteX", "Maquina/BordeChuteZ", "Maquina/Suelo"};
       glm::vec3 lo(1e9f), hi(-1e9f);
       for (Collider* c : carried->gameObject()->GetComponentsInChildren<Collider>()) {
         if (c->isTrigger) continue;
         Bounds b = c->bounds();
         lo = glm::min(lo, b.center - b.size * 0.5f);
         hi = glm::max(hi, b.center + b.size * 0.5f);
-        for (const char* path : kSolids) {
+        // Once drawn in: where it lay when taken (pressed a little into the floor or a wall by the pile
+        // above it) is the pile's, not the carry's.
+        if (t.carryFrames <= 18) continue;
+        for (const char* path : kWalls) {
           float d = Sinks(b.center, b.size.x * 0.5f, engine.FindPath(path)->GetComponent<Collider>()->bounds());
-          t.deepest = std::max(t.deepest, d);
-          watch.deepest = std::max(watch.deepest, d);
+          bool guard = std::strstr(path, "Chute") != nullptr;
+          (guard ? t.deepestGuard : t.deepest) = std::max(guard ? t.deepestGuard : t.deepest, d);
+          (guard ? watch.deepestGuard : watch.deepest) = std::max(guard ? watch.deepestGuard : watch.deepest, d);
         }
       }
       // The fingers close about 0.3 s after the take.
@@ -265,6 +275,8 @@ void Report(benchmark::State& state, const ClawRig& rig, int tries, int plush, i
   state.counters["carry_offset_cm"] = 100.0 * rig.watch.farthest;
   state.counters["into_case"] = rig.watch.intoCase;
   state.counters["into_case_cm"] = 100.0 * rig.watch.deepest;
+  state.counters["into_guard"] = rig.watch.intoGuard;
+  state.counters["into_guard_cm"] = 100.0 * rig.watch.deepestGuard;
   state.counters["flung"] = rig.watch.flung;
   state.counters["fastest_push"] = rig.watch.fastest;
   state.counters["lost"] = rig.watch.lost;

@@ -36,7 +36,7 @@ bool IsBall(const GameObject* o) { return o->name() == "BolaPuntos"; }
 }  // namespace
 
 ClawScreenPlayer::ClawScreenPlayer(Engine& engine, FrameFn frame, uint32_t seed, HumanModel model)
-    : engine_(engine), frame_(std::move(frame)), model_(model), rng_(seed) {}
+    : engine_(engine), frame_(std::move(frame)), model_(model), human_(seed) {}
 
 std::string ClawScreenPlayer::LookOf(const GameObject* plush) { return plush->name(); }
 
@@ -46,9 +46,9 @@ std::optional<Glance> ClawScreenPlayer::See(GameObject* drawn, float depthBias) 
   glm::vec3 s = cam->WorldToScreenPoint(drawn->transform().position());
   if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > float(cam->pixelWidth()) || s.y > float(cam->pixelHeight()))
     return std::nullopt;
-  std::normal_distribution<float> pixel(0, float(model_.pixelError));
+  const float px = float(model_.pixelError);
   Glance g;
-  g.screen = glm::vec2(s) + glm::vec2(pixel(rng_), pixel(rng_));
+  g.screen = glm::vec2(s) + glm::vec2(human_.Normal(px), human_.Normal(px));
   g.distance = s.z * (1 + depthBias);
   g.world = cam->ScreenToWorldPoint({g.screen, g.distance});
   return g;
@@ -87,16 +87,10 @@ GameObject* ClawScreenPlayer::Choose(const std::set<std::string>& owned) {
   float bestY = -1e9f;
   for (GameObject* p : VisiblePlushes()) {
     if (owned.count(LookOf(p))) continue;
-    std::normal_distribution<float> depth(0, float(model_.depthError));
-    auto g = See(p->transform().Find("Cabeza")->gameObject(), depth(rng_));
+    auto g = See(p->transform().Find("Cabeza")->gameObject(), human_.Normal(float(model_.depthError)));
     if (g && g->world.y > bestY) best = p, bestY = g->world.y;
   }
   return best;
-}
-
-double ClawScreenPlayer::Reaction() {
-  std::normal_distribution<double> r(model_.reactionMean, model_.reactionSpread);
-  return std::max(0.12, r(rng_));
 }
 
 void ClawScreenPlayer::Wait(double seconds) {
@@ -112,13 +106,12 @@ void ClawScreenPlayer::Hold(Key key, double seconds) {
 void ClawScreenPlayer::SteerAndDrop(GameObject* plush) {
   GameObject* carriage = engine_.FindPath(kCarriage);
   GameObject* head = plush ? plush->transform().Find("Cabeza")->gameObject() : nullptr;
-  std::normal_distribution<float> depth(0, float(model_.depthError));
   // How far away each looks is misjudged the same way all through the try.
-  const float targetBias = depth(rng_), clawBias = depth(rng_);
+  const float targetBias = human_.Normal(float(model_.depthError)), clawBias = human_.Normal(float(model_.depthError));
   std::optional<Glance> seen;
   if (head) seen = See(head, targetBias);
   const Glance target = seen.value_or(Glance{});
-  Wait(Reaction());  // finding the plush and reaching for the keys
+  Wait(human_.Reaction());  // finding the plush and reaching for the keys
   if (seen && carriage) {
     for (int axis = 0; axis < 2; ++axis) {
       const Key more = axis == 0 ? Key::Right : Key::Up, less = axis == 0 ? Key::Left : Key::Down;
@@ -135,23 +128,22 @@ void ClawScreenPlayer::SteerAndDrop(GameObject* plush) {
         for (int i = 0; i < 120; ++i) {
           frame_();
           auto now = offset();
-          if (!now || (key == more ? *now : -*now) <= kCarriageSpeed * model_.reactionMean) break;
+          if (!now || (key == more ? *now : -*now) <= kCarriageSpeed * model_.anticipation) break;
         }
-        Wait(Reaction());
+        Wait(human_.Reaction());
         Input::SetKey(key, false);
       }
       // Taps: look again once the claw stands, press for as long as the gap seems to need.
       for (int c = 0; c < model_.corrections; ++c) {
-        Wait(Reaction());
+        Wait(human_.Reaction());
         auto d = offset();
         if (!d || std::fabs(*d) <= model_.goodEnough) break;
-        std::normal_distribution<double> slip(0, model_.pressSpread);
-        double press = std::max(model_.shortestPress, std::fabs(*d) / kCarriageSpeed + slip(rng_));
+        double press = std::max(model_.shortestPress, std::fabs(*d) / kCarriageSpeed + double(human_.Normal(float(model_.pressSpread))));
         Hold(*d > 0 ? more : less, press);
       }
     }
   }
-  Wait(Reaction());
+  Wait(human_.Reaction());
   Input::SetKey(Key::Space, true);
   frame_();
   Input::SetKey(Key::Space, false);

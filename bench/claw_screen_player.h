@@ -5,7 +5,6 @@
 // Space to drop). It never reads a component's fields or an exact position.
 #include <functional>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,10 +13,12 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
+#include "player/human.h"
 
-// How a person sees and acts; the defaults are a practised adult's.
+// How a person sees and steers the claw; the defaults are a practised adult's. Reaction times are the
+// booth players' (player::Human: about 250 ms, spread 60 ms).
 struct HumanModel {
-  double reactionMean = 0.25, reactionSpread = 0.06;  // seconds from seeing to acting (normal)
+  double anticipation = 0.25;  // seconds early a person lets go of a held arrow: the reaction it expects
   double pressSpread = 0.03;   // seconds of error in how long a planned short press lasts
   double shortestPress = 0.05; // seconds: a tap is never shorter
   double depthError = 0.015;   // the distance along the line of sight is misjudged by this share (sd)
@@ -54,12 +55,11 @@ public:
 
 private:
   std::optional<Glance> See(jp::GameObject* drawn, float depthBias);
-  double Reaction();
   void Hold(jp::Key key, double seconds);
   void Wait(double seconds);
 
   jp::Engine& engine_;
   FrameFn frame_;
   HumanModel model_;
-  std::mt19937 rng_;
+  player::Human human_;
 };

@@ -168,7 +168,8 @@ public:
     float deepest = 0;    // metres, the deepest of those
     int intoGuard = 0;    // the same for the chute's guard (its two low walls)
     float deepestGuard = 0;
-    int flung = 0;        // tries in which a neighbour moved faster than 5 m/s up or sideways during the carry
+    int flung = 0;        // tries in which a neighbour within reach moved faster than 5 m/s up or sideways
+                          // during the carry
     float fastest = 0;    // m/s, the fastest such neighbour
     int lost = 0;         // prizes that left the case other than by the chute
   } watch;
@@ -222,9 +223,12 @@ private:
         glm::vec3 mid = (lo + hi) * 0.5f, axis = claw.position();
         watch.farthest = std::max(watch.farthest, glm::length(glm::vec2(mid.x - axis.x, mid.z - axis.z)));
       }
+      // Neighbours within reach of the carried prize: what it can push. (Farther ones may roll down into
+      // the hole it leaves faster than 5 m/s under this gravity; that is the pile settling.)
+      const glm::vec3 reachLo = lo - glm::vec3(0.3f), reachHi = hi + glm::vec3(0.3f);
       for (auto& [o, at] : now)
         for (auto& [o2, before] : t.last)
-          if (o == o2) {
+          if (o == o2 && glm::all(glm::greaterThan(before, reachLo)) && glm::all(glm::lessThan(before, reachHi))) {
             glm::vec3 v = (at - before) * 60.0f;
             float push = glm::length(glm::vec3(v.x, std::max(v.y, 0.0f), v.z));
             t.fastest = std::max(t.fastest, push);

@@ -80,6 +80,16 @@ std::map<std::string, std::string, std::less<>>& Words() {
         {"notice_readonly",
          "Your progress cannot be saved right now ({file} cannot be written). You can keep playing; the game keeps "
          "trying to save."},
+        {"notice_unsaved",
+         "Your progress cannot be saved on this device ({file} is out of reach). You can keep playing, but this "
+         "session will not be kept."},
+        {"notice_copy_running",
+         "Jollyport is already running with this saved game, so this copy cannot save ({file} is in use). Close the "
+         "other one to keep your progress."},
+        {"notice_value_restored",
+         "Part of your saved game was damaged. It was brought back from your last good save ({file})."},
+        {"notice_value_damaged",
+         "Part of your saved game was damaged and could not be brought back ({file}). It starts again from zero."},
     };
     return m;
   }();
@@ -253,6 +263,30 @@ std::shared_ptr<Sprite> HouseOverlay::Art(const std::string& file) {
   return sprite;
 }
 
+std::string NoticeWords(const std::string& kind, const std::string& file) {
+  std::string body = OverlayText(kind.empty() ? "notice_text" : "notice_" + kind);
+  if (size_t at = body.find("{file}"); at != std::string::npos) body.replace(at, 6, file);
+  return body;
+}
+
+void NoteNoticeShown(const std::string& kind, const std::string& file) {
+  Storage::NoteShown(kind.empty() ? "set_aside" : kind, NoticeWords(kind, file));
+}
+
+namespace {
+// Without a screen the notices count as shown the frame they are raised, so a run's report tells
+// what a player would have seen.
+class HeadlessNotices : public Module {
+public:
+  void EndFrame() override {
+    while (Storage::IsOpen() && Storage::HasSetAsideNotice()) {
+      const std::string kind = Storage::SetAsideNoticeKind();
+      NoteNoticeShown(kind, Storage::TakeSetAsideNotice());
+    }
+  }
+};
+}  // namespace
+
 void HouseOverlay::CollectOverlay(std::vector<OverlayItem>& out) {
   const OverlayLayout l = OverlayLayout::ForScreen();
   const bool advert = AdvertShowing();
@@ -260,6 +294,7 @@ void HouseOverlay::CollectOverlay(std::vector<OverlayItem>& out) {
   if (!advert && !noticeShowing() && Storage::IsOpen() && Storage::HasSetAsideNotice()) {
     noticeKind_ = Storage::SetAsideNoticeKind();
     noticeName_ = Storage::TakeSetAsideNotice();
+    NoteNoticeShown(noticeKind_, noticeName_);
   }
   if (BannerShowing() && !advert) AddBanner(out, l);
   if (noticeShowing() && !advert) AddNotice(out, l);
@@ -333,7 +368,10 @@ void HouseOverlay::AddNotice(std::vector<OverlayItem>& out, const OverlayLayout&
 
 void InstallOverlay(Engine& engine, const RunOptions& options) {
   // A replay keeps it headless too: the recorded presses on a house advert must land on it again.
-  if (options.headless && options.screenshot.empty() && !options.replay) return;
+  if (options.headless && options.screenshot.empty() && !options.replay) {
+    engine.AddModule(std::make_unique<HeadlessNotices>());
+    return;
+  }
   engine.AddModule(std::make_unique<HouseOverlay>(options.root + "/assets/sprites/ads"));
 }
 

@@ -146,11 +146,19 @@ std::optional<GoodCopy> NewestGoodCopy(const fs::path& file) {
   return std::nullopt;
 }
 
-bool KeepGoodCopy(const fs::path& file, std::string& why) {
+fs::path GoodCopyPath(const fs::path& file, int n) { return GoodName(file, n); }
+
+bool KeepGoodCopy(const fs::path& file, std::string& why,
+                  const std::function<bool(const fs::path&, std::string&)>& verify) {
   std::error_code ec;
   const fs::path temp = file.string() + ".good-new";
   fs::remove(temp, ec);
   if (!CopyDatabase(file, temp, why)) return false;
+  if (!VerifiedSeq(temp) || (verify && !verify(temp, why))) {
+    if (why.empty()) why = "the copy fails its integrity check";
+    fs::remove(temp, ec);
+    return false;
+  }
   if (fs::exists(GoodName(file, 1), ec)) fs::rename(GoodName(file, 1), GoodName(file, 2), ec);
   fs::rename(temp, GoodName(file, 1), ec);
   if (ec) {
@@ -162,7 +170,38 @@ bool KeepGoodCopy(const fs::path& file, std::string& why) {
 
 void DropGoodCopies(const fs::path& file) {
   std::error_code ec;
-  for (int n : {1, 2}) fs::remove(GoodName(file, n), ec);
+  for (int n : {1, 2}) {
+    fs::remove(GoodName(file, n), ec);
+    WritePoint("drop good copy");
+  }
 }
+
+std::optional<long long> SeqOf(const fs::path& file) { return VerifiedSeq(file); }
+
+bool MarkFresh(const fs::path& file, long long seq, std::string& why) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) {
+    const std::string sql = "BEGIN; INSERT OR REPLACE INTO meta(key, value) VALUES('seq', '" + std::to_string(seq) +
+                            "'); DELETE FROM meta WHERE key = 'set_aside_notice'; COMMIT; PRAGMA wal_checkpoint(TRUNCATE)";
+    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) why = db ? sqlite3_errmsg(db) : "out of memory";
+  sqlite3_close_v2(db);
+  return rc == SQLITE_OK;
+}
+
+namespace {
+std::function<void(const char*)>& Hook() {
+  static std::function<void(const char*)> hook;
+  return hook;
+}
+}  // namespace
+
+void WritePoint(const char* name) {
+  if (Hook()) Hook()(name);
+}
+
+void SetWritePointHook(std::function<void(const char*)> hook) { Hook() = std::move(hook); }
 
 }  // namespace jp::storage_detail

@@ -8,6 +8,11 @@
 
 namespace jp::storage_detail {
 
+// A URI that opens path with immutable=1: the main file alone, without locks or the log's shared
+// memory (for a file another process holds locked, or one in a folder where nothing can be created).
+// Characters a URI gives meaning to are escaped.
+std::string ImmutableUri(const std::filesystem::path& path);
+
 // Renames file (with its -wal and -shm companions) to "<file>.<reason>-<UTC stamp>", adding "-2",
 // "-3", ... when that name is taken, so nothing is ever overwritten. Returns the new path, or
 // nullopt with why filled when the rename fails. A missing file is not an error: nullopt, empty why.

@@ -1,7 +1,10 @@
 #include "platform/storage/settings_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -74,19 +77,11 @@ bool LooksLikeDatabase(const fs::path& path) {
   return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
 }
 
-// A URI for path with immutable=1; characters a URI gives meaning to are escaped.
-std::string ImmutableUri(const fs::path& path) {
-  std::string uri = "file:";
-  for (unsigned char c : path.string()) {
-    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      uri += buf;
-    } else {
-      uri += char(c);
-    }
-  }
-  return uri + "?immutable=1";
+// Whether this process may write path (true when it does not exist yet). Asked before SQLite opens a
+// file read-write: on a file it may not write, SQLite falls back to reading it and may later hand that
+// same read-only descriptor to a read-write connection of this process.
+bool Writable(const fs::path& path) {
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
 }
 
 }  // namespace
@@ -223,8 +218,12 @@ struct SettingsStore::Impl {
       damaged = true;
       return false;
     }
+    if (!readOnly && !Writable(path)) {
+      why = "the file cannot be written (its permissions or owner)";
+      return false;
+    }
     const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    int rc = immutable ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db, flags | SQLITE_OPEN_URI, nullptr)
+    int rc = immutable ? sqlite3_open_v2(storage_detail::ImmutableUri(path).c_str(), &db, flags | SQLITE_OPEN_URI, nullptr)
                        : sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     auto fail = [&](int code, const std::string& what) { return Failed(code, what, why, damaged); };
     if (rc != SQLITE_OK) return fail(rc, "cannot open");
@@ -356,12 +355,12 @@ struct SettingsStore::Impl {
   // changes stay pending for the next attempt.
   bool Flush() {
     if (pendingPlain.empty() && pendingProt.empty()) return true;
-    if (!db) return !degraded;
+    if (!db && !readOnly) return !degraded;
     auto failed = [&](const std::string& what) {
-      const std::string msg = Error();
+      const std::string msg = db ? Error() : "cannot be opened for writing";
       // The file became read-only under the store (its mode, its owner): reopened later, when it can be.
-      if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_READONLY) readOnly = true;
-      if (!sqlite3_get_autocommit(db)) Exec("ROLLBACK");
+      if (db && (sqlite3_extended_errcode(db) & 0xff) == SQLITE_READONLY) readOnly = true;
+      if (db && !sqlite3_get_autocommit(db)) Exec("ROLLBACK");
       if (!failing) {
         Debug::LogError("Saved settings could not be written (" + what + ": " + msg +
                         "); the game goes on and will try again at the next save");
@@ -434,8 +433,19 @@ struct SettingsStore::Impl {
     const auto now = retryClock();
     if (lastWritableTry && now - *lastWritableTry < std::chrono::seconds(3)) return false;
     lastWritableTry = now;
+    // The read-only connection goes first: the log's shared index it opened read-only would be shared
+    // with the new one and refuse its writes. The values it read stay in memory.
+    Close();
+    // SQLite gives the log and its index the main file's mode when it creates them: made while the
+    // file was read-only, they stay so after the file is writable again. They take its mode now.
+    std::error_code ec;
+    const auto mode = fs::status(file, ec).permissions();
+    for (const char* suffix : {"-wal", "-shm"}) {
+      const fs::path companion = file.string() + suffix;
+      if (!ec && Writable(file) && !Writable(companion)) fs::permissions(companion, mode, ec);
+    }
     sqlite3* rw = nullptr;
-    bool ok = sqlite3_open_v2(file.c_str(), &rw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    bool ok = Writable(file) && sqlite3_open_v2(file.c_str(), &rw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
     // Opening read-write succeeds on a file that cannot be written; SQLite then reads it only.
     ok = ok && sqlite3_db_readonly(rw, "main") == 0;
     if (ok) {
@@ -449,7 +459,6 @@ struct SettingsStore::Impl {
       sqlite3_close_v2(rw);
       return false;
     }
-    Close();
     db = rw;
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kFrameBusyMs);
@@ -499,6 +508,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std:
     std::string why;
     if (!fs::exists(path, ec) || !ReadOnlyInto(impl, path, why)) impl = std::make_unique<Impl>();
     impl->Close();
+    impl->readOnly = false;  // nothing to retry: this run never writes
     impl->file = path;
     impl->degraded = true;
     impl->notice.clear();  // a pending notice belongs to the copy that owns the file
@@ -528,6 +538,7 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenOwned(const fs::path& dataDir,
     const bool fromCopy = good && ReadOnlyInto(impl, good->path, copyWhy);
     if (!fromCopy) impl = std::make_unique<Impl>();
     impl->Close();
+    impl->readOnly = false;  // nothing to retry: this run never writes
     impl->file = path;
     impl->degraded = true;
     impl->notice.clear();

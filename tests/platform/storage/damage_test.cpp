@@ -343,6 +343,8 @@ TEST_F(StorageTest, ASaveLockedByAnotherProcessShowsItsRealValuesAndIsWrittenOnc
   sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE meta SET value = value; COMMIT", nullptr,
                nullptr, nullptr);
   auto store = SettingsStore::Open(dir_.path(), FixedNow());
+  auto clock = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  store->SetRetryClock([&] { return clock; });
   store->InitProtected(kPass, kSalt);
   EXPECT_EQ(store->GetProtectedInt("numTickets", 0), 7);
   EXPECT_EQ(store->GetProtectedInt("numVidas", 10), 4);
@@ -350,7 +352,10 @@ TEST_F(StorageTest, ASaveLockedByAnotherProcessShowsItsRealValuesAndIsWrittenOnc
   EXPECT_EQ(LogCount("keeps trying to write"), 1);
   store->SetProtectedInt("numTickets", 8);  // cannot be written yet
   sqlite3_close(other);
-  std::this_thread::sleep_for(std::chrono::milliseconds(3100));  // the next try to write
+  clock += std::chrono::milliseconds(2900);  // too soon for the next try
+  store->RetryPending();
+  EXPECT_EQ(LogCount("can be written again"), 0);
+  clock += std::chrono::milliseconds(200);
   store->SetProtectedInt("numVidas", 5);
   EXPECT_EQ(LogCount("can be written again"), 1);
   store.reset();

@@ -80,16 +80,11 @@ std::map<std::string, std::string, std::less<>>& Words() {
         {"notice_readonly",
          "Your progress cannot be saved right now ({file} cannot be written). You can keep playing; the game keeps "
          "trying to save."},
-        {"notice_unsaved",
-         "Your progress cannot be saved on this device ({file} is out of reach). You can keep playing, but this "
-         "session will not be kept."},
+        {"notice_unsaved", "This session cannot be saved ({file} is out of reach). You can still play."},
         {"notice_copy_running",
-         "Jollyport is already running with this saved game, so this copy cannot save ({file} is in use). Close the "
-         "other one to keep your progress."},
-        {"notice_value_restored",
-         "Part of your saved game was damaged. It was brought back from your last good save ({file})."},
-        {"notice_value_damaged",
-         "Part of your saved game was damaged and could not be brought back ({file}). It starts again from zero."},
+         "Another copy of Jollyport is using {file}. This one cannot save: close the other one."},
+        {"notice_value_restored", "Part of your save was damaged and was brought back from {file}."},
+        {"notice_value_damaged", "Part of your save was damaged ({file}) and starts again from zero."},
     };
     return m;
   }();
@@ -358,8 +353,14 @@ void HouseOverlay::AddNotice(std::vector<OverlayItem>& out, const OverlayLayout&
   out.push_back(Text(l.noticeTitle, OverlayText("notice_title"), 72, s, kWhite, true));
   // The file's name has no spaces to wrap at: it gets a line of its own.
   std::string body = OverlayText(noticeKind_.empty() ? "notice_text" : "notice_" + noticeKind_);
-  if (size_t at = body.find("{file}"); at != std::string::npos)
-    body.replace(at, 6, "<br><b><size=72%>" + noticeName_ + "</size></b><br>");
+  if (size_t at = body.find("{file}"); at != std::string::npos) {
+    // An opening bracket before the name and punctuation after it stay on its line.
+    size_t from = at, to = at + 6;
+    while (from > 0 && body[from - 1] == '(') --from;
+    while (to < body.size() && std::string_view(".,;:!?)").find(body[to]) != std::string_view::npos) ++to;
+    body.replace(from, to - from, "<br>" + body.substr(from, at - from) + "<b><size=72%>" + noticeName_ + "</size></b>" +
+                                      body.substr(at + 6, to - at - 6) + "<br>");
+  }
   out.push_back(Text(l.noticeText, body, 48, s, kInk, false));
   const bool pressed = armed_ == Target::NoticeOk && Input::GetMouseButton() && TargetAt(Input::mousePosition()) == Target::NoticeOk;
   out.push_back(Picture(l.noticeOk, Art("button.svg"), pressed ? Scaled(kWhite, 0.8f) : kWhite));

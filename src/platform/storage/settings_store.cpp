@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -371,6 +372,14 @@ struct SettingsStore::Impl {
     };
     if (readOnly && !TryWritable()) return failed("read-only");
     if (Exec("BEGIN IMMEDIATE") != SQLITE_OK) return failed("begin");
+    {
+      // The count goes on from the file's own, should something else have committed to it meanwhile
+      // (while this store could only read it): a count that went back would look like lost writes.
+      Stmt cur;
+      if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'seq'", -1, &cur.s, nullptr) == SQLITE_OK &&
+          sqlite3_step(cur.s) == SQLITE_ROW)
+        seq = std::max(seq, std::atoll(Text(cur.s, 0).c_str()));
+    }
     {
       Stmt up, del, prt;
       if (sqlite3_prepare_v2(db,

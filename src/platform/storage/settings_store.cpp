@@ -181,16 +181,27 @@ struct SettingsStore::Impl {
       const fs::path copy = storage_detail::GoodCopyPath(file, n);
       std::error_code ec;
       if (!fs::exists(copy, ec)) continue;
-      sqlite3* c = nullptr;
       std::optional<std::int64_t> v;
-      if (sqlite3_open_v2(copy.c_str(), &c, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      for (bool immutable : {false, true}) {
+        // immutable: a folder where not even the log's index can be made.
+        sqlite3* c = nullptr;
+        const int rc = immutable ? sqlite3_open_v2(storage_detail::ImmutableUri(copy).c_str(), &c,
+                                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                                 : sqlite3_open_v2(copy.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
         Stmt q;
-        if (sqlite3_prepare_v2(c, "SELECT value FROM protected WHERE id = ?1", -1, &q.s, nullptr) == SQLITE_OK) {
+        if (rc == SQLITE_OK &&
+            sqlite3_prepare_v2(c, "SELECT value FROM protected WHERE id = ?1", -1, &q.s, nullptr) == SQLITE_OK) {
           sqlite3_bind_blob(q.s, 1, id.data(), int(id.size()), SQLITE_STATIC);
-          if (sqlite3_step(q.s) == SQLITE_ROW) v = protection->OpenValue(key, Blob(q.s, 0));
+          const int step = sqlite3_step(q.s);
+          if (step == SQLITE_ROW) v = protection->OpenValue(key, Blob(q.s, 0));
+          sqlite3_finalize(q.s);
+          q.s = nullptr;
+          sqlite3_close_v2(c);
+          if (step == SQLITE_ROW || step == SQLITE_DONE) break;
+        } else {
+          sqlite3_close_v2(c);
         }
       }
-      sqlite3_close_v2(c);
       if (v) return std::make_pair(*v, copy.filename().string());
     }
     return std::nullopt;
@@ -331,6 +342,7 @@ struct SettingsStore::Impl {
         continue;
       }
       Debug::LogWarning("Saved setting '" + key + "' holds no usable value; it reads as absent");
+      Tell("value_damaged", SettingsStore::kFileName);
     }
     if (rc != SQLITE_DONE) return Failed(rc, "cannot read plain settings", why, damaged);
     Stmt q;
@@ -354,13 +366,17 @@ struct SettingsStore::Impl {
 
   // Writes every pending change in one transaction; on failure nothing on disk changes and the
   // changes stay pending for the next attempt.
-  bool Flush() {
+  bool Flush(bool waitForLock = false) {
     if (pendingPlain.empty() && pendingProt.empty()) return true;
     if (!db && !readOnly) return !degraded;
+    // After a lock held elsewhere made a save wait, the saves of the next few seconds do not wait again:
+    // they stay pending for RetryPending, so a frame with several saves pays for one wait at most.
+    if (!waitForLock && lockedAt && retryClock() - *lockedAt < std::chrono::seconds(3)) return false;
     auto failed = [&](const std::string& what) {
       const std::string msg = db ? Error() : "cannot be opened for writing";
       // The file became read-only under the store (its mode, its owner): reopened later, when it can be.
       if (db && (sqlite3_extended_errcode(db) & 0xff) == SQLITE_READONLY) readOnly = true;
+      if (db && (sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY) lockedAt = retryClock();
       if (db && !sqlite3_get_autocommit(db)) Exec("ROLLBACK");
       if (!failing) {
         Debug::LogError("Saved settings could not be written (" + what + ": " + msg +
@@ -433,6 +449,7 @@ struct SettingsStore::Impl {
     pendingProt.clear();
     if (failing) Debug::Log("Saved settings are being written again");
     failing = false;
+    lockedAt.reset();
     return true;
   }
 
@@ -477,6 +494,7 @@ struct SettingsStore::Impl {
   }
   std::optional<std::chrono::steady_clock::time_point> lastWritableTry;
   std::optional<std::chrono::steady_clock::time_point> lastRetry;  // of RetryPending
+  std::optional<std::chrono::steady_clock::time_point> lockedAt;   // the last save that met a lock held elsewhere
 
   void SetPlain(std::string_view key, std::optional<PlainValue> value) {
     JP_ASSERT(!key.empty(), "a saved setting needs a key");
@@ -685,7 +703,7 @@ bool SettingsStore::Save() { return impl_->Flush(); }
 
 bool SettingsStore::SaveBeforeClose() {
   if (impl_->db) sqlite3_busy_timeout(impl_->db, kQuietBusyMs);
-  const bool ok = impl_->Flush();
+  const bool ok = impl_->Flush(true);
   if (impl_->db) sqlite3_busy_timeout(impl_->db, kFrameBusyMs);
   return ok;
 }

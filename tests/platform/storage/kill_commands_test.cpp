@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <sstream>
 
 #include "platform/storage/prefs.h"
@@ -79,6 +80,7 @@ TEST_P(KillCommandTest, AtEveryWritePointLeavesTheOldOrTheNewSettings) {
     ASSERT_EQ(RunSaveCommand(args, data.string(), out, err, FixedNow()), 0) << err.str();
     EXPECT_EQ(OpenStore(data)->GetProtectedInt("numTickets", -1), expectedNew) << "rerun after a kill at " << killAt;
   }
+  std::printf("%s: killed at each of %d write points\n", command.c_str(), points);
   EXPECT_GE(points, 6) << "every change on disk is a write point";
 }
 

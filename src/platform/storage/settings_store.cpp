@@ -33,7 +33,9 @@ constexpr const char* kNoticeKey = "set_aside_notice";
 constexpr const char* kSeqKey = "seq";
 // How long a save made during a frame waits for a lock another process holds: a frame must not notice.
 constexpr int kFrameBusyMs = 10;
-// How long the save at close, and the opening at start, wait for it (no frame is running then).
+// How long opening at start waits for it (a file held for good is read without waiting for it).
+constexpr int kOpenBusyMs = 200;
+// How long the save at close waits for it (no frame is running then).
 constexpr int kQuietBusyMs = 2000;
 
 constexpr const char* kSchema =
@@ -240,7 +242,7 @@ struct SettingsStore::Impl {
     auto fail = [&](int code, const std::string& what) { return Failed(code, what, why, damaged); };
     if (rc != SQLITE_OK) return fail(rc, "cannot open");
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kQuietBusyMs);
+    sqlite3_busy_timeout(db, kOpenBusyMs);
     if (!readOnly && sqlite3_db_readonly(db, "main") == 1) {
       // SQLite falls back to reading a file it may not write (its mode, its owner): out of reach, not damaged.
       why = "the file cannot be written (its permissions or owner)";

@@ -77,9 +77,7 @@ std::map<std::string, std::string, std::less<>>& Words() {
         {"notice_text", "Your saved game could not be read and was set aside as {file}. A fresh one was started."},
         {"notice_restored",
          "Your saved game was damaged and set aside as {file}. Your last good save was brought back."},
-        {"notice_readonly",
-         "Your progress cannot be saved right now ({file} cannot be written). You can keep playing; the game keeps "
-         "trying to save."},
+        {"notice_readonly", "Your progress cannot be saved right now ({file} cannot be written). The game keeps trying."},
         {"notice_unsaved", "This session cannot be saved ({file} is out of reach). You can still play."},
         {"notice_copy_running",
          "Another copy of Jollyport is using {file}. This one cannot save: close the other one."},

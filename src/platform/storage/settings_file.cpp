@@ -176,11 +176,17 @@ bool KeepGoodCopy(const fs::path& file, std::string& why,
                   const std::function<bool(const fs::path&, std::string&)>& verify) {
   std::error_code ec;
   const fs::path temp = file.string() + ".good-new";
-  fs::remove(temp, ec);
+  // The log and index of the copy come only from the read-only looks at it below, and hold nothing.
+  auto removeTemp = [&] {
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(temp.string() + suffix, ec);
+  };
+  removeTemp();
   if (!CopyDatabase(file, temp, why)) return false;
-  if (!VerifiedSeq(temp) || (verify && !verify(temp, why))) {
+  const bool sound = VerifiedSeq(temp) && (!verify || verify(temp, why));
+  for (const char* suffix : {"-wal", "-shm"}) fs::remove(temp.string() + suffix, ec);
+  if (!sound) {
     if (why.empty()) why = "the copy fails its integrity check";
-    fs::remove(temp, ec);
+    removeTemp();
     return false;
   }
   if (fs::exists(GoodName(file, 1), ec)) fs::rename(GoodName(file, 1), GoodName(file, 2), ec);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +81,13 @@ bool LooksLikeDatabase(const fs::path& path) {
   return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
 }
 
+// The device and inode of path (nothing when it cannot be read).
+std::optional<std::pair<dev_t, ino_t>> IdentityOf(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::make_pair(st.st_dev, st.st_ino);
+}
+
 // Whether this process may write path (true when it does not exist yet). Asked before SQLite opens a
 // file read-write: on a file it may not write, SQLite falls back to reading it and may later hand that
 // same read-only descriptor to a read-write connection of this process.
@@ -103,6 +111,9 @@ struct SettingsStore::Impl {
   fs::path file;
   bool readOnly = false;
   bool degraded = false;   // meant to be on disk but could not be: values live in memory only
+  // The file this store writes, as the system knows it: another one renamed into its place (a save
+  // copied in by hand while the game runs) is neither written over nor kept as a good copy.
+  std::optional<std::pair<dev_t, ino_t>> identity;
   long long seq = 0;       // commits of the file so far
   bool failing = false;    // the last write failed (logged once per run of failures)
 
@@ -132,7 +143,24 @@ struct SettingsStore::Impl {
 
   ~Impl() {
     if (db && !readOnly && seq != copiedSeq) RefreshGoodCopy();
+    const bool leaveLog = db && identity && IdentityOf(file) != identity;
     Close();
+    if (leaveLog) {
+      // The log left by name holds this store's writes to the file that was replaced; SQLite would
+      // replay them into the file that now stands there.
+      std::error_code ec;
+      for (const char* suffix : {"-wal", "-shm"}) fs::remove(file.string() + suffix, ec);
+    }
+  }
+
+  // Whether another file now stands where this store's file was (told once: this run saves no more).
+  bool Replaced() {
+    if (!identity || IdentityOf(file) == identity) return false;
+    if (told.count("unsaved") == 0)
+      Debug::LogError("Saved settings in " + file.string() +
+                      " were replaced by another file while the game ran; this run saves no more, and that file is kept");
+    Tell("unsaved", SettingsStore::kFileName);
+    return true;
   }
 
   // Tells the player, once a run for each kind, through the notice shown over the game.
@@ -144,7 +172,7 @@ struct SettingsStore::Impl {
   // sound file this store wrote (same commits, every protected value readable): a file damaged or
   // replaced behind the store's back never becomes a good copy. False (logged) when it is not kept.
   bool RefreshGoodCopy() {
-    if (!db || readOnly || degraded) return false;
+    if (!db || readOnly || degraded || Replaced()) return false;
     if (!reportedDamage.empty()) {
       Debug::LogWarning("Saved settings: no good copy is kept while a damaged value is unrepaired");
       return false;
@@ -324,6 +352,7 @@ struct SettingsStore::Impl {
     }
     if (!Load(why, damaged)) return false;
     sqlite3_busy_timeout(db, kFrameBusyMs);
+    if (!readOnly) identity = IdentityOf(path);
     return true;
   }
 
@@ -374,6 +403,7 @@ struct SettingsStore::Impl {
     // After a lock held elsewhere made a save wait, the saves of the next few seconds do not wait again:
     // they stay pending for RetryPending, so a frame with several saves pays for one wait at most.
     if (!waitForLock && lockedAt && retryClock() - *lockedAt < std::chrono::seconds(3)) return false;
+    if (db && !readOnly && Replaced()) return false;
     auto failed = [&](const std::string& what) {
       const std::string msg = db ? Error() : "cannot be opened for writing";
       // The file became read-only under the store (its mode, its owner): reopened later, when it can be.
@@ -491,6 +521,7 @@ struct SettingsStore::Impl {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kFrameBusyMs);
     readOnly = false;
+    identity = IdentityOf(file);
     Debug::Log("Saved settings in " + file.string() + " can be written again");
     return true;
   }

@@ -150,6 +150,25 @@ TEST_F(StorageTest, AGoodCopyIsKeptAfterAFinishedGameAndNeverFromAFileThatFailsI
   EXPECT_NE(std::find(notices.begin(), notices.end(), "value_restored"), notices.end());
 }
 
+TEST_F(StorageTest, AFileRenamedIntoPlaceWhileTheGameRunsIsNeitherWrittenOverNorKeptAsAGoodCopy) {
+  OpenStore(dir_.path() / "other")->SetProtectedInt("numTickets", 99);
+  auto store = OpenStore(dir_.path());
+  store->SetProtectedInt("numTickets", 5);
+  ASSERT_TRUE(store->KeepGoodCopy());
+  const std::string goodBefore = ReadBytes(storage_detail::GoodCopyPath(dir_.db(), 1));
+  std::filesystem::copy_file(dir_.path() / "other" / "settings.db", dir_.path() / "incoming.db");
+  std::filesystem::rename(dir_.path() / "incoming.db", dir_.db());
+  store->SetProtectedInt("numTickets", 6);
+  EXPECT_FALSE(store->KeepGoodCopy());
+  EXPECT_EQ(TakeNotices(*store), std::vector<std::string>{"unsaved"});
+  store.reset();
+  EXPECT_EQ(ReadBytes(storage_detail::GoodCopyPath(dir_.db(), 1)), goodBefore);
+  std::string why;
+  auto placed = SettingsStore::OpenExisting(dir_.db(), why);
+  ASSERT_TRUE(placed) << why;
+  EXPECT_EQ(placed->ReadProtected(kPass, kSalt).values.at("numTickets"), 99) << "the file put in place is untouched";
+}
+
 // --- as a player who is not root: permissions mean something ---
 
 // The uid and gid of a user that is not root, or nothing when the machine has none (or we are not root).

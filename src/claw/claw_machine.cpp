@@ -10,6 +10,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"
+#include "platform/storage/prefs.h"
 #include "platform/sound/audio_source.h"
 #include "platform/ui/widgets.h"
 
@@ -249,6 +250,7 @@ Routine Ctrl_JuegoGancho::EsperarPremioDado() {
     SetActiveIfAlive(panelLose, true);
     AudioManager::PlayEffect(audio_NoPremio);
   }
+  Storage::KeepGoodCopy();  // a finished try, as a finished booth game
 }
 
 void Ctrl_JuegoGancho::MostrarPartPremios() {

@@ -9,6 +9,7 @@
 namespace jp {
 namespace {
 constexpr double kSlack = 1e-6;
+constexpr double kDragSampleStep = 1.0 / 60;
 
 using json = nlohmann::json;
 
@@ -56,10 +57,18 @@ bool ParseOne(const json& j, ScriptEvent& ev, std::string& e) {
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
-    if (k != "at" && k != kind && !(kind == "key" && k == "hold")) {
+    const bool pointer = kind == "press" || kind == "release" || kind == "move";
+    if (k != "at" && k != kind && !(kind == "key" && k == "hold") && !(pointer && k == "age")) {
       e = "unknown member \"" + k + "\" in a \"" + kind + "\" event";
       return false;
     }
+  }
+  if (j.contains("age")) {
+    if (!j["age"].is_number() || j["age"].get<double>() < 0 || j["age"].get<double>() > 1) {
+      e = "\"age\" must be a number of seconds from 0 to 1";
+      return false;
+    }
+    ev.age = j["age"].get<double>();
   }
   const json& v = j[kind];
   if (kind == "tap" || kind == "press") {
@@ -106,7 +115,7 @@ bool ParseOne(const json& j, ScriptEvent& ev, std::string& e) {
   } else if (kind == "drag") {
     ev.kind = ScriptEvent::Kind::Drag;
     if (!v.is_object() || !v.contains("from") || !v.contains("to")) {
-      e = "\"drag\" needs {\"from\": point or \"#Path\", \"to\": point, \"seconds\": s}";
+      e = "\"drag\" needs {\"from\": point or \"#Path\", \"to\": point or \"#Path\", \"seconds\": s}";
       return false;
     }
     for (auto it = v.begin(); it != v.end(); ++it)
@@ -118,9 +127,8 @@ bool ParseOne(const json& j, ScriptEvent& ev, std::string& e) {
       e = "\"drag\".\"from\": " + e;
       return false;
     }
-    std::string toPath;
-    if (!ReadPoint(v["to"], ev.to, toPath, e) || !toPath.empty()) {
-      e = "\"drag\".\"to\": expected a point [x, y]";
+    if (!ReadPoint(v["to"], ev.to, ev.toPath, e)) {
+      e = "\"drag\".\"to\": " + e;
       return false;
     }
     ev.seconds = 0.25;
@@ -184,21 +192,21 @@ ScriptedInput::ScriptedInput(std::vector<ScriptEvent> events, bool followScreen)
 
 std::optional<glm::vec2> ObjectScreenPoint(Engine& engine, GameObject* o) { return engine.ScreenPointOf(o); }
 
-std::optional<glm::vec2> ScriptedInput::Resolve(const ScriptEvent& e, size_t index) const {
-  if (e.path.empty()) return ScriptToScreen(e.point);
+std::optional<glm::vec2> ScriptedInput::Resolve(const std::string& path, glm::dvec2 point, size_t index) const {
+  if (path.empty()) return ScriptToScreen(point);
   Engine& engine = Engine::Get();
-  GameObject* o = engine.FindPath(e.path);
+  GameObject* o = engine.FindPath(path);
   if (!o) {
-    Debug::LogWarning("script event " + std::to_string(index) + ": no object at " + e.path);
+    Debug::LogWarning("script event " + std::to_string(index) + ": no object at " + path);
     return std::nullopt;
   }
   if (!o->activeInHierarchy()) {
     // Its last place on screen may now show something else: pressing there would press that instead.
-    Debug::LogWarning("script event " + std::to_string(index) + ": " + e.path + " is hidden; nothing pressed");
+    Debug::LogWarning("script event " + std::to_string(index) + ": " + path + " is hidden; nothing pressed");
     return std::nullopt;
   }
   if (auto p = ObjectScreenPoint(engine, o)) return p;
-  Debug::LogWarning("script event " + std::to_string(index) + ": " + e.path + " is not on screen");
+  Debug::LogWarning("script event " + std::to_string(index) + ": " + path + " is not on screen");
   return std::nullopt;
 }
 
@@ -213,9 +221,21 @@ void ScriptedInput::PollInput() {
     releaseFrame_ = -1;
   }
   if (drag_) {
+    // A slow frame still sees the drag's motion since the last one, a sample each 1/60 s at its own age.
+    const double end = drag_->start + drag_->seconds;
+    auto at = [&](double when) {
+      double t = drag_->seconds > 0 ? (when - drag_->start) / drag_->seconds : 1.0;
+      return glm::mix(drag_->from, drag_->to, float(std::min(t, 1.0)));
+    };
+    for (double s = drag_->sampled + kDragSampleStep; s < std::min(now, end) - kDragSampleStep / 2;
+         s += kDragSampleStep) {
+      Input::SetPointer(at(s), now - s);
+      drag_->sampled = s;
+    }
+    drag_->sampled = std::max(drag_->sampled, std::min(now, end));
     double t = drag_->seconds > 0 ? (now - drag_->start) / drag_->seconds : 1.0;
     if (t + kSlack >= 1) {
-      Input::PointerUp(drag_->to);
+      Input::PointerUp(drag_->to, std::max(0.0, now - end));
       drag_.reset();
     } else {
       Input::SetPointer(glm::mix(drag_->from, drag_->to, float(t)));
@@ -236,26 +256,28 @@ void ScriptedInput::PollInput() {
     switch (e.kind) {
       case ScriptEvent::Kind::Tap:
       case ScriptEvent::Kind::Press: {
-        auto p = Resolve(e, index);
+        auto p = Resolve(e.path, e.point, index);
         if (!p) break;
-        Input::PointerDown(*p);
+        Input::PointerDown(*p, e.age);
         if (e.kind == ScriptEvent::Kind::Tap) releaseFrame_ = frame + 1;
         break;
       }
       case ScriptEvent::Kind::Release:
-        Input::PointerUp(Input::mousePosition());
+        Input::PointerUp(Input::mousePosition(), e.age);
         break;
       case ScriptEvent::Kind::Move:
-        Input::SetPointer(ScriptToScreen(e.point));
+        Input::SetPointer(ScriptToScreen(e.point), e.age);
         break;
       case ScriptEvent::Kind::ScreenSize:
         if (followScreen_) Screen::SetSize(e.screen.x, e.screen.y);
         break;
       case ScriptEvent::Kind::Drag: {
-        auto p = Resolve(e, index);
-        if (!p) break;
+        auto p = Resolve(e.path, e.point, index);
+        // The end is where its object shows as the drag begins (a drag cannot follow a moving object).
+        auto to = p ? Resolve(e.toPath, e.to, index) : std::nullopt;
+        if (!p || !to) break;
         Input::PointerDown(*p);
-        drag_ = Drag{*p, ScriptToScreen(e.to), now, e.seconds};  // a late start still lasts its seconds
+        drag_ = Drag{*p, *to, now, e.seconds, now};  // a late start still lasts its seconds
         break;
       }
       case ScriptEvent::Kind::Back:

@@ -9,8 +9,13 @@
 //   {"at": 2, "press": [x, y] | "#Path"}        press and hold
 //   {"at": 2.1, "release": true}                release where the pointer is
 //   {"at": 2.2, "move": [x, y]}                 move the pointer (held or not)
-//   {"at": 3, "drag": {"from": [x, y] | "#Path", "to": [x, y], "seconds": 0.25}}
-//                                               press at from, move linearly, release at to
+//   press, release and move may carry "age": s, the real seconds before the frame read its input at
+//   which the event arrived (recordings keep each event of a slow frame at its own moment)
+//   {"at": 3, "drag": {"from": [x, y] | "#Path", "to": [x, y] | "#Path", "seconds": 0.25}}
+//                                               press at from, move linearly, release at to (an object
+//                                               path ends where that object shows as the drag begins;
+//                                               a path that is not on screen cancels the drag; a slow
+//                                               frame gets the motion it covered, 1/60 s apart)
 //   {"at": 4, "key": "Space", "hold": 1.0}      hold a key (W, A, S, D, Space, LeftControl, ...)
 //   {"at": 5, "back": true}                     the back button (as Escape or a phone's back key)
 //   {"at": 6, "paused": true}                   the program goes to the background (false: comes back)
@@ -38,9 +43,11 @@ struct ScriptEvent {
   double at = 0;           // real seconds since start
   glm::dvec2 point{0.0};   // reference units, when path is empty
   std::string path;        // "#Path" of an object, or empty
-  glm::dvec2 to{0.0};      // drag end, reference units
+  glm::dvec2 to{0.0};      // drag end, reference units, when toPath is empty
+  std::string toPath;      // drag end: "#Path" of an object, or empty
   glm::ivec2 screen{0};    // ScreenSize: pixels
   double seconds = 0;      // drag duration or key hold
+  double age = 0;          // press, release, move: real seconds before the frame's input it arrived
   Key key = Key::Count;
   bool paused = false;     // Paused: to the background (true) or back (false)
 };
@@ -62,12 +69,15 @@ private:
   struct Drag {
     glm::vec2 from, to;
     double start, seconds;
+    double sampled;  // real time of the last motion handed to the game
   };
   struct Hold {
     Key key;
     double until;
   };
-  std::optional<glm::vec2> Resolve(const ScriptEvent& e, size_t index) const;
+  // A point given as reference units or as "#Path" (empty: the point), on screen now; none (warned) when
+  // the object is missing, hidden or off screen.
+  std::optional<glm::vec2> Resolve(const std::string& path, glm::dvec2 point, size_t index) const;
 
   std::vector<ScriptEvent> events_;
   bool followScreen_ = true;

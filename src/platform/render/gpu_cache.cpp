@@ -103,7 +103,7 @@ Texture* GpuCache::SpriteTexture(const Sprite& s, int w, int h, TextureUse use) 
   w = std::clamp(w, 1, 2048);
   h = std::clamp(h, 1, 2048);
   char key[64];
-  std::snprintf(key, sizeof(key), "%c%llu@%dx%d", use == TextureUse::Scene ? 's' : 'i', static_cast<unsigned long long>(s.id()), w, h);
+  std::snprintf(key, sizeof(key), "%c%llu@%dx%d", use == TextureUse::Scene ? 's' : 'i', static_cast<unsigned long long>(s.pictureKey()), w, h);
   if (auto it = textures_.find(key); it != textures_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;

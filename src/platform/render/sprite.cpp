@@ -116,12 +116,22 @@ Image32 ToImage(SDL_Surface* src, int w, int h) {
 
 }  // namespace
 
-Sprite::Sprite() : id_(g_nextSpriteId++) {}
+Sprite::Sprite() : id_(g_nextSpriteId++), pictureKey_(id_) {}
+
+namespace {
+// FNV-1a over the file's bytes, top bit set so that it never meets a plain id.
+unsigned long long ContentKey(const std::vector<unsigned char>& bytes) {
+  unsigned long long h = 1469598103934665603ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h | (1ull << 63);
+}
+}  // namespace
 
 std::shared_ptr<Sprite> Sprite::FromBytes(std::vector<unsigned char> bytes, std::string& error) {
   auto s = std::make_shared<Sprite>();
   s->vector_ = LooksLikeSvg(bytes);
   if (s->vector_ && SvgHeaderSize(bytes, s->width_, s->height_)) {
+    s->pictureKey_ = ContentKey(bytes);
     s->bytes_ = std::move(bytes);
     return s;
   }
@@ -137,6 +147,7 @@ std::shared_ptr<Sprite> Sprite::FromBytes(std::vector<unsigned char> bytes, std:
     error = "picture has no size";
     return nullptr;
   }
+  s->pictureKey_ = ContentKey(bytes);
   s->bytes_ = std::move(bytes);
   return s;
 }

@@ -24,6 +24,9 @@ public:
   const std::vector<unsigned char>& bytes() const { return bytes_; }
   // A number unique to this sprite for the run (caches key on it).
   unsigned long long id() const { return id_; }
+  // The same for every sprite of the same file content (the drawing keys its rasters on it, so a picture
+  // that several scenes load is rasterised once per size).
+  unsigned long long pictureKey() const { return pictureKey_; }
 
   Sprite();
 
@@ -33,6 +36,7 @@ private:
   int width_ = 0, height_ = 0;
   bool vector_ = true;
   unsigned long long id_;
+  unsigned long long pictureKey_;
 };
 
 // RGBA pixels with premultiplied alpha, rows from the top.

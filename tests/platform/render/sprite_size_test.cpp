@@ -69,5 +69,18 @@ TEST(SpriteSize, UnusualHeadersGiveTheRasterisersSize) {
   }
 }
 
+// Scenes load their pictures anew; the same art must map to the same raster key, other art not.
+TEST(SpriteSize, SameArtSharesItsRasterKey) {
+  const std::string a = "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8'/></svg>";
+  const std::string b = "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='4' height='8'/></svg>";
+  std::string error;
+  auto a1 = Sprite::FromSvg(a, error), a2 = Sprite::FromSvg(a, error), b1 = Sprite::FromSvg(b, error);
+  ASSERT_TRUE(a1 && a2 && b1) << error;
+  EXPECT_NE(a1->id(), a2->id());
+  EXPECT_EQ(a1->pictureKey(), a2->pictureKey());
+  EXPECT_NE(a1->pictureKey(), b1->pictureKey());
+  EXPECT_NE(Sprite().pictureKey(), Sprite().pictureKey());  // no content: one's own
+}
+
 }  // namespace
 }  // namespace jp

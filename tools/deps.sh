@@ -22,7 +22,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
   fonts-dejavu-core libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
   xvfb xauth libxtst6 desktop-file-utils appstream
-  espeak-ng python3
+  espeak-ng python3 vorbis-tools
   clang libclang-rt-14-dev
 )
 
@@ -32,7 +32,7 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-WEB_PACKAGES=(emscripten chromium dpkg-dev python3 autoconf automake libtool tcl vorbis-tools)
+WEB_PACKAGES=(emscripten chromium dpkg-dev python3 autoconf automake libtool tcl)
 if [ "$BENCH" -eq 1 ]; then
   if ! dpkg-query -W -f='${Status}' godot3-server 2>/dev/null | grep -q 'install ok installed'; then
     missing+=(godot3-server)

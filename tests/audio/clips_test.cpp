@@ -100,8 +100,8 @@ TEST(Clips, EveryClipIsListedAudibleCleanAndLevelled) {
   for (auto& [f, d] : loudness) EXPECT_NEAR(d, median, 6.f) << f << " is much louder or softer than the rest";
 }
 
-// Every string that names a .wav in a scene or prefab file leads to a clip that exists and is audible.
-TEST(Clips, EveryClipAShippedSceneNamesExistsAndIsAudible) {
+// Every clip file a scene or prefab file names ("audio/....wav"), once per naming.
+std::vector<std::string> NamedClips() {
   std::vector<std::string> named;
   auto collect = [&](auto&& self, const nlohmann::json& j) -> void {
     if (j.is_string()) {
@@ -118,6 +118,12 @@ TEST(Clips, EveryClipAShippedSceneNamesExistsAndIsAudible) {
     text << in.rdbuf();
     collect(collect, nlohmann::json::parse(text.str(), nullptr, true, true));
   }
+  return named;
+}
+
+// Every string that names a .wav in a scene or prefab file leads to a clip that exists and is audible.
+TEST(Clips, EveryClipAShippedSceneNamesExistsAndIsAudible) {
+  const std::vector<std::string> named = NamedClips();
   for (auto& file : named) {
     const fs::path p = kRoot / "assets" / file;
     ASSERT_TRUE(fs::exists(p)) << "a scene names " << file << ", which does not exist";
@@ -125,6 +131,48 @@ TEST(Clips, EveryClipAShippedSceneNamesExistsAndIsAudible) {
       EXPECT_GT(Measure(*clip).rms, 0.01f) << file << " is nearly silent";
     }
   }
+}
+
+// Installed builds ship each clip as its Ogg Vorbis twin (made by the build, see src/app): every clip a
+// scene names is found from its WAV name, lasts as long and sounds as loud as the WAV, and music streamed
+// from the Ogg file reads the same samples from any point (a loop's wrap seeks) as read straight through.
+TEST(Clips, EveryNamedClipShipsAsAnOggTwinThatSoundsTheSame) {
+#ifndef JP_OGG_DIR
+  GTEST_SKIP() << "no oggenc at configure time: the clips are installed as WAV";
+#else
+  const fs::path oggRoot = JP_OGG_DIR;
+  std::vector<std::string> named = NamedClips();
+  std::sort(named.begin(), named.end());
+  named.erase(std::unique(named.begin(), named.end()), named.end());
+  ASSERT_FALSE(named.empty());
+  int streamed = 0;
+  for (const std::string& file : named) {
+    fs::path ogg = oggRoot / file;
+    ogg.replace_extension(".ogg");
+    ASSERT_TRUE(fs::exists(ogg)) << file << " has no Ogg twin";
+    auto wav = LoadClip(kRoot / "assets" / file);
+    auto twin = LoadClip(oggRoot / file);  // the WAV name: read from the twin beside it
+    if (!wav || !twin) continue;
+    EXPECT_NEAR(twin->frames(), wav->frames(), 64) << file;
+    EXPECT_EQ(twin->streamed(), wav->streamed()) << file;
+    const float wavDb = Db(Measure(*wav).rms), oggDb = Db(Measure(*twin).rms);
+    EXPECT_GT(oggDb, -40.0f) << file << " is nearly silent as Ogg";
+    EXPECT_NEAR(oggDb, wavDb, 1.0f) << file;
+    if (!twin->streamed()) continue;
+    ++streamed;
+    const auto whole = twin->samples();
+    for (size_t from : {size_t(0), size_t(twin->frames()) / 3, size_t(twin->frames()) - 5000}) {
+      jp::ClipReader reader;
+      std::vector<int16_t> part(2 * 4096);
+      ASSERT_TRUE(twin->DecodeFrames(reader, from, 4096, part.data())) << file;
+      int worst = 0;
+      for (size_t k = 0; k < part.size(); ++k)
+        worst = std::max(worst, std::abs(int(part[k]) - int(std::lround(whole[from * 2 + k] * 32768.0f))));
+      EXPECT_LE(worst, 1) << file << " read from frame " << from;
+    }
+  }
+  EXPECT_EQ(streamed, 2) << "the two long loops stream from their Ogg files";
+#endif
 }
 
 }  // namespace

@@ -284,6 +284,27 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& fullPath, std::str
   const std::streamoff end = in.tellg();
   const size_t total = end > 0 ? size_t(end) : 0;
   if (file.ends_with(".ogg")) {
+    // Read as a WAV file is: only its header now; an effect decoded when first played, music streamed.
+    int err = 0;
+    if (stb_vorbis* v = stb_vorbis_open_filename(file.c_str(), &err, nullptr)) {
+      const stb_vorbis_info info = stb_vorbis_get_info(v);
+      const unsigned length = stb_vorbis_stream_length_in_samples(v);
+      stb_vorbis_close(v);
+      if (info.sample_rate == unsigned(kMixRate) && (info.channels == 1 || info.channels == 2) &&
+          length > 0 && length < unsigned(INT32_MAX)) {
+        auto clip = std::make_shared<AudioClip>();
+        clip->layout_.channels = info.channels;
+        clip->layout_.rate = kMixRate;
+        clip->layout_.bits = 16;
+        clip->name_ = BaseName(fullPath);
+        clip->frames_ = int(length);
+        clip->fromFile_ = true;
+        clip->vorbis_ = true;
+        clip->path = file;
+        error.clear();
+        return clip;
+      }
+    }
     std::vector<unsigned char> bytes(total);
     in.seekg(0);
     if (total && !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(total))) {
@@ -315,10 +336,42 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& fullPath, std::str
   return clip;
 }
 
-bool AudioClip::DecodeFrames(std::ifstream& in, size_t from, size_t n, int16_t* out) const {
+ClipReader::~ClipReader() {
+  if (vorbis_) stb_vorbis_close(static_cast<stb_vorbis*>(vorbis_));
+}
+
+bool AudioClip::DecodeFrames(ClipReader& reader, size_t from, size_t n, int16_t* out) const {
   JP_ASSERT(fromFile_, "only a clip read from a file decodes ranges");
   JP_ASSERT(from + n <= size_t(frames_), "frames past the clip's end");
   if (n == 0) return true;
+  if (vorbis_) {
+    int err = 0;
+    if (!reader.vorbis_) {
+      reader.vorbis_ = stb_vorbis_open_filename(path.c_str(), &err, nullptr);
+      reader.next_ = 0;
+    }
+    auto* v = static_cast<stb_vorbis*>(reader.vorbis_);
+    if (!v) return false;
+    // A stream reads on from where it stopped; only a loop's wrap or a new start seeks.
+    if (from != reader.next_ && !stb_vorbis_seek(v, unsigned(from))) return false;
+    const int channels = layout_.channels;
+    size_t done = 0;
+    std::vector<int16_t> mono(channels == 1 ? n : 0);
+    while (done < n) {
+      const int got = channels == 2
+                          ? stb_vorbis_get_samples_short_interleaved(v, 2, out + done * 2, int((n - done) * 2))
+                          : stb_vorbis_get_samples_short_interleaved(v, 1, mono.data() + done, int(n - done));
+      if (got <= 0) break;
+      done += size_t(got);
+    }
+    if (channels == 1)
+      for (size_t i = done; i-- > 0;) out[i * 2] = out[i * 2 + 1] = mono[i];
+    // The length in the file's last page may run a few frames past what decodes: silence there.
+    std::fill(out + done * 2, out + n * 2, int16_t(0));
+    reader.next_ = from + n;
+    return true;
+  }
+  std::ifstream& in = reader.file_;
   size_t first = 0, last = 0;
   InputSpan(layout_, from, n, first, last);
   std::vector<unsigned char> data((last - first + 1) * size_t(layout_.blockAlign));
@@ -334,7 +387,7 @@ void AudioClip::Decode() const {
   // In pieces straight into the samples: the file's bytes are never all in memory beside them.
   constexpr size_t kPiece = 16384;
   pcm_.assign(size_t(frames_) * 2, 0);  // the length the game was told at load time
-  std::ifstream in;
+  ClipReader in;
   for (size_t from = 0; from < size_t(frames_); from += kPiece) {
     if (!DecodeFrames(in, from, std::min(kPiece, size_t(frames_) - from), pcm_.data() + from * 2)) {
       Debug::LogWarning(path + ": the sound file can no longer be read; from there on it plays as silence");

@@ -1,11 +1,12 @@
 #pragma once
 // A sound: a WAV file read at load time only as far as its header. A short one (an effect) is decoded the
 // first time it is heard and kept as 16-bit stereo at the mixer rate; a long one (music) is streamed, a few
-// blocks at a time (clip_stream.h). A silent run never decodes a clip. The browser build ships Ogg Vorbis
-// twins of its WAV files, decoded when loaded.
+// blocks at a time (clip_stream.h). A silent run never decodes a clip. Installed builds and the browser
+// ship Ogg Vorbis twins of the WAV files, read the same way (at another rate than kMixRate: decoded whole
+// when loaded).
 #include <atomic>
 #include <cstdint>
-#include <iosfwd>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -61,6 +62,21 @@ private:
   size_t size_ = 0;
 };
 
+// What one stream keeps open of its clip's file between AudioClip::DecodeFrames calls.
+class ClipReader {
+public:
+  ClipReader() = default;
+  ~ClipReader();
+  ClipReader(const ClipReader&) = delete;
+  ClipReader& operator=(const ClipReader&) = delete;
+
+private:
+  friend class AudioClip;
+  std::ifstream file_;      // a WAV file
+  void* vorbis_ = nullptr;  // an Ogg Vorbis file's decoder
+  size_t next_ = 0;         // the frame that decoder stands at
+};
+
 class AudioClip : public Asset {
 public:
   // Checks a WAV file's header (PCM 8/16/24/32-bit or float 32/64, mono or stereo, any rate) without
@@ -87,12 +103,12 @@ public:
   void Prepare() const { (void)samples(); }
   // Whether the samples are in memory yet.
   bool decoded() const { return decoded_.load(std::memory_order_acquire); }
-  // Whether a real device plays this clip from a stream instead of its decoded samples (a long WAV file).
+  // Whether a real device plays this clip from a stream instead of its decoded samples (a long file).
   bool streamed() const { return fromFile_ && length() > kStreamFromSeconds; }
   // Decodes frames [from, from + n) into out (2 * n samples, as samples() would hold them), reading the
   // clip's file through in (opened on first use; the caller keeps it between calls). False when the file
-  // can no longer be read there. Any thread; one stream per thread.
-  bool DecodeFrames(std::ifstream& in, size_t from, size_t n, int16_t* out) const;
+  // can no longer be read there. Any thread; one reader per thread.
+  bool DecodeFrames(ClipReader& in, size_t from, size_t n, int16_t* out) const;
   // The file name without folders and extension.
   const std::string& name() const { return name_; }
 
@@ -113,6 +129,7 @@ private:
   mutable std::vector<int16_t> pcm_;  // decoded file samples
   std::vector<float> float_;          // samples made in code
   bool fromFile_ = false;
+  bool vorbis_ = false;  // the file is Ogg Vorbis at kMixRate, not WAV
 };
 
 }  // namespace jp

@@ -75,7 +75,7 @@ private:
   std::mutex mutex_;  // guards slots_ (device thread and refills)
   Slot slots_[kBlocks];
   std::mutex refillMutex_;  // one refill at a time (feeder and main thread); guards file_ and spare_
-  std::ifstream file_;
+  ClipReader file_;
   std::vector<int16_t> spare_;
   std::atomic<int64_t> playhead_{0};
   std::atomic<bool> loop_{false};

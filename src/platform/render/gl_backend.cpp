@@ -124,7 +124,6 @@ private:
   std::vector<uint32_t> sceneSig_, overlaySig_;  // what the scene's target and the last shown interface hold
   std::vector<uint32_t> lastSig_;                // the scene of the last frame shown
   bool sceneValid_ = false;
-  bool quiet_ = false;  // the last frame drew no scene (hidden under a menu's background, or still)
   unsigned long long lastShownMs_ = 0;
   long long lastPurge_ = 0;
   long long framesDrawn_ = 0, scenesDrawn_ = 0;
@@ -278,7 +277,6 @@ bool GLDrawing::DrawLayered(bool mustShow) {
   sceneSig.push_back(hidden ? 1u : 0u);
   const bool sceneStill = sceneValid_ && sceneSig == sceneSig_;  // the target holds this very scene
   const bool moving = sceneSig != lastSig_;                         // it differs from the last frame shown
-  quiet_ = hidden || sceneStill;
   // Rest: a still scene under an unchanged interface shows nothing new; under a changing one (a menu,
   // a panel) it is shown at most 30 times a second.
   if (!mustShow && !moving && !options_.uncapped && !options_.testDrive) {
@@ -376,7 +374,6 @@ void GLDrawing::Render() {
   glm::ivec2 shotFrom(0, 0);
   if (layered_) {
     if (!DrawLayered(shotDue || exposed)) {
-      if (!offscreen_) programs_.WarmNext();
       window_.Pace();
       return;
     }
@@ -392,8 +389,6 @@ void GLDrawing::Render() {
   if (!asked.empty()) TakeScreenshot(asked, shotFrom.x, shotFrom.y);
   if (!offscreen_) window_.Present();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  // Shaders a booth will want are compiled while the splash or a menu is up, one a frame once it is shown.
-  if (!offscreen_ && quiet_) programs_.WarmNext();
   if (cache_.frame() - lastPurge_ >= 30) {
     cache_.PurgeTextures();
     lastPurge_ = cache_.frame();

@@ -1,6 +1,5 @@
 #include "platform/render/gl_programs.h"
 
-#include <chrono>
 #include <cstddef>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -362,32 +361,6 @@ const GlPrograms::FlatProgram* GlPrograms::Flat(FlatMode mode, bool radial) cons
   return &f;
 }
 
-bool GlPrograms::WarmNext() const {
-  if (!built_) return false;
-  constexpr unsigned kFlat = 6;
-  while (warmed_ < kFlat + kMeshVariants) {
-    const unsigned i = warmed_++;
-    const auto start = std::chrono::steady_clock::now();
-    if (i < kFlat) {
-      if (flat_[i].id || (failed_ & (1ull << (32 + i)))) continue;
-      (void)Flat(FlatMode(i / 2), i % 2 == 1);
-    } else {
-      const unsigned features = i - kFlat;
-      // Unlit leaves the vertex lighting out: the same source as its twin without it, rarely asked for.
-      if ((features & kMeshUnlit) && (features & kMeshVertexLit)) continue;
-      if (mesh_[features].id || (failed_ & (1ull << features))) continue;
-      (void)Mesh(features);
-    }
-    warmMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    ++warmCount_;
-    return true;
-  }
-  if (warmCount_ && warmed_++ == kFlat + kMeshVariants)
-    Debug::Log("Drawing: " + std::to_string(warmCount_) + " shader variants compiled ahead, " +
-               std::to_string(int(warmMs_ + 0.5)) + " ms in all");
-  return false;
-}
-
 bool GlPrograms::Build(bool es, std::string& error) {
   built_ = true;
   head_ = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
@@ -398,8 +371,7 @@ bool GlPrograms::Build(bool es, std::string& error) {
   glUseProgram(picture_);
   glUniform1i(U(picture_, "uTex"), 0);
   // The interface's variant now, so that a driver that cannot take the shaders says so while the window
-  // opens; the mesh variants wait for the first frame that draws them or for WarmNext, after the first
-  // frame is shown.
+  // opens; the mesh variants wait for the first frame that draws them (a menu or the splash draws none).
   if (!Flat(FlatMode::Textured, false)) {
     error = "the interface shaders do not compile (the log has the compiler's message)";
     return false;

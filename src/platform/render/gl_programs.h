@@ -71,9 +71,6 @@ public:
   // The mesh variant with these MeshFeature bits, compiled on first use; null when it does not compile
   // (logged once).
   MeshProgram* Mesh(unsigned features) const;
-  // Compiles one variant not compiled yet, so that the first frame that needs it does not wait (called
-  // while little is drawn: the splash, a menu, a still frame). False once every variant is compiled.
-  bool WarmNext() const;
   GLuint sky() const { return sky_; }
   // A 1 x 1 white texture: what an untextured draw samples.
   GLuint white() const { return white_; }
@@ -102,9 +99,6 @@ private:
   std::string head_;
   mutable std::array<MeshProgram, kMeshVariants> mesh_{};
   mutable std::array<FlatProgram, 6> flat_{};
-  mutable unsigned warmed_ = 0;  // variants WarmNext has gone through (flat first, then mesh)
-  mutable unsigned warmCount_ = 0;
-  mutable double warmMs_ = 0;    // what those it compiled took (the log says, --verbose)
   mutable unsigned long long failed_ = 0;  // bits: mesh variants (low 32) and flat variants (from bit 32) that failed
   GLuint sky_ = 0, picture_ = 0;
   GLuint flatVao_ = 0, flatVbo_ = 0, skyVao_ = 0, skyVbo_ = 0;

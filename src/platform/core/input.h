@@ -41,12 +41,24 @@ public:
 
 class Screen {
 public:
-  // Size of the drawable screen in pixels.
+  // Size of the game's area in pixels: the whole screen, or while a bottom strip is reserved (the advert
+  // banner) the part above it. Everything the game lays out, draws and presses lives in this area.
   static int width();
   static int height();
+  // The whole screen in pixels, the banner's strip included.
+  static int fullWidth();
+  static int fullHeight();
+  // Where the game's area starts inside the whole screen: pixels from its bottom-left corner.
+  static glm::ivec2 areaOrigin();
+  // Height in pixels of the reserved bottom strip (0 when none).
+  static int stripHeight();
+  // Reserves the bottom share (0..0.5) of the whole screen's height for a strip the game never covers; the
+  // game's area becomes the largest rectangle of the whole screen's shape above it, centred. 0: none.
+  static void ReserveBottomStrip(float share);
   // Dots per inch: the screen's own when its backend knows it (a phone's browser), else a phone-sized
-  // density, the height in pixels over 5.32 inches.
+  // density, the game area's height in pixels over 5.32 inches.
   static float dpi();
+  // The whole screen's size in pixels.
   static void SetSize(int w, int h);
   // The screen's measured density in dots per inch; 0 goes back to the phone-sized rule.
   static void SetDpi(float dpi);

@@ -6,9 +6,9 @@
 
 namespace jp {
 
-// Adds the overlay module to the engine, after the drawing module so it is drawn last. Does nothing
-// in a headless run that takes no screenshot (nobody would see it, and it must not take presses), unless
-// that run replays a recorded session.
+// Adds the overlay module to the engine, after the drawing module so it is drawn last; headless runs
+// too, where the banner takes its strip of the screen as in a window (a headless run without GL draws
+// nothing of it).
 void InstallOverlay(Engine& engine, const RunOptions& options);
 
 }  // namespace jp

@@ -57,8 +57,9 @@ private:
   GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
   int samples_ = 4;
   bool direct_ = false;  // drawn into the window's back buffer, with no target of our own
-  glm::ivec4 viewport_{0, 0, 0, 0};
-  glm::ivec2 targetSize_{0, 0};
+  glm::ivec4 screen_{0, 0, 0, 0};    // the whole screen in the drawable
+  glm::ivec4 viewport_{0, 0, 0, 0};  // the game area in the drawable
+  glm::ivec2 targetSize_{0, 0};      // our own target holds the whole screen
 };
 
 GLDrawing::~GLDrawing() {
@@ -99,11 +100,12 @@ void GLDrawing::UpdateSize() {
   DisplayState& d = Display();
   d.windowPoints = points;
   d.drawable = drawable;
-  d.viewport = LetterboxViewport(drawable);
-  viewport_ = d.viewport;
-  Screen::SetSize(viewport_.z, viewport_.w);
+  d.screen = LetterboxViewport(drawable);
+  Screen::SetSize(d.screen.z, d.screen.w);
+  d.viewport = viewport_ = GameAreaIn(d.screen);
+  screen_ = d.screen;
   if (!offscreen_) Screen::SetDpi(DesktopWindow::TouchScreenDpi(float(drawable.x) / float(std::max(points.x, 1))));
-  if (!direct_ && targetSize_ != glm::ivec2(viewport_.z, viewport_.w)) MakeTargets();
+  if (!direct_ && targetSize_ != glm::ivec2(screen_.z, screen_.w)) MakeTargets();
 }
 
 void GLDrawing::FreeTargets() {
@@ -117,7 +119,7 @@ void GLDrawing::FreeTargets() {
 
 void GLDrawing::MakeTargets() {
   FreeTargets();
-  targetSize_ = {viewport_.z, viewport_.w};
+  targetSize_ = {screen_.z, screen_.w};
   // The scene is drawn multisampled into our own target, the same windowed and offscreen, then resolved:
   // smooth edges and a picture to read back for screenshots.
   glGenRenderbuffers(1, &msColor_);
@@ -143,7 +145,7 @@ void GLDrawing::MakeTargets() {
 void GLDrawing::PollInput() { window_.PumpEvents([this] { UpdateSize(); }); }
 
 void GLDrawing::TakeScreenshot(const std::string& file, int x, int y) {
-  int w = viewport_.z, h = viewport_.w;
+  int w = screen_.z, h = screen_.w;
   std::vector<unsigned char> px(size_t(w) * size_t(h) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
@@ -196,32 +198,38 @@ void GLDrawing::Render() {
   UpdateSize();
   if (!direct_ && !msFbo_) return;
   const DisplayState& d = Display();
+  // Where the screen and the game area lie in what is drawn into: the window's back buffer, or our own
+  // target of the screen's size.
+  const glm::ivec2 base = direct_ ? glm::ivec2(0) : glm::ivec2(screen_.x, screen_.y);
+  const glm::ivec4 whole{screen_.x - base.x, screen_.y - base.y, screen_.z, screen_.w};
+  const glm::ivec4 area{viewport_.x - base.x, viewport_.y - base.y, viewport_.z, viewport_.w};
   if (direct_) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // The letterbox bars, when the window's shape leaves any; the game area keeps to its rectangle.
-    if (glm::ivec2(viewport_.z, viewport_.w) != d.drawable) {
-      glViewport(0, 0, d.drawable.x, d.drawable.y);
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glViewport(viewport_.x, viewport_.y, viewport_.z, viewport_.w);
-    glScissor(viewport_.x, viewport_.y, viewport_.z, viewport_.w);
-    glEnable(GL_SCISSOR_TEST);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-    glViewport(0, 0, targetSize_.x, targetSize_.y);
   }
+  // The letterbox bars and a banner's strip, when there are any; the game area keeps to its rectangle.
+  if (glm::ivec2(area.z, area.w) != (direct_ ? d.drawable : targetSize_)) {
+    glDisable(GL_SCISSOR_TEST);
+    if (direct_) glViewport(0, 0, d.drawable.x, d.drawable.y);
+    else glViewport(0, 0, targetSize_.x, targetSize_.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glViewport(area.x, area.y, area.z, area.w);
+  glScissor(area.x, area.y, area.z, area.w);
+  glEnable(GL_SCISSOR_TEST);
   const SceneView view = MakeSceneView(viewport_, cache_.frame());
   DrawList list = CollectDrawList(view, cache_);
   DrawOpaquePass(view, list, programs_);
   DrawBlendedPass(view, list, programs_);
   DrawEffectsPass(view, list, programs_);
-  DrawOverlayPass(viewport_, programs_, cache_);
+  DrawOverlayPass(area, whole, programs_, cache_);
+  glDisable(GL_SCISSOR_TEST);
   glm::ivec2 shotFrom(0, 0);
   if (direct_) {
-    glDisable(GL_SCISSOR_TEST);
     glReadBuffer(GL_BACK);
-    shotFrom = {viewport_.x, viewport_.y};
+    shotFrom = {screen_.x, screen_.y};
   } else {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
@@ -238,8 +246,8 @@ void GLDrawing::Render() {
     glViewport(0, 0, d.drawable.x, d.drawable.y);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    glBlitFramebuffer(0, 0, targetSize_.x, targetSize_.y, viewport_.x, viewport_.y, viewport_.x + targetSize_.x,
-                      viewport_.y + targetSize_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, targetSize_.x, targetSize_.y, screen_.x, screen_.y, screen_.x + targetSize_.x,
+                      screen_.y + targetSize_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   if (!offscreen_) window_.Present();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -16,18 +16,14 @@ namespace {
 
 glm::vec4 Premul(const Color& c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 
-}  // namespace
+// Draws one source's items over a rectangle of size pixels (the viewport already set to it).
 
-void DrawOverlayPass(glm::ivec4 viewport, const GlPrograms& programs, GpuCache& cache) {
-  std::vector<OverlayItem> items;
-  for (auto& m : Engine::Get().modules())
-    if (auto* src = dynamic_cast<OverlaySource*>(m.get())) src->CollectOverlay(items);
-  if (items.empty()) return;
+void DrawOverlayItems(const std::vector<OverlayItem>& items, glm::vec2 size, const GlPrograms& programs, GpuCache& cache) {
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glm::mat4 ortho = glm::ortho(0.0f, float(viewport.z), 0.0f, float(viewport.w), -1.0f, 1.0f);
+  glm::mat4 ortho = glm::ortho(0.0f, size.x, 0.0f, size.y, -1.0f, 1.0f);
 
   for (const OverlayItem& it : items) {
     auto at = [&](float u, float v) {
@@ -91,6 +87,23 @@ void DrawOverlayPass(glm::ivec4 viewport, const GlPrograms& programs, GpuCache& 
       programs.DrawFlat(quadVerts({0, 0}, {1, 1}, {0, 0}, {1, 1}, Premul(it.color)), FlatMode::SoftDot, 0, glm::vec4(0), ortho);
     }
   }
+}
+
+}  // namespace
+
+void DrawOverlayPass(glm::ivec4 gameArea, glm::ivec4 screen, const GlPrograms& programs, GpuCache& cache) {
+  for (auto& m : Engine::Get().modules())
+    if (auto* src = dynamic_cast<OverlaySource*>(m.get())) {
+      std::vector<OverlayItem> items;
+      src->CollectOverlay(items);
+      if (items.empty()) continue;
+      const glm::ivec4 r = src->coversWholeScreen() ? screen : gameArea;
+      glViewport(r.x, r.y, r.z, r.w);
+      glScissor(r.x, r.y, r.z, r.w);
+      DrawOverlayItems(items, glm::vec2(r.z, r.w), programs, cache);
+    }
+  glViewport(gameArea.x, gameArea.y, gameArea.z, gameArea.w);
+  glScissor(gameArea.x, gameArea.y, gameArea.z, gameArea.w);
 }
 
 }  // namespace jp

@@ -8,8 +8,10 @@
 
 namespace jp {
 
-// Asks every overlay source of the engine for its items and draws them over a game area of viewport's
-// size, rasterising pictures and text through cache. Leaves depth testing off.
-void DrawOverlayPass(glm::ivec4 viewport, const GlPrograms& programs, GpuCache& cache);
+// Asks every overlay source of the engine for its items and draws them, rasterising pictures and text
+// through cache: the interface's over the game area (and cut to it), the whole-screen sources' over the
+// screen. Both rectangles are in pixels of what is drawn into. Leaves depth testing off and the scissor
+// on the game area.
+void DrawOverlayPass(glm::ivec4 gameArea, glm::ivec4 screen, const GlPrograms& programs, GpuCache& cache);
 
 }  // namespace jp

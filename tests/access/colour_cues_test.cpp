@@ -109,7 +109,8 @@ struct Pieces {
 void BarZones(GameObject* bar, std::initializer_list<float> others, Pieces& p) {
   bar->SetActive(true);
   UIRect r = bar->GetComponent<RectTransform>()->screenRect();
-  auto at = [&](float f) { return glm::vec2(r.min.x + f * r.size.x, r.min.y + 0.5f * r.size.y); };
+  const glm::vec2 o(Screen::areaOrigin());  // the game area's pixels in the whole screen's
+  auto at = [&](float f) { return o + glm::vec2(r.min.x + f * r.size.x, r.min.y + 0.5f * r.size.y); };
   p.markedAt.push_back(at(0.5f));
   for (float f : others) p.unmarkedAt.push_back(at(f));
   p.radius = std::max(2, int(r.size.y * 0.25f));
@@ -131,9 +132,10 @@ std::vector<T*> All(Engine& e) {
   return out;
 }
 
+// Where an object is drawn in the screenshot (the whole screen, the banner's strip included).
 glm::vec2 OnScreen(GameObject* o) {
   glm::vec3 p = Camera::main()->WorldToScreenPoint(o->transform().position());
-  return {p.x, p.y};
+  return glm::vec2(p) + glm::vec2(Screen::areaOrigin());
 }
 
 const Case kCases[] = {
@@ -183,7 +185,7 @@ const Case kCases[] = {
        float best = 1e9f, bestYaw = 0;
        for (float yaw = -40; yaw <= 40; yaw += 1) {
          cam.SetLocalEulerAngles({0, yaw, 0});
-         float dx = std::abs(OnScreen(p.marked[0]).x - 270);
+         float dx = std::abs(OnScreen(p.marked[0]).x - float(Screen::fullWidth()) / 2);
          if (dx < best) best = dx, bestYaw = yaw;
        }
        cam.SetLocalEulerAngles({0, bestYaw, 0});

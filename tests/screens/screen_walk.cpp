@@ -14,6 +14,7 @@
 #include "frame/quit_question.h"
 #include "platform/core/input.h"
 #include "platform/core/scene_manager.h"
+#include "platform/overlay/house_overlay.h"
 #include "platform/render/rich_text.h"
 #include "platform/render/text_measure.h"
 #include "platform/scene_io/scene_loader.h"
@@ -372,6 +373,23 @@ std::vector<std::string> FitProblems(Engine& engine, const std::string& scene, c
       if (labelFirst ? coveredBetween(lo, text, co) : coveredBetween(co, c.r, lo)) continue;
       out.push_back(Describe(scene, screen, language) + ", label " + lo->Path() + ": " + Quoted(l->text) +
                     " runs under the control " + co->Path());
+    }
+  }
+  // The advert banner takes every press over its strip at the bottom of the whole screen: no control and
+  // no text (counters, the tutorial's words) may lie there while it shows.
+  if (Services::IsSetUp() && Services::Ads().IsBannerShown()) {
+    const UIRect strip{-glm::vec2(Screen::areaOrigin()),
+                       {float(Screen::fullWidth()), std::round(float(Screen::fullHeight()) * BannerShare())}};
+    for (const Control& c : controls)
+      if (OverlapArea(c.r, strip, kTolerance) > 0)
+        out.push_back(Describe(scene, screen, language) + ": the control " + c.b->gameObject()->Path() +
+                      " lies under the banner");
+    for (Label* l : labels) {
+      auto* rt = l->gameObject()->GetComponent<RectTransform>();
+      if (!rt || !rt->canvas() || l->text.empty()) continue;
+      if (OverlapArea(DrawnTextOnScreen(l, rt), strip, kTolerance) > 0)
+        out.push_back(Describe(scene, screen, language) + ", label " + l->gameObject()->Path() + ": " + Quoted(l->text) +
+                      " lies under the banner");
     }
   }
   return out;

@@ -165,13 +165,16 @@ TEST_F(Camellos, TheTrackIsScaledByTheScreensAspect) {
     Frames(1);
     booth = Ctrl_JuegoCamellos::Instance.get();
     ASSERT_NE(booth, nullptr);
-    float b = Ctrl_JuegoCamellos::ScreenFactor(float(c.w), float(c.h));
-    EXPECT_FLOAT_EQ(meta->transform().localPosition().x, metaX * b);
+    // The game area keeps the whole screen's shape to a pixel's rounding, with or without the banner's
+    // strip, which the race may meet at its start or not.
+    const float b = c.b;
+    auto near = [](float v) { return 1e-3f * std::abs(v) + 1e-5f; };
+    EXPECT_NEAR(meta->transform().localPosition().x, metaX * b, near(metaX * b));
     for (int i = 0; i < 5; ++i) {
       Ctrl_Camello* k = camel(i);
-      EXPECT_FLOAT_EQ(k->posIni, raw[size_t(i)].x * b);
+      EXPECT_NEAR(k->posIni, raw[size_t(i)].x * b, near(raw[size_t(i)].x * b));
       EXPECT_NEAR(k->posFin, raw[size_t(i)].y * c.b * 0.8f, 2e-3f);
-      EXPECT_FLOAT_EQ(k->velMov, raw[size_t(i)].z * b);
+      EXPECT_NEAR(k->velMov, raw[size_t(i)].z * b, near(raw[size_t(i)].z * b));
       EXPECT_NEAR(k->transform().localPosition().x, k->posIni, 0.01f);  // at most one frame's walk on
     }
     // The player's camel stands at the finish marker's side of the finish: its nose at the line.

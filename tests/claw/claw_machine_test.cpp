@@ -226,6 +226,26 @@ TEST_F(Gancho, NoSteeringOrDropBeforePaymentNorDuringADrop) {
   EXPECT_EQ(Carriage(), dropped) << "steering ignored while dropping";
 }
 
+// A key tapped faster than a frame, its down and up arriving in one batch of events, still drops the claw.
+TEST_F(Gancho, ASpaceTapShorterThanAFrameDropsTheClaw) {
+  struct KeyTap : Module {
+    bool due = false;
+    void PollInput() override {
+      if (!std::exchange(due, false)) return;
+      Input::SetKey(Key::Space, true);
+      Input::SetKey(Key::Space, false);
+    }
+  };
+  Enter(5);
+  auto* tap = engine.AddModule(std::make_unique<KeyTap>());
+  Tap("Hud/Lobby/Jugar");
+  Frames(5);
+  ASSERT_TRUE(m->moviendo);
+  tap->due = true;
+  Frames(1);
+  EXPECT_FALSE(m->moviendo) << "the tap dropped the claw";
+}
+
 TEST_F(Gancho, TheVerdictCountsOnlyWhatReachesTheChuteAfterTheLetGo) {
   // What reached the chute: before the let-go (b), after it: plush (p), ball (o).
   struct Case { bool before, plush, ball; int verdict, tickets; } cases[] = {

@@ -11,6 +11,7 @@ struct State {
   bool down = false, up = false, held = false;
   bool back = false;
   std::array<bool, size_t(Key::Count)> keys{};
+  std::array<bool, size_t(Key::Count)> keysDown{};  // went down this frame (and may be up again)
   int width = 540, height = 1170;  // the whole screen
   float strip = 0;                  // share of the height reserved at the bottom
   glm::ivec4 area{0, 0, 540, 1170};  // the game's area: x, y, width, height
@@ -42,9 +43,13 @@ glm::vec2 Input::mousePosition() { return g.pos; }
 bool Input::GetMouseButtonDown() { return g.down; }
 bool Input::GetMouseButtonUp() { return g.up; }
 bool Input::GetMouseButton() { return g.held; }
-bool Input::GetKey(Key k) { return k < Key::Count && g.keys[size_t(k)]; }
+bool Input::GetKey(Key k) { return k < Key::Count && (g.keys[size_t(k)] || g.keysDown[size_t(k)]); }
+bool Input::GetKeyDown(Key k) { return k < Key::Count && g.keysDown[size_t(k)]; }
 bool Input::GetBackDown() { return g.back; }
-void Input::BeginFrame() { g.down = g.up = g.back = false; }
+void Input::BeginFrame() {
+  g.down = g.up = g.back = false;
+  g.keysDown.fill(false);
+}
 void Input::PressBack() { g.back = true; }
 void Input::SetPointer(glm::vec2 p) { g.pos = p; }
 void Input::PointerDown(glm::vec2 p) {
@@ -59,7 +64,10 @@ void Input::PointerUp(glm::vec2 p) {
 }
 void Input::SetKey(Key k, bool held) {
   if (k >= Key::Count) return;
-  if (k == Key::Escape && held && !g.keys[size_t(k)]) g.back = true;
+  if (held && !g.keys[size_t(k)]) {
+    if (k == Key::Escape) g.back = true;
+    g.keysDown[size_t(k)] = true;
+  }
   g.keys[size_t(k)] = held;
 }
 void Input::Reset() {

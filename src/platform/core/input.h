@@ -20,7 +20,11 @@ public:
   static bool GetMouseButtonDown();
   static bool GetMouseButtonUp();
   static bool GetMouseButton();
+  // Held now, or pressed this frame: a tap shorter than a frame (down and up between two frames) still
+  // reads as held for the frame it happened in.
   static bool GetKey(Key k);
+  // Went down this frame.
+  static bool GetKeyDown(Key k);
   // The back action was pressed this frame: Escape going down, or a phone's back button. The engine
   // offers it to the topmost panel (engine.h, step 5).
   static bool GetBackDown();
@@ -32,7 +36,7 @@ public:
   static void SetPointer(glm::vec2 pixels);
   static void PointerDown(glm::vec2 pixels);
   static void PointerUp(glm::vec2 pixels);
-  // Holds or lets go a key; Escape going down also presses back.
+  // Holds or lets go a key, in the order the events came; Escape going down also presses back.
   static void SetKey(Key k, bool held);
   // A back press this frame (a phone's back button, a session script).
   static void PressBack();

@@ -201,7 +201,7 @@ const Case kCases[] = {
        // A bonus target up: it must stand apart from the net around it.
        auto* booth = Ctrl_JuegoPortero::Instance.get();
        Pieces p;
-       p.radius = 14;
+       p.radius = int(std::lround(14.0f * float(Screen::height()) / 1170));  // chosen on a 540 x 1170 game area
        GameObject* t = booth->lGOPuntosExtra[0].get();
        t->SetActive(true);
        p.marked.push_back(t);

@@ -348,10 +348,20 @@ std::optional<glm::vec2> Engine::ScreenPointOf(GameObject* o) const {
 void Engine::RaiseBack() {
   for (Module* m : ModulesByPressPriority())
     if (m->HandleBack()) return;
+  OfferBack(nullptr);
+}
+
+bool Engine::OfferBack(const GameObject* within) {
+  auto inside = [within](const GameObject* o) {
+    if (!within) return true;
+    for (; o; o = o->parent())
+      if (o == within) return true;
+    return false;
+  };
   // The panel opened last is the one on top: it answers first.
   std::vector<Ref<Component>> listeners;
   for (Component* c : components_)
-    if (c && !c->destroying_ && c->isActiveAndEnabled()) listeners.push_back(c);
+    if (c && !c->destroying_ && c->isActiveAndEnabled() && inside(c->gameObject())) listeners.push_back(c);
   std::stable_sort(listeners.begin(), listeners.end(),
                    [](const Ref<Component>& a, const Ref<Component>& b) { return a->enableOrder_ > b->enableOrder_; });
   for (auto& ref : listeners) {
@@ -359,8 +369,9 @@ void Engine::RaiseBack() {
     if (!c || c->destroying_ || !c->isActiveAndEnabled()) continue;
     bool taken = false;
     Guard("OnBackButton", c, [c, &taken] { taken = c->OnBackButton(); });
-    if (taken) return;
+    if (taken) return true;
   }
+  return false;
 }
 
 void Engine::WakeTree(GameObject* o) {

@@ -135,6 +135,10 @@ public:
   void MoveToParent(GameObject* o, GameObject* newParent);
   void Persist(GameObject* o);
 
+  // Offers a back press to the active components on within's subtree (every one when null), the one
+  // enabled last first, until one's OnBackButton takes it; false when none did.
+  bool OfferBack(const GameObject* within);
+
   // Routines.
   void StartRoutine(Component* owner, Routine r);
   void StopRoutines(Component* owner);

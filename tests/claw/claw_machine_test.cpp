@@ -328,6 +328,19 @@ TEST_F(Gancho, TheLobbyShowsThePriceAndFollowsTheBalance) {
   GameManager::Instance->AddTickets(3);
   Frames(1);
   EXPECT_EQ(count->text, "4") << "tickets paid";
+  // The bonus video's reward, offered on the way into the lobby and watched to its end.
+  GameManager::Instance->tFrecuenciaIntersticial = -1;
+  GameManager::Instance->MostrarIntersticial();
+  Random::InitState(7);
+  std::string err;
+  ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("Gancho"), err)) << err;
+  count = engine.FindPath("Hud/Lobby/Tickets/Count")->GetComponent<Label>();
+  Frames(2);
+  EXPECT_EQ(count->text, "4");
+  Frames(5 * 60);  // the countdown, the video and its reward
+  EXPECT_EQ(Tickets(), 9);
+  EXPECT_TRUE(Shown("Services/Popups/IntersRewardedPremio"));
+  EXPECT_EQ(count->text, "9") << "the reward paid";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/debug.h"
 #include "platform/core/input.h"
+#include "text/current_texts.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"
@@ -437,9 +438,12 @@ TEST_F(Camellos, APlayedRaceEndsWithThePlaceItsTicketsAndALowerIsBetterRecord) {
   EXPECT_EQ(engine.FindPath("Hud/EndScreen/Tickets")->GetComponent<Label>()->text, std::to_string(table[place]));
   EXPECT_EQ(GameManager::Instance->ObtNumTickets(), table[place]);
   EXPECT_EQ(Prefs::GetInt("record_camellos", -1), place);
+  // The first race had no record to show: a dash, never "0".
+  EXPECT_EQ(engine.FindPath("Hud/EndScreen/Record")->GetComponent<Label>()->text, "-");
 
-  // Another race: a worse place keeps the record.
+  // Another race: a worse place keeps the record, which reads as a place in the player's language.
   Prefs::SetInt("record_camellos", 3);
+  GameManager::Instance->language_ = Texts::ES;
   Enter();
   for (int i = 1; i < 5; ++i) {
     camel(i)->AddPuntos(60);
@@ -451,6 +455,10 @@ TEST_F(Camellos, APlayedRaceEndsWithThePlaceItsTicketsAndALowerIsBetterRecord) {
   Frames(3);
   EXPECT_EQ(booth->ObtPuntos(), 5);
   EXPECT_EQ(Prefs::GetInt("record_camellos", -1), 3);
+  Frames(2);
+  EXPECT_EQ(engine.FindPath("Hud/EndScreen/Record")->GetComponent<Label>()->text, "3.º");
+  EXPECT_EQ(engine.FindPath("Hud/EndScreen/Record/Caption")->GetComponent<Label>()->text, "Mejor puesto");
+  GameManager::Instance->language_ = Texts::EN;
 }
 
 TEST_F(Camellos, AGoodPlayerWinsSomeRacesAndEachLastsOneToTwoMinutes) {

@@ -28,9 +28,12 @@ public:
   // Opens the SDL window with these SDL window flags, placed as the options say: --window, else the saved
   // placement when it still fits a display, else FitPortrait on the primary display. Null with error.
   static void* Create(const RunOptions& options, unsigned flags, std::string& error);
-  // After the first frame is shown: the frame the window manager drew is known now, so a window that was
-  // fitted and does not fit with it is fitted again. Sets the icon from the assets.
+  // Sets the icon from the assets, once the window is open.
   static void Settle(void* window, const RunOptions& options);
+  // Called every frame: once the window manager has reported the frame it drew (a few frames after
+  // opening, or never), a window fitted with a guessed frame is fitted again with the real one, and a
+  // restored window whose frame would leave the screen is fitted too. Cheap once settled.
+  static void SettleFrame(void* window);
   // Takes one SDL event (a const SDL_Event*): focus, minimise and app-background events set
   // Application::SetPaused; F11 toggles full screen. True when the event was the window's alone.
   static bool HandleEvent(void* window, const void* sdlEvent);

@@ -87,6 +87,7 @@ bool GameWindow::Open(bool depth, std::string& error) {
 }
 
 void GameWindow::PumpEvents(const std::function<void()>& onResize) {
+  if (!offscreen_) DesktopWindow::SettleFrame(window_);
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     if (ev.type == SDL_QUIT) RequestQuit();

@@ -288,12 +288,6 @@ std::map<const GameObject*, std::pair<int, int>> DrawOrder(Engine& e) {
   return out;
 }
 
-bool UnderAButton(const GameObject* o) {
-  for (; o; o = o->parent())
-    if (o->GetComponent<Button>()) return true;
-  return false;
-}
-
 float OverlapArea(const UIRect& a, const UIRect& b, float tolerance) {
   float w = std::min(a.max().x, b.max().x) - std::max(a.min.x, b.min.x);
   float h = std::min(a.max().y, b.max().y) - std::max(a.min.y, b.min.y);

@@ -350,3 +350,25 @@ TEST_F(BackAndBackground, AtHomeEachPanelsDimmerCoversEveryControlBeneathAndBack
     EXPECT_EQ(Ctrl_Menu::Instance->hudMenu->GetComponent<Animator>()->currentState(), state);
   }
 }
+
+// Panels stacked on the end-of-game screen: back closes the top one only, then the next, then leaves.
+TEST_F(BackAndBackground, OnTheEndScreenBackClosesTheStackedPanelsOneAtATime) {
+  SecurePrefs::SetInt("tuto_topos", 1);
+  Enter("WachAMole");
+  moles()->Terminar();
+  Seconds(1);
+  ASSERT_TRUE(Active("Hud/EndScreen/Rate"));  // the first game ever invites a rating
+  engine.FindPath("Hud/EndScreen/NoLives")->SetActive(true);  // the out-of-lives panel above it
+  Seconds(1);
+  Escape();
+  Seconds(1);
+  EXPECT_FALSE(Active("Hud/EndScreen/NoLives"));
+  EXPECT_TRUE(Active("Hud/EndScreen/Rate"));
+  Escape();
+  Seconds(1);
+  EXPECT_FALSE(Active("Hud/EndScreen/Rate"));
+  EXPECT_TRUE(Active("Hud/EndScreen"));
+  EXPECT_EQ(Scene(), "WachAMole");
+  Escape();
+  EXPECT_EQ(Scene(), "Jollyport");
+}

@@ -129,6 +129,16 @@ TEST_F(App, TheDemoSceneTakesATapOnItsButton) {
   EXPECT_EQ(r["scene"], "demo");
   EXPECT_EQ(r["buildIndex"], -1);
   EXPECT_EQ(r["objects"]["Canvas/Button/Caption"]["text"], "PLAY");
+  // Where each drawn object shows, in the reference units scripts use: the button stands 380 units up
+  // the middle of the screen, and what draws nothing (the camera, the light) has no point.
+  auto at = [&](const char* path) { return r["objects"][path].value("screen", nlohmann::json()); };
+  ASSERT_TRUE(at("Canvas/Button").is_array()) << r["objects"].dump(1);
+  EXPECT_NEAR(at("Canvas/Button")[0].get<double>(), 562.5, 0.1);
+  EXPECT_NEAR(at("Canvas/Button")[1].get<double>(), 380, 0.5);
+  ASSERT_TRUE(at("Ball").is_array());
+  EXPECT_GT(at("Ball")[1].get<double>(), at("Ground")[1].get<double>());
+  EXPECT_TRUE(at("Cam").is_null());
+  EXPECT_TRUE(at("Sun").is_null());
   for (auto& line : r["log"]) {
     std::string s = line.get<std::string>();
     EXPECT_EQ(s.find("ERROR"), std::string::npos) << s;

@@ -170,8 +170,9 @@ TEST_F(Frame, TheEndScreenPaysTicketsKeepsRecordsAndInvitesRatingOnce) {
     int before = GameManager::Instance->ObtNumTickets();
     booth()->Terminar();
     // No record yet reads "-" (a race's record reads as a place: the race's own tests, with the text table).
-    if (!c.inverse || c.record == 0)
+    if (!c.inverse || c.record == 0) {
       EXPECT_EQ(Find("Hud/EndScreen/Record")->GetComponent<Label>()->text, c.record == 0 ? "-" : std::to_string(c.record));
+    }
     EXPECT_EQ(Find("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(c.points));
     EXPECT_EQ(Prefs::GetInt("record_topos", -1), c.wantRecord) << c.inverse << " " << c.record << " " << c.points;
     EXPECT_EQ(Active("Hud/EndScreen/NewRecord"), c.wantBadge) << c.inverse << " " << c.record << " " << c.points;

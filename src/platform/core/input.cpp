@@ -85,7 +85,6 @@ int Screen::height() { return g.area.w; }
 int Screen::fullWidth() { return g.width; }
 int Screen::fullHeight() { return g.height; }
 glm::ivec2 Screen::areaOrigin() { return {g.area.x, g.area.y}; }
-int Screen::stripHeight() { return g.area.y; }
 void Screen::ReserveBottomStrip(float share) {
   g.strip = std::clamp(share, 0.0f, 0.5f);
   UpdateArea();

@@ -54,8 +54,6 @@ public:
   static int fullHeight();
   // Where the game's area starts inside the whole screen: pixels from its bottom-left corner.
   static glm::ivec2 areaOrigin();
-  // Height in pixels of the reserved bottom strip (0 when none).
-  static int stripHeight();
   // Reserves the bottom share (0..0.5) of the whole screen's height for a strip the game never covers; the
   // game's area becomes the largest rectangle of the whole screen's shape above it, centred. 0: none.
   static void ReserveBottomStrip(float share);

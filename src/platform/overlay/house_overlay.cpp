@@ -207,8 +207,11 @@ bool HouseOverlay::HandlePress(glm::vec2 screen) {
     armed_ = TargetAt(GameToWholeScreen(screen));
     return true;
   }
-  // The banner covers the bottom of the screen as a phone's would.
-  return BannerShowing() && OverlayLayout::ForScreen().banner.Contains(GameToWholeScreen(screen));
+  if (!BannerShowing()) return false;
+  // The banner covers the bottom of the screen as a phone's would; the bars beside the game area it
+  // narrows show nothing of the game, so nothing there is pressed either.
+  const bool outsideGame = screen.x < 0 || screen.y < 0 || screen.x >= float(Screen::width()) || screen.y >= float(Screen::height());
+  return outsideGame || OverlayLayout::ForScreen().banner.Contains(GameToWholeScreen(screen));
 }
 
 bool HouseOverlay::HandleBack() {

@@ -369,6 +369,11 @@ std::vector<std::string> FitProblems(Engine& engine, const std::string& scene, c
                     " runs under the control " + co->Path());
     }
   }
+  // In play no panel is open: nothing may cover the screen as a panel's dimmer does, which would take the
+  // back button (the booth's pause) and every press.
+  if (screen == "play")
+    if (GameObject* d = TopDimmer())
+      out.push_back(Describe(scene, screen, language) + ": " + d->Path() + " covers the screen like an open panel");
   // The advert banner takes every press over its strip at the bottom of the whole screen: no control and
   // no text (counters, the tutorial's words) may lie there while it shows.
   if (Services::IsSetUp() && Services::Ads().IsBannerShown()) {

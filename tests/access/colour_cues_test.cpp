@@ -132,6 +132,10 @@ std::vector<T*> All(Engine& e) {
   return out;
 }
 
+// A patch radius chosen on a game area 1170 pixels high, at the game area's height now (the banner's
+// strip makes it smaller).
+int Scaled(int pixels) { return std::max(2, int(std::lround(float(pixels) * float(Screen::height()) / 1170))); }
+
 // Where an object is drawn in the screenshot (the whole screen, the banner's strip included).
 glm::vec2 OnScreen(GameObject* o) {
   glm::vec3 p = Camera::main()->WorldToScreenPoint(o->transform().position());
@@ -142,14 +146,14 @@ const Case kCases[] = {
     {"GoldBalloons", "Dardos", "dardos",
      [](Engine& e) {
        Pieces p;
-       p.radius = 16;
+       p.radius = Scaled(16);
        for (auto* g : All<Ctrl_Globo>(e)) (g->deOro ? p.marked : p.unmarked).push_back(g->gameObject());
        return p;
      }},
     {"SpecialHole", "Skeeball", "skeeball",
      [](Engine& e) {
        Pieces p;
-       p.radius = 12;
+       p.radius = Scaled(12);
        for (auto* d : All<Ctrl_DetectorSkeeBall>(e))
          if (d->mrObjeto) (d->especial ? p.marked : p.unmarked).push_back(d->mrObjeto->gameObject());
        return p;
@@ -165,7 +169,7 @@ const Case kCases[] = {
        }
        // A cat between two moles, up long enough to be seen.
        Pieces p;
-       p.radius = 18;
+       p.radius = Scaled(18);
        for (int i = 0; i < 3; ++i) {
          Ctrl_AgujeroTopo* h = booth->lAgujeros[size_t(3 + i)].get();
          h->SetTipo(i == 1 ? Ctrl_AgujeroTopo::gato : Ctrl_AgujeroTopo::topo);
@@ -201,7 +205,7 @@ const Case kCases[] = {
        // A bonus target up: it must stand apart from the net around it.
        auto* booth = Ctrl_JuegoPortero::Instance.get();
        Pieces p;
-       p.radius = int(std::lround(14.0f * float(Screen::height()) / 1170));  // chosen on a 540 x 1170 game area
+       p.radius = Scaled(14);
        GameObject* t = booth->lGOPuntosExtra[0].get();
        t->SetActive(true);
        p.marked.push_back(t);

@@ -28,6 +28,9 @@ public:
   // Opens the SDL window with these SDL window flags, placed as the options say: --window, else the saved
   // placement when it still fits a display, else FitPortrait on the primary display. Null with error.
   static void* Create(const RunOptions& options, unsigned flags, std::string& error);
+  // About how many pixels the window Create would open has (SDL's video started): what the drawing
+  // sizes its buffers by before there is a window.
+  static long long ExpectedPixels(const RunOptions& options);
   // Sets the icon from the assets, once the window is open.
   static void Settle(void* window, const RunOptions& options);
   // Called every frame: once the window manager has reported the frame it drew (a few frames after

@@ -711,6 +711,9 @@ int EndRun(RunSessionPtr session, json* reportOut) {
     if (p.w > 0) report["window"] = {{"x", p.x}, {"y", p.y}, {"width", p.w}, {"height", p.h}};
   }
   report["saved"] = SavedSnapshot();
+  json notices = json::array();
+  for (const Storage::ShownNotice& n : Storage::ShownNotices()) notices.push_back({{"kind", n.kind}, {"text", n.text}});
+  report["notices"] = notices;
   report["analytics"] = AnalyticsReport();
   if (ScreenshotFailed()) {
     std::fprintf(stderr, "jollyport: --screenshot: %s could not be written (see the log)\n", L.options.screenshot.c_str());

@@ -104,8 +104,8 @@ def prize(name, x, y, i):
 
 def prize_wall(name, side):
     """Shelves of prizes either side of the gallery, so that the rifle turned to its limit still looks at
-    the booth: a dark board with three gold-edged shelves, four prizes each."""
-    inner, outer = 3.2, 9.0
+    the booth: a dark board with three gold-edged shelves, five prizes each."""
+    inner, outer = 3.2, 11.0
     centre = side * (inner + outer) / 2
     shelves, prizes = [], []
     for row, y in enumerate((0.2, 1.9, 3.6)):
@@ -113,9 +113,9 @@ def prize_wall(name, side):
                            comps=[mesh("box", "#8a5630", 0.3)]))
         shelves.append(obj(f"ShelfTrim{row}", pos=(0, y, -0.66), scale=(outer - inner, 0.12, 0.04),
                            comps=[mesh("box", *TRIM)]))
-        for k in range(4):
-            x = side * (-(outer - inner) / 2 + 0.8 + 1.4 * k)
-            prizes.append(prize(f"Prize{row}_{k}", x, y + 0.05, row * 4 + k + (0 if side < 0 else 2)))
+        for k in range(5):
+            x = side * (-(outer - inner) / 2 + 0.8 + 1.5 * k)
+            prizes.append(prize(f"Prize{row}_{k}", x, y + 0.05, row * 5 + k + (0 if side < 0 else 2)))
     return obj(name, pos=(centre, 0, 5.2), children=[
         obj("Board", pos=(0, 2.6, 0), scale=(outer - inner, 7.6, 0.2), comps=[mesh("box", "#1d3a5c", 0.3)]),
         obj("Shelves", children=shelves),
@@ -159,10 +159,10 @@ def target(name, faces):
 
 def gallery():
     return obj("Gallery", children=[
-        obj("BackWall", pos=(0, 3, 6.5), scale=(22, 14, 1),
+        obj("BackWall", pos=(0, 3, 6.5), scale=(30, 14, 1),
             comps=[mesh("box", "#ffffff", 0.1, texture="sprites/disparos/stripes.svg"), {"type": "BoxCollider"}]),
         # Above the wall, up to where the rifle tilted to its limit still looks (nothing reaches it).
-        obj("WallTop", pos=(0, 13, 6.5), scale=(22, 6, 1),
+        obj("WallTop", pos=(0, 13, 6.5), scale=(30, 6, 1),
             comps=[mesh("box", "#ffffff", 0.1, texture="sprites/disparos/stripes.svg")]),
         prize_wall("PrizesL", -1),
         prize_wall("PrizesR", 1),
@@ -209,7 +209,7 @@ def booth():
         lPFDiana=["#Gallery/Rail/DianaRoja:Ctrl_DianaDisparos", "#Gallery/Rail/DianaVerde:Ctrl_DianaDisparos"],
         posXMin=-2.3, posXMax=2.3, goPartDisparo="#Cam/Muzzle", txtPuntos="#GalleryHud/Score/Points:Label",
         pfPuntosTiro="#Hud/PopupTemplate:Ctrl_PuntosGanados", rtHud="#Hud:RectTransform",
-        rotYMax=18, rotXMax=6, tMax=20, barraTiempo="#GalleryHud/Bar/Fill:Image",
+        rotYMax=25, rotXMax=10, tMax=20, barraTiempo="#GalleryHud/Bar/Fill:Image",
         audio_disparo="audio/disparos/disparo.wav", audio_impacto="audio/disparos/impacto.wav")])
 
 
@@ -262,9 +262,8 @@ HEADER = """// The shooting gallery, written by tools/scenes/shooting_gallery.py
 // booth with a shelf rail on which one target at a time slides to and fro, seen through the rifle's
 // camera. Rings are pieces tagged "diana" whose colliders reach back behind each face; the pellet flies
 // without gravity at 100 m/s, swept along each physics step so that it still meets them. The rifle turns
-// 18 degrees either side and tilts 6, enough to aim at both ends of the rail; at those limits the view
-// still falls on the gallery and the prize shelves beside it, never past them onto bare wall or the dark
-// above it.
+// 25 degrees either side and tilts 10, room to lead a target at either end of the rail; at those limits
+// the view still falls on the gallery and the prize shelves beside it, never past the wall into the dark.
 """
 
 

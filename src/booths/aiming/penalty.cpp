@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "booths/kit/booth_helpers.h"
 #include "frame/accessibility.h"
 #include "frame/score_popup.h"
 #include "frame/ticket_ladder.h"

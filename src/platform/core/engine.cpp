@@ -6,6 +6,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/debug.h"
+#include "platform/core/engine_detail.h"
 #include "platform/core/input.h"
 #include "platform/core/reflect.h"
 #include "platform/core/registry.h"
@@ -13,18 +14,14 @@
 #include "platform/core/time.h"
 
 namespace jp {
+using engine_detail::kTimeSlack;
+using engine_detail::TypeNameOf;
+
 namespace {
 Engine* g_engine = nullptr;
 constexpr double kFixedStep = 0.02;
 constexpr int kMaxStepsPerFrame = 8;
 constexpr double kMaxFrame = 1.0 / 3.0;
-// Waits are compared with a little slack so that 30 frames of 1/60 s make 0.5 s.
-constexpr double kTimeSlack = 1e-6;
-
-const char* TypeNameOf(Component* c) {
-  const std::string* n = Components().NameOf(*c);
-  return n ? n->c_str() : "component";
-}
 
 class MapContext : public CloneContext {
 public:
@@ -36,6 +33,11 @@ public:
   }
 };
 }  // namespace
+
+const char* engine_detail::TypeNameOf(Component* c) {
+  const std::string* n = Components().NameOf(*c);
+  return n ? n->c_str() : "component";
+}
 
 template <class F>
 void Engine::Guard(const char* what, Component* c, F&& f) {

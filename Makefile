@@ -88,7 +88,7 @@ serve-web: web
 
 test-web: web build-release
 	@python3 tools/web/finish_page.py --testing build/web build/web-testing
-	@python3 tools/web/play_test.py --page build/web-testing --pack build/web-build/pack --desktop $(RELEASE_DIR)/src/app/jollyport
+	@python3 tools/web/play_test.py --page build/web-testing --shipped build/web --pack build/web-build/pack --desktop $(RELEASE_DIR)/src/app/jollyport
 
 clean:
 	rm -rf build

@@ -17,10 +17,11 @@ screen at pixel ratio 3, touch only, and the browser's own autoplay policy.
    closing Settings goes to Play, never to the closing panel's link; hidden for 5 s inside a booth, the
    page is silent and the booth paused when it shows again; Chromium finds the page installable; a
    second visit downloads under 50 KB; with the server gone, a reload still plays.
+4. The shipped page (build/web) passes none of the testing options in its address to the program.
 A screenshot of the home menu is written to build/web-test/home.png.
 
 Usage: tools/web/play_test.py --page build/web-testing --desktop build/release/src/app/jollyport
-       [--pack build/web-build/pack] [--only download|road|phone]
+       [--pack build/web-build/pack] [--shipped build/web] [--only download|road|phone|shipped]
 """
 import argparse
 import base64
@@ -530,18 +531,41 @@ def phone_visit(a, page_dir, work):
             server.server_close()
 
 
+def shipped_page(a, work):
+    """4. The shipped page takes no testing option from its address."""
+    server = serve(a.shipped)
+    dt = browser(a.chromium, os.path.join(work, "shipped-profile"))
+    try:
+        page = Phone(dt, f"http://127.0.0.1:{server.server_address[1]}/")
+        page.open("frames=20&test-drive&wall-clock-offset=3600&seed=3&scene=Dardos&lang=es", gate=None)
+        page.running()
+        page.on_screen("#Menu/SettingsButton")
+        args = dt.evaluate("Module.arguments.join(' ')")
+        if args != "--lang es":
+            fail(f"the shipped page passed the program {args!r} from its address")
+        page.frames_pass(30)
+        if dt.evaluate("Module.jpExitCode !== undefined"):
+            fail("the shipped page ended after the address's ?frames")
+        print("test-web: the shipped page ignores the testing options of its address", flush=True)
+    finally:
+        dt.close()
+        server.shutdown()
+        server.server_close()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--page", default=os.path.join(ROOT, "build/web-testing"))
     ap.add_argument("--pack", default=os.path.join(ROOT, "build/web-build/pack"))
     ap.add_argument("--desktop", default=os.path.join(ROOT, "build/release/src/app/jollyport"))
     ap.add_argument("--chromium", default=shutil.which("chromium") or "/usr/bin/chromium")
-    ap.add_argument("--only", choices=["download", "road", "phone"], help="run one part of the test")
+    ap.add_argument("--shipped", default=os.path.join(ROOT, "build/web"), help="the page as shipped")
+    ap.add_argument("--only", choices=["download", "road", "phone", "shipped"], help="run one part of the test")
     a = ap.parse_args()
     os.makedirs(OUT, exist_ok=True)
     work = tempfile.mkdtemp(prefix="jp-web-test-")
     parts = [("download", lambda: check_download(a.page, a.pack)), ("road", lambda: road(a, a.page, work)),
-             ("phone", lambda: phone_visit(a, a.page, work))]
+             ("phone", lambda: phone_visit(a, a.page, work)), ("shipped", lambda: shipped_page(a, work))]
     try:
         ran = 0
         for name, run in parts:

@@ -74,6 +74,14 @@ Module.instantiateWasm = function (imports, done) {
   var total = Number((document.getElementById('loading') || { dataset: {} }).dataset.wasmBytes) || 0;
   fetch('jollyport.wasm', { credentials: 'same-origin' }).then(function (response) {
     if (!response.ok) throw new Error('jollyport.wasm: ' + response.status);
+    // An older browser compiles only once the whole file is there.
+    if (!response.body || !window.ReadableStream || !WebAssembly.instantiateStreaming) {
+      return response.arrayBuffer().then(function (bytes) {
+        jpLoad.wasm = 1;
+        jpShowProgress();
+        return WebAssembly.instantiate(bytes, imports);
+      });
+    }
     var seen = 0;
     var reader = response.body.getReader();
     var counted = new ReadableStream({

@@ -492,6 +492,7 @@ def phone_visit(a, page_dir, work):
         page.wait("the page shown again", "document.visibilityState === 'visible'", 10)
         page.frames_pass(3)
         page.on_screen("#Hud/Pause", limit=5)
+        page.wait("the sound back once the page shows", "jpSound.ctx.state === 'running'", 5)
         print("test-web: hidden for 5 s in a booth the page was silent, and the booth was paused on return",
               flush=True)
 

@@ -120,6 +120,7 @@ function jpFailed(e) {
 var jpRunning = false;
 Module.jpStarted = function () {
   jpRunning = true;
+  jpSound.pause(false);  // the program starts in the foreground; jpConcealed says if it is not
   var l = document.getElementById('loading');
   if (l) l.remove();
   jpConcealed();
@@ -195,6 +196,7 @@ var jpTurned = window.matchMedia ? window.matchMedia('(orientation: landscape) a
 function jpConcealed() {
   var concealed = document.visibilityState === 'hidden' || !!(jpTurned && jpTurned.matches);
   if (concealed) jpSound.pause(true);
+  // Once it runs, the program restarts the sound itself when it comes back (its sound device).
   if (jpRunning) Module._jp_page_concealed(concealed ? 1 : 0);
 }
 document.addEventListener('visibilitychange', function () {

@@ -26,14 +26,22 @@ Module.arguments = Module.arguments || [];
 
 // The device's language among the game's (as the game picks its own), for the page's few words.
 var jpWords = {
-  en: { loading: 'Loading…', turn: 'Turn your phone upright to play', failed: 'Jollyport could not load. Check the connection and reload the page.' },
-  es: { loading: 'Cargando…', turn: 'Pon el teléfono en vertical para jugar', failed: 'Jollyport no ha podido cargarse. Revisa la conexión y vuelve a cargar la página.' },
-  fr: { loading: 'Chargement…', turn: 'Tiens ton téléphone à la verticale pour jouer', failed: 'Jollyport n’a pas pu se charger. Vérifie la connexion et recharge la page.' },
-  pt: { loading: 'Carregando…', turn: 'Coloque o telefone na vertical para jogar', failed: 'Não foi possível carregar o Jollyport. Verifique a conexão e recarregue a página.' },
-  ru: { loading: 'Загрузка…', turn: 'Поверни телефон вертикально, чтобы играть', failed: 'Не удалось загрузить Jollyport. Проверь соединение и перезагрузи страницу.' },
-  de: { loading: 'Wird geladen…', turn: 'Halte dein Handy hochkant, um zu spielen', failed: 'Jollyport konnte nicht laden. Prüfe die Verbindung und lade die Seite neu.' },
-  it: { loading: 'Caricamento…', turn: 'Tieni il telefono in verticale per giocare', failed: 'Impossibile caricare Jollyport. Controlla la connessione e ricarica la pagina.' },
-  id: { loading: 'Memuat…', turn: 'Pegang ponselmu tegak untuk bermain', failed: 'Jollyport gagal dimuat. Periksa koneksi lalu muat ulang halaman.' },
+  en: { loading: 'Loading…', turn: 'Turn your phone upright to play', failed: 'Jollyport could not load. Check the connection and reload the page.',
+        ended: 'Jollyport has closed. Tap to play again.', storage: 'This browser is not keeping your progress (its storage is full or switched off). You can go on playing.' },
+  es: { loading: 'Cargando…', turn: 'Pon el teléfono en vertical para jugar', failed: 'Jollyport no ha podido cargarse. Revisa la conexión y vuelve a cargar la página.',
+        ended: 'Jollyport se ha cerrado. Toca para volver a jugar.', storage: 'Este navegador no guarda tu progreso (su almacenamiento está lleno o desactivado). Puedes seguir jugando.' },
+  fr: { loading: 'Chargement…', turn: 'Tiens ton téléphone à la verticale pour jouer', failed: 'Jollyport n’a pas pu se charger. Vérifie la connexion et recharge la page.',
+        ended: 'Jollyport s’est fermé. Touche l’écran pour rejouer.', storage: 'Ce navigateur ne garde pas ta progression (son stockage est plein ou désactivé). Tu peux continuer à jouer.' },
+  pt: { loading: 'Carregando…', turn: 'Coloque o telefone na vertical para jogar', failed: 'Não foi possível carregar o Jollyport. Verifique a conexão e recarregue a página.',
+        ended: 'O Jollyport foi fechado. Toque para jogar de novo.', storage: 'Este navegador não está guardando seu progresso (o armazenamento está cheio ou desativado). Você pode continuar jogando.' },
+  ru: { loading: 'Загрузка…', turn: 'Поверни телефон вертикально, чтобы играть', failed: 'Не удалось загрузить Jollyport. Проверь соединение и перезагрузи страницу.',
+        ended: 'Jollyport закрыт. Коснись экрана, чтобы сыграть снова.', storage: 'Этот браузер не сохраняет твой прогресс (хранилище заполнено или отключено). Можно играть дальше.' },
+  de: { loading: 'Wird geladen…', turn: 'Halte dein Handy hochkant, um zu spielen', failed: 'Jollyport konnte nicht laden. Prüfe die Verbindung und lade die Seite neu.',
+        ended: 'Jollyport wurde beendet. Tippe, um wieder zu spielen.', storage: 'Dieser Browser speichert deinen Fortschritt nicht (sein Speicher ist voll oder ausgeschaltet). Du kannst weiterspielen.' },
+  it: { loading: 'Caricamento…', turn: 'Tieni il telefono in verticale per giocare', failed: 'Impossibile caricare Jollyport. Controlla la connessione e ricarica la pagina.',
+        ended: 'Jollyport si è chiuso. Tocca per giocare di nuovo.', storage: 'Questo browser non salva i tuoi progressi (lo spazio è pieno o disattivato). Puoi continuare a giocare.' },
+  id: { loading: 'Memuat…', turn: 'Pegang ponselmu tegak untuk bermain', failed: 'Jollyport gagal dimuat. Periksa koneksi lalu muat ulang halaman.',
+        ended: 'Jollyport sudah ditutup. Ketuk untuk main lagi.', storage: 'Browser ini tidak menyimpan progresmu (penyimpanannya penuh atau dimatikan). Kamu tetap bisa bermain.' },
 };
 var jpLanguage = (function () {
   var asked = new URLSearchParams(window.location.search).get('lang');
@@ -50,6 +58,8 @@ document.documentElement.lang = jpLanguage;
   var set = function (id, text) { var e = document.getElementById(id); if (e) e.textContent = text; };
   set('loading-words', w.loading);
   set('turn-words', w.turn);
+  set('ended', w.ended);
+  set('storage-note', w.storage);
 })();
 
 // The loading screen's one bar over both downloads, the .wasm and the packed files, each weighed by its

@@ -45,7 +45,8 @@ bench: deps
 	@cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
 
-# The booths' balance: every shipped booth played by idle, random and decent bots (ARGS="--seeds 5").
+# The booths' balance: every shipped booth played by idle, random, decent and screen-only players
+# (ARGS="--seeds 5", "--player screen", "--throws").
 balance: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DJP_TESTS=OFF -DJP_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS) --target balance

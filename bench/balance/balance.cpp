@@ -1,9 +1,10 @@
 // The booths' balance, measured: every shipped booth of the build table is played headless with real
-// physics through real input by three players (idle, random, decent), over a run of seeds, and the claw
-// machine by a player who aims at the highest plush. Prints a Markdown table of game length, points,
-// tickets per game and per minute, and what a plush costs at the claw.
+// physics through real input by four players (idle, random, decent, screen), over a run of seeds, and the
+// claw machine by a player who aims at the highest plush. Prints a Markdown table of game length, points,
+// tickets per game and per minute, what a plush costs at the claw, and what the screen-only player's
+// natural throws do in the throwing booths (--throws: only that).
 //
-//   balance [--seeds N] [--booth NAME[,NAME...]] [--verbose]
+//   balance [--seeds N] [--booth NAME[,NAME...]] [--player NAME[,NAME...]] [--throws] [--verbose]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "../../tests/common/headless_game.h"
+#include "../player/human.h"
+#include "../player/screen_view.h"
 #include "bot.h"
 #include "claw/claw_machine.h"
 #include "frame/game_manager.h"
@@ -48,6 +51,7 @@ struct Bench {
   SceneLoader loader{JP_SOURCE_ROOT};
   Finger* finger = nullptr;
   HoldFinger* hold = nullptr;
+  player::GestureFinger* gesture = nullptr;
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Frame(kFrame);
@@ -62,7 +66,7 @@ struct Bench {
       std::exit(2);
     }
     Frames(2);
-    Kit kit{engine, *finger, *hold, nullptr};
+    Kit kit{engine, *finger, *hold, nullptr, gesture};
     auto booths = kit.All<Juego>();
     if (booths.empty()) {
       std::fprintf(stderr, "balance: scene %d has no booth\n", index);
@@ -78,7 +82,7 @@ struct Bench {
         continue;
       }
       bot.Step(kit);
-      engine.Frame(kFrame);
+      engine.Frame(bot.FrameSeconds());
     }
     g.ended = kit.booth->terminando;
     g.seconds = kit.Now() - start;
@@ -89,8 +93,77 @@ struct Bench {
     return g;
   }
 
+  // Loads a booth for one natural gesture; false when it cannot be played.
+  bool Begin(int index, unsigned seed) {
+    Random::InitState(seed);
+    std::string err;
+    if (index < 0 || !engine.LoadSceneNow(index, err)) return false;
+    Frames(2);
+    return true;
+  }
+  void Play(player::Human& h, double seconds) {
+    for (double t = 0; t < seconds;) {
+      double dt = h.FrameSeconds();
+      engine.Frame(dt);
+      t += dt;
+    }
+  }
+
+  // One flick from the dart in hand: a natural one up the board, or one pointed at a whole balloon as the
+  // screen shows it (of natural length and pace). burst: balloons burst; nearAim: the pointed-at balloon
+  // or one next to it burst.
+  bool Flick(int index, unsigned seed, bool pointed, int& burst, bool& nearAim) {
+    if (!Begin(index, seed)) return false;
+    player::ScreenView view(engine);
+    player::Human h(seed * 31u + (pointed ? 7u : 3u));
+    auto from = view.Centre(engine.FindPath("Booth/Dart"));
+    std::vector<std::pair<GameObject*, glm::vec2>> whole;
+    for (auto& s : view.DrawnUnder("Booth/Balloons"))
+      if (auto p = view.WhereBody(s.object)) whole.push_back({s.object, *p});
+    if (!from || whole.size() < 2) return false;
+    float spacing = 1e9f;
+    for (auto& a : whole)
+      for (auto& c : whole)
+        if (a.first != c.first) spacing = std::min(spacing, glm::distance(a.second, c.second));
+    glm::vec2 aim(0);
+    player::Gesture g = h.NaturalFlick(*from, view.Dpi());
+    if (pointed) {
+      aim = whole[size_t(h.Uniform(0, float(whole.size()) - 0.01f))].second;
+      float length = h.Uniform(0.8f, 3.0f) * view.Dpi();
+      g = h.Flick(*from, glm::normalize(aim - *from) * length, h.Uniform(0.08f, 0.25f), view.Dpi());
+    }
+    gesture->Play(g);
+    Play(h, g.Seconds() + 2.0);
+    burst = 0;
+    nearAim = false;
+    for (auto& [o, p] : whole)
+      if (!view.WhereBody(o)) {
+        ++burst;
+        nearAim = nearAim || glm::distance(p, aim) < 1.6f * spacing;
+      }
+    return true;
+  }
+
+  // One natural swipe from the skee ball in hand; resting: 10 s later the thrown ball still lies on the
+  // board, neither in a hole nor fallen out.
+  bool Swipe(int index, unsigned seed, bool& resting) {
+    if (!Begin(index, seed)) return false;
+    player::ScreenView view(engine);
+    player::Human h(seed * 17u + 5u);
+    GameObject* inHand = engine.FindPath("Booth/Ball");
+    auto from = view.Centre(inHand);
+    if (!from) return false;
+    player::Gesture g = h.NaturalFlick(*from, view.Dpi());
+    gesture->Play(g);
+    Play(h, g.Seconds() + 10.0);
+    resting = false;
+    for (auto& s : view.DrawnUnder("Booth", "Ball"))
+      resting = resting || glm::distance(s.at, *from) > 0.3f * view.Dpi();
+    return true;
+  }
+
   std::optional<glm::vec2> ScreenPointOf(GameObject* o) {
-    Kit kit{engine, *finger, *hold, nullptr};
+    Kit kit{engine, *finger, *hold, nullptr, gesture};
     return kit.ScreenPointOf(o);
   }
   bool Tap(const char* path) {
@@ -158,18 +231,84 @@ double TicketsPerMinute(const std::vector<Game>& gs) {
   return s > 0 ? t / (s / 60) : 0;
 }
 
+bool Listed(const std::string& list, const std::string& name) {
+  return list.empty() || ("," + list + ",").find("," + name + ",") != std::string::npos;
+}
+
+// What the screen-only player's natural gestures do in the three throwing booths, each try on a fresh
+// booth: how many of its flicks burst a balloon, how many swipes leave a skee ball resting on the board,
+// and how often a camel race is won by the player and by one fixed drag repeated.
+struct Flicks {
+  int tries = 0, burst = 0, aimedTries = 0, aimedBurst = 0, swipes = 0, resting = 0;
+};
+
+void ThrowFigures(auto&& fresh, const std::vector<Row>& rows, int seeds) {
+  Flicks f;
+  const int n = 2 * seeds;
+  for (int s = 1; s <= n; ++s)
+    for (bool pointed : {false, true})
+      fresh([&](Bench& b) {
+        int burst = 0;
+        bool nearAim = false;
+        if (b.Flick(SceneManager::BuildIndexOf("Dardos"), unsigned(s), pointed, burst, nearAim)) {
+          (pointed ? f.aimedTries : f.tries) += 1;
+          if (pointed) f.aimedBurst += nearAim;
+          else f.burst += burst > 0;
+        }
+      });
+  for (int s = 1; s <= n; ++s)
+    fresh([&](Bench& b) {
+      bool resting = false;
+      if (b.Swipe(SceneManager::BuildIndexOf("Skeeball"), unsigned(s), resting)) ++f.swipes, f.resting += resting;
+    });
+  auto wins = [](const std::vector<Game>& gs) {
+    int w = 0;
+    for (auto& g : gs) w += g.ended && g.points == 1;
+    return gs.empty() ? 0.0 : 100.0 * w / double(gs.size());
+  };
+  const int camel = SceneManager::BuildIndexOf("camelRace01");
+  auto race = [&](const char* who, std::unique_ptr<Bot> (*make)()) {
+    Row row{"camelRace01", who, {}};
+    for (auto& r : rows)
+      if (r.booth == row.booth && r.player == who) return r;
+    for (int s = 1; s <= seeds && make; ++s) {
+      auto bot = make();
+      bot->Seed(unsigned(1000 * s + camel));
+      fresh([&](Bench& b) { row.games.push_back(b.Play(camel, *bot, unsigned(s), kCapSeconds)); });
+    }
+    return row;
+  };
+  Row screen = race("screen", ScreenPlayerFor("camelRace01")), fixed = race("fixed", FixedCamelDrag);
+  std::printf("\nthe screen-only player's natural gestures:\n");
+  if (f.tries) std::printf("- darts: %d of %d natural flicks up the board burst a balloon (%.0f %%)\n", f.burst, f.tries, 100.0 * f.burst / f.tries);
+  if (f.aimedTries)
+    std::printf("- darts: %d of %d flicks pointed at a balloon burst it or a neighbour (%.0f %%)\n", f.aimedBurst, f.aimedTries,
+                100.0 * f.aimedBurst / f.aimedTries);
+  if (f.swipes)
+    std::printf("- skee-ball: %d of %d natural swipes leave a ball resting on the board away from a hole (%.0f %%)\n", f.resting,
+                f.swipes, 100.0 * f.resting / f.swipes);
+  if (!screen.games.empty())
+    std::printf("- camel race: the screen-only player wins %.0f %% of %zu races\n", wins(screen.games), screen.games.size());
+  std::printf("- camel race: a straight 1 in drag up every 6.5 s wins %.0f %% of %zu races (%.1f tickets a game)\n",
+              wins(fixed.games), fixed.games.size(), Mean(fixed.games, [](const Game& g) { return double(g.tickets); }));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int seeds = 20;
-  std::string only;
-  bool verbose = false;
+  std::string only, players;
+  bool verbose = false, throwsOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seeds") && i + 1 < argc) seeds = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--booth") && i + 1 < argc) only = argv[++i];
+    else if (!std::strcmp(argv[i], "--player") && i + 1 < argc) players = argv[++i];
+    else if (!std::strcmp(argv[i], "--throws")) throwsOnly = true;
     else if (!std::strcmp(argv[i], "--verbose")) verbose = true;
     else {
-      std::fprintf(stderr, "usage: balance [--seeds N] [--booth NAME[,NAME...]] [--verbose]\n");
+      std::fprintf(stderr,
+                   "usage: balance [--seeds N] [--booth NAME[,NAME...]] [--player idle,random,decent,screen] [--throws] "
+                   "[--verbose]\n");
       return 2;
     }
   }
@@ -189,6 +328,7 @@ int main(int argc, char** argv) {
       jp::test::InstallHeadlessBackends(b.engine, b.loader);
       b.finger = b.engine.AddModule(std::make_unique<Finger>());
       b.hold = b.engine.AddModule(std::make_unique<HoldFinger>());
+      b.gesture = b.engine.AddModule(std::make_unique<player::GestureFinger>());
       play(b);
       jp::test::StopHeadlessServices();  // while the engine its handles belong to still stands
     }
@@ -201,8 +341,7 @@ int main(int argc, char** argv) {
     // Each game reads the build table afresh: keep copies, not references into it.
     for (int index = 2; index <= 9 && index < int(SceneManager::BuildTable().size()); ++index) {
       const std::string name = SceneManager::BuildTable()[size_t(index)].name;
-      if (!SceneManager::IsShipped(index) || (!only.empty() && ("," + only + ",").find("," + name + ",") == std::string::npos))
-        continue;
+      if (!SceneManager::IsShipped(index) || !Listed(only, name)) continue;
       const BoothPlan* plan = nullptr;
       for (auto& p : BoothPlans())
         if (name == p.scene) plan = &p;
@@ -211,10 +350,11 @@ int main(int argc, char** argv) {
         const char* name;
         std::unique_ptr<Bot> (*make)();
         double cap;
-      } players[] = {{"idle", IdleBot, kIdleCapSeconds}, {"random", RandomBot, kCapSeconds},
-                     {"decent", plan ? plan->decent : nullptr, kCapSeconds}};
-      for (auto& pl : players) {
-        if (!pl.make) continue;
+      } table[] = {{"idle", IdleBot, kIdleCapSeconds}, {"random", RandomBot, kCapSeconds},
+                   {"decent", plan ? plan->decent : nullptr, kCapSeconds},
+                   {"screen", plan ? plan->screen : nullptr, kCapSeconds}};
+      for (auto& pl : table) {
+        if (!pl.make || throwsOnly || !Listed(players, pl.name)) continue;
         Row row{name, pl.name, {}};
         for (int s = 1; s <= seeds; ++s) {
           auto bot = pl.make();
@@ -231,7 +371,7 @@ int main(int argc, char** argv) {
     }
 
     int tries = 0, plush = 0, balls = 0, price = 5;
-    if (only.empty() && SceneManager::IsShipped(SceneManager::BuildIndexOf("Gancho")))
+    if (only.empty() && players.empty() && !throwsOnly && SceneManager::IsShipped(SceneManager::BuildIndexOf("Gancho")))
       for (int s = 1; s <= seeds; ++s) {
         int v = -1;
         fresh([&](Bench& b) {
@@ -259,10 +399,13 @@ int main(int argc, char** argv) {
     }
     // The two figures the booths are tuned by: the spread of a decent player's pay across booths, and how
     // much more a decent player earns than an idle one in each.
-    double lo = 1e9, hi = 0;
-    for (auto& r : rows)
-      if (r.player == "decent") lo = std::min(lo, TicketsPerMinute(r.games)), hi = std::max(hi, TicketsPerMinute(r.games));
-    if (hi > 0) std::printf("\ndecent tickets/min: %.1f to %.1f, a factor of %.2f\n", lo, hi, lo > 0 ? hi / lo : 0.0);
+    std::printf("\n");
+    for (const char* who : {"decent", "screen"}) {
+      double lo = 1e9, hi = 0;
+      for (auto& r : rows)
+        if (r.player == who) lo = std::min(lo, TicketsPerMinute(r.games)), hi = std::max(hi, TicketsPerMinute(r.games));
+      if (hi > 0) std::printf("%s tickets/min: %.1f to %.1f, a factor of %.2f\n", who, lo, hi, lo > 0 ? hi / lo : 0.0);
+    }
     for (auto& r : rows) {
       if (r.player != "decent") continue;
       for (auto& idle : rows)
@@ -279,6 +422,7 @@ int main(int argc, char** argv) {
       if (plush > 0) std::printf(": a plush costs %.1f tickets\n", net / plush);
       else std::printf(": no plush won\n");
     }
+    if (throwsOnly || (only.empty() && players.empty())) ThrowFigures(fresh, rows, seeds);
     for (auto& m : missing) std::printf("\n%s has shipped but has no decent player in bench/balance/booth_bots.cpp\n", m.c_str());
   }
   return missing.empty() ? 0 : 1;

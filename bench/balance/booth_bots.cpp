@@ -329,14 +329,14 @@ std::unique_ptr<Bot> Make() {
 
 const std::vector<BoothPlan>& BoothPlans() {
   static const std::vector<BoothPlan> plans = {
-      {"Dardos", Make<DartPlayer>},
-      {"Boxing", Make<PunchPlayer>},
-      {"Skeeball", Make<SkeePlayer>},
-      {"Disparos", Make<RiflePlayer>},
-      {"Tarros", Make<CanPlayer>},
-      {"Portero", Make<KickPlayer>},
-      {"camelRace01", Make<CamelPlayer>},
-      {"WachAMole", Make<MolePlayer>},
+      {"Dardos", Make<DartPlayer>, ScreenPlayerFor("Dardos")},
+      {"Boxing", Make<PunchPlayer>, ScreenPlayerFor("Boxing")},
+      {"Skeeball", Make<SkeePlayer>, ScreenPlayerFor("Skeeball")},
+      {"Disparos", Make<RiflePlayer>, ScreenPlayerFor("Disparos")},
+      {"Tarros", Make<CanPlayer>, ScreenPlayerFor("Tarros")},
+      {"Portero", Make<KickPlayer>, ScreenPlayerFor("Portero")},
+      {"camelRace01", Make<CamelPlayer>, ScreenPlayerFor("camelRace01")},
+      {"WachAMole", Make<MolePlayer>, ScreenPlayerFor("WachAMole")},
   };
   return plans;
 }

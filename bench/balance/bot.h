@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "../../tests/common/fingers.h"
+#include "../player/gesture_finger.h"
 #include "frame/juego.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -47,6 +48,7 @@ struct Kit {
   Finger& finger;
   HoldFinger& hold;
   Juego* booth = nullptr;
+  player::GestureFinger* gesture = nullptr;  // a hand that plays timed gestures (the screen-only players)
 
   // Scaled seconds since the program started.
   double Now() const { return jp::Time::timeAsDouble(); }
@@ -54,7 +56,9 @@ struct Kit {
   std::optional<glm::vec2> ScreenPointOf(jp::GameObject* o) const;
   // A world point through the main camera, pixels.
   glm::vec2 OnScreen(glm::vec3 world) const;
-  bool Busy() const { return finger.busy() || hold.holding() || hold.at || hold.release; }
+  bool Busy() const {
+    return finger.busy() || hold.holding() || hold.at || hold.release || (gesture && gesture->busy());
+  }
   // A press and release at p (three frames).
   void Tap(glm::vec2 p) { finger.next = Finger::Stroke{p, p, 1}; }
   // A press at from that slides to `to` over frames frames and lets go there. The frame of the release
@@ -77,7 +81,10 @@ class Bot {
 public:
   virtual ~Bot() = default;
   virtual void Step(Kit& kit) = 0;
-  void Seed(unsigned seed) { rng_.seed(seed); }
+  virtual void Seed(unsigned seed) { rng_.seed(seed); }
+  // The real length of the frame about to be played, seconds (the screen-only players play on uneven
+  // frames, as a phone does).
+  virtual double FrameSeconds() { return 1.0 / 60; }
 
 protected:
   // Uniform in [a, b].
@@ -96,11 +103,17 @@ std::unique_ptr<Bot> IdleBot();
 // Taps and strokes at random, from anywhere or from what can be thrown, a few times a second.
 std::unique_ptr<Bot> RandomBot();
 
-// A booth the benchmark plays: its scene in the build table and the decent player for it.
+// A booth the benchmark plays: its scene in the build table, the decent player for it and the
+// screen-only player (bench/balance/screen_players.cpp).
 struct BoothPlan {
   const char* scene;
   std::unique_ptr<Bot> (*decent)();
+  std::unique_ptr<Bot> (*screen)() = nullptr;
 };
+// The screen-only player of a booth (null when it has none).
+std::unique_ptr<Bot> (*ScreenPlayerFor(const char* scene))();
+// The camel race played by one fixed gesture: a straight drag of 1 in up from the ball every 6.5 s.
+std::unique_ptr<Bot> FixedCamelDrag();
 // Every booth with a decent player, in the order of the booth enumeration.
 const std::vector<BoothPlan>& BoothPlans();
 

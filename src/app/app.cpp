@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <cctype>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "app/component_table.h"
+#include "app/drawn_point.h"
 #include "app/replay_file.h"
 #include "platform/anim/clip_check.h"
 #include "platform/core/application.h"
@@ -103,6 +105,11 @@ void CollectObjects(GameObject* o, json& out) {
       entry["text"] = *t;
       break;
     }
+  // Where a person sees it: reference units, origin bottom-left, as script points are given.
+  if (auto p = DrawnScreenPoint(o)) {
+    glm::dvec2 r = ScreenToScript(*p);
+    entry["screen"] = {std::round(r.x * 10) / 10, std::round(r.y * 10) / 10};
+  }
   out[o->Path()] = entry;
   for (auto& ch : o->children()) CollectObjects(ch.get(), out);
 }
@@ -704,6 +711,9 @@ int EndRun(RunSessionPtr session, json* reportOut) {
     if (p.w > 0) report["window"] = {{"x", p.x}, {"y", p.y}, {"width", p.w}, {"height", p.h}};
   }
   report["saved"] = SavedSnapshot();
+  json notices = json::array();
+  for (const Storage::ShownNotice& n : Storage::ShownNotices()) notices.push_back({{"kind", n.kind}, {"text", n.text}});
+  report["notices"] = notices;
   report["analytics"] = AnalyticsReport();
   if (ScreenshotFailed()) {
     std::fprintf(stderr, "jollyport: --screenshot: %s could not be written (see the log)\n", L.options.screenshot.c_str());

@@ -18,6 +18,7 @@
 #include "platform/render/install.h"
 #include "platform/render/register.h"
 #include "platform/services/services.h"
+#include "platform/storage/save_retry.h"
 #include "platform/sound/install.h"
 #include "platform/sound/register.h"
 #include "platform/sound/sound_device.h"
@@ -82,6 +83,7 @@ void InstallModules(Engine& engine, const RunOptions& options) {
   SetAdvertCards(BoothAdvertCards());
   InstallOverlay(engine, options);
   engine.AddModule(std::make_unique<ServicesPump>());
+  InstallSaveRetry(engine);
 }
 
 }  // namespace jp

@@ -80,11 +80,18 @@ bool ReadSaved(const json& saved, std::string& why) {
     why = "\"saved\" must be {\"plain\": {...}, \"protected\": [...]}";
     return false;
   }
-  for (auto it = saved["plain"].begin(); it != saved["plain"].end(); ++it)
-    if (!it->is_string() && !(it->is_number_integer() && it->get<long long>() >= INT32_MIN && it->get<long long>() <= INT32_MAX)) {
+  for (auto it = saved["plain"].begin(); it != saved["plain"].end(); ++it) {
+    if (it.key().empty()) {
+      why = "\"saved\".\"plain\" holds a value under an empty key";
+      return false;
+    }
+    const bool whole = it->is_number_integer() && !(it->is_number_unsigned() && it->get<unsigned long long>() > INT32_MAX) &&
+                       it->get<long long>() >= INT32_MIN && it->get<long long>() <= INT32_MAX;
+    if (!it->is_string() && !whole) {
       why = "\"saved\".\"plain\".\"" + it.key() + "\" must be a whole number or a string";
       return false;
     }
+  }
   for (size_t i = 0; i < saved["protected"].size(); ++i) {
     const json& row = saved["protected"][i];
     std::string b;
@@ -214,7 +221,10 @@ bool ReadReplay(const std::string& file, Replay& r, std::string& error) {
     if (!j["language"].is_string() || !j["country"].is_string()) return bad("\"language\" and \"country\" must be strings");
     r.language = j["language"];
     r.country = j["country"];
-    if (!j["clock"].is_number_integer()) return bad("\"clock\" must be whole nanoseconds");
+    // Later times are added to it: a clock past 2100 (or before 1970) would overflow them.
+    constexpr long long kLatestClock = 4102444800LL * 1000000000LL;  // 2100-01-01 00:00:00 UTC
+    if (!j["clock"].is_number_integer() || j["clock"].get<long long>() < 0 || j["clock"].get<long long>() > kLatestClock)
+      return bad("\"clock\" must be whole nanoseconds from 1970 to 2100 (0 to " + std::to_string(kLatestClock) + ")");
     r.clock = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
         std::chrono::nanoseconds(j["clock"].get<long long>())));
     const json& sc = j["screen"];

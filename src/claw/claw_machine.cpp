@@ -10,6 +10,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"
+#include "platform/storage/prefs.h"
 #include "platform/sound/audio_source.h"
 #include "platform/ui/widgets.h"
 
@@ -131,8 +132,23 @@ std::vector<int> Ctrl_JuegoGancho::PickCandidates(int count) {
   return candidates;
 }
 
+std::vector<int> Ctrl_JuegoGancho::DropOrder(std::vector<int> candidates, const std::vector<bool>& owned) {
+  // Fisher-Yates on the game's generator, then the owned ones to the front (stable, so each group keeps
+  // its shuffled order).
+  for (size_t i = candidates.size(); i > 1; --i) std::swap(candidates[i - 1], candidates[size_t(Random::Range(0, int(i)))]);
+  auto isOwned = [&](int j) { return size_t(j) < owned.size() && owned[size_t(j)]; };
+  std::stable_partition(candidates.begin(), candidates.end(), isOwned);
+  return candidates;
+}
+
 Routine Ctrl_JuegoGancho::IniciarPremios() {
-  std::vector<int> candidates = PickCandidates(int(lPeluchesPosibles.size()));
+  // What falls in first ends at the bottom of the pile, out of the claw's reach: the order is shuffled on
+  // every load so that every plush is on top as often as any other, and the plushes the player still lacks
+  // fall in after those already on the shelf.
+  std::vector<bool> owned;
+  GameManager* gm = GameManager::Instance.get();
+  for (const auto& d : lPeluchesPosibles) owned.push_back(gm && d && gm->ObtValorGuardado(d->SavedKey(), 0) == 1);
+  std::vector<int> candidates = DropOrder(PickCandidates(int(lPeluchesPosibles.size())), owned);
   auto randomPoint = [this]() -> glm::vec3 {
     if (lPuntosRespawn.empty()) return transform().position();
     GameObject* p = Random::Pick(lPuntosRespawn).get();
@@ -234,6 +250,7 @@ Routine Ctrl_JuegoGancho::EsperarPremioDado() {
     SetActiveIfAlive(panelLose, true);
     AudioManager::PlayEffect(audio_NoPremio);
   }
+  Storage::KeepGoodCopy();  // a finished try, as a finished booth game
 }
 
 void Ctrl_JuegoGancho::MostrarPartPremios() {

@@ -97,6 +97,9 @@ public:
 
   // The plush catalogue indices that go into the case: the first 11, later ones 39 in 100, cut to 8.
   static std::vector<int> PickCandidates(int count);
+  // The order the candidates fall into the case: shuffled, then those whose catalogue index is owned
+  // (owned[j]) first, each group in its shuffled order.
+  static std::vector<int> DropOrder(std::vector<int> candidates, const std::vector<bool>& owned);
 
   // Home position, gravity, the pile and the carriage sound.
   void Start() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "claw/claw_grip.h"
 #include "claw/claw_machine.h"
 #include "platform/physics/physics.h"
 
@@ -80,6 +81,8 @@ void ClawRope::LateUpdate() {
   }
   lastY_ = t.localPosition().y;
   hasLast_ = true;
+  // The claw stands where it hangs this frame: its grip may now steer what it carries.
+  if (ClawGrip* grip = claw->GetComponent<ClawGrip>()) grip->Hold();
   if (cable) {
     float y = t.localPosition().y;
     Transform& c = cable->transform();

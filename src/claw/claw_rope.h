@@ -2,7 +2,8 @@
 // The rope between the carriage and the claw. The rope's animation lowers and raises the claw; this
 // component runs after it every frame and holds the claw up where its fingertips, its catch region or the
 // prize it carries meet the pile or the floor, so nothing is pushed into what lies below (it stops the claw,
-// never lifts it above where it hung), and it keeps the cable stretched from the carriage to the claw.
+// never lifts it above where it hung), keeps the cable stretched from the carriage to the claw, and then
+// lets the claw's ClawGrip steer what it carries.
 #include <vector>
 
 #include <glm/glm.hpp>

@@ -1,5 +1,6 @@
 #include "claw/register.h"
 
+#include "claw/claw_grip.h"
 #include "claw/claw_lobby.h"
 #include "claw/claw_machine.h"
 #include "claw/claw_price_label.h"
@@ -15,5 +16,6 @@ void RegisterClawTypes(jp::ComponentRegistry& r) {
   r.Add<Ctrl_PremiosGancho>("Ctrl_PremiosGancho");
   r.Add<Ctrl_ImagenPremioGancho>("Ctrl_ImagenPremioGancho");
   r.Add<ClawRope>("ClawRope");
+  r.Add<ClawGrip>("ClawGrip");
   r.Add<ClawPriceLabel>("ClawPriceLabel");
 }

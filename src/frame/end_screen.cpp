@@ -61,6 +61,8 @@ void Ctrl_FinalPartida::Start() {
     goPartGancho->SetActive(GameManager::Instance->ObtNumTickets() >= GameManager::Instance->ticketsParaGancho);
   Prefs::SetInt("partidas_jugadas", played + 1);
   Prefs::Save();
+  // A kill or a damaged file later in the session falls back to here, not to the session's start.
+  Storage::KeepGoodCopy();
 }
 
 Routine Ctrl_FinalPartida::LoopActualizarCorazones() {

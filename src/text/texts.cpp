@@ -1,5 +1,6 @@
 #include "text/texts.h"
 
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -10,7 +11,39 @@
 namespace Texts {
 namespace {
 constexpr const char* kNames[kLanguageCount] = {"EN", "ES", "FR", "PT", "RU", "DE", "IT", "ID"};
+
+// The first fault that makes text no UTF-8 text, as "line: what" (empty when it is sound): a NUL byte, a
+// byte that starts no character, a sequence cut short, an overlong form, a surrogate or a code above U+10FFFF.
+std::string TextFault(std::string_view text) {
+  int line = 1;
+  auto at = [&](const std::string& what) { return std::to_string(line) + ": " + what; };
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') ++line;
+    if (c == 0) return at("a NUL byte is not text");
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const int extra = c >= 0xc2 && c <= 0xdf ? 1 : c >= 0xe0 && c <= 0xef ? 2 : c >= 0xf0 && c <= 0xf4 ? 3 : -1;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", c);
+    if (extra < 0) return at(std::string("invalid UTF-8 (byte ") + hex + " starts no character)");
+    if (i + size_t(extra) >= text.size()) return at(std::string("invalid UTF-8 (byte ") + hex + " starts a character cut short)");
+    unsigned code = c & (0x3f >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      const unsigned char cc = static_cast<unsigned char>(text[i + size_t(k)]);
+      if ((cc & 0xc0) != 0x80) return at(std::string("invalid UTF-8 (byte ") + hex + " starts a character cut short)");
+      code = (code << 6) | (cc & 0x3f);
+    }
+    if ((extra == 2 && code < 0x800) || (extra == 3 && (code < 0x10000 || code > 0x10ffff)) ||
+        (code >= 0xd800 && code <= 0xdfff))
+      return at(std::string("invalid UTF-8 (byte ") + hex + " starts an overlong form or a code that is no character)");
+    i += size_t(extra) + 1;
+  }
+  return {};
 }
+}  // namespace
 
 const char* LanguageName(LanguageCode c) { return (c >= 0 && c < kLanguageCount) ? kNames[c] : "EN"; }
 
@@ -35,10 +68,14 @@ LanguageCode Texts::GetSystemLanguage() {
 
 bool Texts::Load(std::string_view text, std::string_view fileName, std::string& error) {
   texts_.clear();
+  std::string file(fileName);
+  if (const std::string fault = TextFault(text); !fault.empty()) {
+    error = file + ":" + fault;
+    return false;
+  }
   std::vector<int> lines;
   std::vector<std::string> header;
   auto rows = CSVReader::Read(text, &lines, &header);
-  std::string file(fileName);
   auto fail = [&](int line, const std::string& rule) {
     error = file + ":" + std::to_string(line) + ": " + rule;
     texts_.clear();

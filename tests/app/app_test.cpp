@@ -1,5 +1,9 @@
 #include "app/app.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -129,6 +133,16 @@ TEST_F(App, TheDemoSceneTakesATapOnItsButton) {
   EXPECT_EQ(r["scene"], "demo");
   EXPECT_EQ(r["buildIndex"], -1);
   EXPECT_EQ(r["objects"]["Canvas/Button/Caption"]["text"], "PLAY");
+  // Where each drawn object shows, in the reference units scripts use: the button stands 380 units up
+  // the middle of the screen, and what draws nothing (the camera, the light) has no point.
+  auto at = [&](const char* path) { return r["objects"][path].value("screen", nlohmann::json()); };
+  ASSERT_TRUE(at("Canvas/Button").is_array()) << r["objects"].dump(1);
+  EXPECT_NEAR(at("Canvas/Button")[0].get<double>(), 562.5, 0.1);
+  EXPECT_NEAR(at("Canvas/Button")[1].get<double>(), 380, 0.5);
+  ASSERT_TRUE(at("Ball").is_array());
+  EXPECT_GT(at("Ball")[1].get<double>(), at("Ground")[1].get<double>());
+  EXPECT_TRUE(at("Cam").is_null());
+  EXPECT_TRUE(at("Sun").is_null());
   for (auto& line : r["log"]) {
     std::string s = line.get<std::string>();
     EXPECT_EQ(s.find("ERROR"), std::string::npos) << s;
@@ -221,6 +235,58 @@ TEST_F(App, TheProgramExitsWithStatusTwoOnBadArgumentsAndBadScenes) {
   // The program's own table does not know the test's Walker, so the first fault is the unknown type.
   EXPECT_NE(out.find("scenes/broken.scene.json"), std::string::npos) << out;
   EXPECT_EQ(RunBinary("--headless --scene Nowhere", out), 2);
+}
+
+TEST_F(App, TheReportListsTheNoticesThePlayerWasShown) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "notices_data";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "settings.db") << "not a database";
+  const std::string report = (dir.parent_path() / "notices_report.json").string();
+  auto notices = [&] {
+    std::ifstream in(report);
+    return nlohmann::json::parse(in)["notices"];
+  };
+  std::string out;
+  ASSERT_EQ(RunBinary("--headless --scene Jollyport --frames 10 --data-dir " + dir.string() + " --report " + report, out), 0)
+      << out;
+  nlohmann::json n = notices();
+  ASSERT_EQ(n.size(), 1u) << n;
+  EXPECT_EQ(n[0]["kind"], "set_aside");
+  EXPECT_NE(n[0]["text"].get<std::string>().find("settings.db.damaged-"), std::string::npos) << n;
+  // Told once: the next run has nothing to tell.
+  ASSERT_EQ(RunBinary("--headless --scene Jollyport --frames 10 --data-dir " + dir.string() + " --report " + report, out), 0);
+  EXPECT_TRUE(notices().empty()) << notices();
+  // While another copy runs on the folder, this one says it cannot save.
+  const int held = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(RunBinary("--headless --scene Jollyport --frames 10 --data-dir " + dir.string() + " --report " + report, out), 0);
+  ::close(held);
+  n = notices();
+  ASSERT_EQ(n.size(), 1u) << n;
+  EXPECT_EQ(n[0]["kind"], "copy_running");
+  EXPECT_NE(n[0]["text"].get<std::string>().find("settings.db"), std::string::npos) << n;
+}
+
+TEST_F(App, InputNestedTooDeepIsRefusedNamingTheFile) {
+  const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "deep_root";
+  std::filesystem::remove_all(root);
+  std::filesystem::copy(JP_APP_FIXTURE, root, std::filesystem::copy_options::recursive);
+  // A script 150,000 lists deep, a scene 20,000 objects deep (each one the child of the one before).
+  std::ofstream(root / "deep.script.json") << std::string(150000, '[') << std::string(150000, ']');
+  {
+    std::ofstream scene(root / "scenes" / "deep.scene.json");
+    scene << "{\"objects\": [";
+    for (int i = 0; i < 20000; ++i) scene << "{\"name\": \"o\", \"children\": [";
+    for (int i = 0; i < 20000; ++i) scene << "]}";
+    scene << "]}";
+  }
+  std::string out;
+  EXPECT_EQ(RunBinary("--headless --frames 3 --script " + (root / "deep.script.json").string(), out), 2);
+  EXPECT_NE(out.find("deep.script.json: line 1, column 257: nested deeper than 256 levels"), std::string::npos) << out;
+  EXPECT_EQ(RunBinary("--headless --frames 3 --scene deep.scene.json", out, "JP_ROOT=" + root.string()), 2);
+  EXPECT_NE(out.find("deep.scene.json"), std::string::npos) << out;
+  EXPECT_NE(out.find("nested deeper than 256 levels"), std::string::npos) << out;
 }
 
 TEST_F(App, AScriptThatCannotBeFollowedIsAnErrorNamingWhereItFails) {

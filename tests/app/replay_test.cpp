@@ -170,6 +170,10 @@ TEST_F(Replays, AFileThatCannotBeReplayedExactlyIsRefusedNamingWhatIsWrong) {
       {"format", edited([](json& j) { j["format"] = 2; }), "a replay of format 2"},
       {"script", "[{\"at\": 1, \"tap\": [10, 10]}]", "not a Jollyport replay file"},
       {"elsewhere", checked([](json& j) { j["scene"] = "../../secret.scene.json"; }), "not \"../../secret.scene.json\""},
+      {"empty-key", checked([](json& j) { j["saved"]["plain"][""] = 1; }), "a value under an empty key"},
+      {"far-clock", checked([](json& j) { j["clock"] = INT64_MAX; }), "\"clock\" must be whole nanoseconds from 1970 to 2100"},
+      {"far-setup-clock", checked([](json& j) { j["setup"].push_back({{"app", {{"clock", INT64_MAX}}}}); }), "before 2100"},
+      {"deep", std::string(150000, '[') + std::string(150000, ']'), "nested deeper than 256 levels"},
   };
   std::string out;
   for (const Case& c : cases) {

@@ -178,6 +178,49 @@ TEST(JuegoGancho, EightCandidatesInCatalogueOrderTheFirstElevenAlwaysIn) {
   EXPECT_EQ(Ctrl_JuegoGancho::PickCandidates(8), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
+TEST(JuegoGancho, TheDropOrderIsShuffledWithTheOwnedOnesFirst) {
+  const std::vector<int> candidates{0, 1, 2, 3, 4, 5, 6, 7};
+  std::vector<bool> owned(8, false);
+  owned[2] = owned[5] = true;
+  std::vector<int> seen(8, 0);
+  for (uint32_t seed = 1; seed <= 80; ++seed) {
+    Random::InitState(seed);
+    std::vector<int> order = Ctrl_JuegoGancho::DropOrder(candidates, owned);
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(sorted, candidates) << seed;
+    EXPECT_TRUE((order[0] == 2 || order[0] == 5) && (order[1] == 2 || order[1] == 5)) << seed;
+    ++seen[size_t(order[2])];
+    Random::InitState(seed);
+    ++seen[size_t(Ctrl_JuegoGancho::DropOrder(candidates, {})[7])];
+  }
+  // Each plush falls in last (on top) now and then, whichever its catalogue place.
+  for (int j = 0; j < 8; ++j) EXPECT_GT(seen[size_t(j)], 0) << j;
+}
+
+// The order the plushes fall in (the order their clones were made) changes from load to load, and the
+// plushes already owned fall in first, under the others.
+TEST_F(Gancho, EveryLoadFillsThePileInAFreshOrderTheMissingOnesLast) {
+  auto order = [&](uint32_t seed) {
+    Enter(0, seed);
+    std::vector<int> ids;
+    for (auto& o : engine.roots())
+      if (auto* p = o->GetComponent<Ctrl_PremioGancho>(); p && o->activeSelf() && p->idPremio > 0) ids.push_back(p->idPremio);
+    return ids;
+  };
+  std::vector<int> a = order(31), b = order(32), c = order(33);
+  ASSERT_EQ(a.size(), 8u);
+  EXPECT_FALSE(a == b && b == c) << "the same order on three loads";
+  EXPECT_FALSE(std::is_sorted(a.begin(), a.end()) && std::is_sorted(b.begin(), b.end()));
+  SecurePrefs::SetInt("peluche_8", 1);
+  SecurePrefs::SetInt("peluche_3", 1);
+  for (uint32_t seed : {34u, 35u}) {
+    std::vector<int> d = order(seed);
+    ASSERT_EQ(d.size(), 8u);
+    EXPECT_TRUE((d[0] == 8 || d[0] == 3) && (d[1] == 8 || d[1] == 3)) << seed;
+  }
+}
+
 TEST_F(Gancho, TheCaseHoldsEightDistinctPlushesAndEighteenBalls) {
   Enter(0);
   int plush = 0, balls = 0;
@@ -352,9 +395,9 @@ TEST_F(Gancho, ABotAimingAtAPlushWinsSomethingAndIsPaidByTheRule) {
   EXPECT_GE(wins, 1);
 }
 
-// Through whole tries aimed at plushes: the claw stops where it meets the pile, what it carries never
-// sinks into the floor, and its cable never leaves the case; a drop straight into the chute stops at the
-// chute's floor.
+// Through whole tries aimed at plushes: the claw stops where it meets the pile, what it carries hangs
+// between its fingers, never sinks into the floor, the glass or a wall and never flings a neighbour, and
+// its cable never leaves the case; a drop straight into the chute stops at the chute's floor.
 TEST_F(Gancho, TheClawStopsAtThePileItsPrizeStaysAboveTheFloorAndItsCableInTheCase) {
   int carried = 0;
   for (uint32_t seed : {3u, 21u, 22u, 23u, 24u, 25u}) {
@@ -376,6 +419,8 @@ TEST_F(Gancho, TheClawStopsAtThePileItsPrizeStaysAboveTheFloorAndItsCableInTheCa
     Tap("Maquina/BotonSoltar");
     float lowestClaw = 1e9f, lowestPrize = 1e9f;
     bool held = false;
+    int carryFrames = 0;
+    std::vector<std::pair<Ctrl_PremioGancho*, glm::vec3>> last;
     for (int i = 0; i < 420; ++i) {
       Frames(1);
       for (float end : {-1.0f, 1.0f}) {
@@ -384,11 +429,40 @@ TEST_F(Gancho, TheClawStopsAtThePileItsPrizeStaysAboveTheFloorAndItsCableInTheCa
             << seed << " frame " << i << ": the cable's end at " << p.x << " " << p.y << " " << p.z;
       }
       lowestClaw = std::min(lowestClaw, claw.position().y);
-      if (Ctrl_PremioGancho* p = m->premioCogido.get(); p && p->transform().IsChildOf(&claw)) {
+      std::vector<std::pair<Ctrl_PremioGancho*, glm::vec3>> now;
+      Ctrl_PremioGancho* p = m->premioCogido.get();
+      if (p && !p->transform().IsChildOf(&claw)) p = nullptr;
+      for (auto* q : Prizes())
+        if (q != p) now.push_back({q, q->transform().position()});
+      if (p) {
         held = true;
-        for (Collider* c : p->gameObject()->GetComponentsInChildren<Collider>())
-          lowestPrize = std::min(lowestPrize, Box(c).first.y);
+        ++carryFrames;
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (Collider* c : p->gameObject()->GetComponentsInChildren<Collider>()) {
+          if (c->isTrigger) continue;
+          auto [l, h] = Box(c);
+          lowestPrize = std::min(lowestPrize, l.y);
+          lo = glm::min(lo, l), hi = glm::max(hi, h);
+        }
+        // Hanging between the closed fingers (drawn in within 0.3 s of the take), inside the case.
+        glm::vec3 mid = (lo + hi) * 0.5f;
+        if (carryFrames > 18) {
+          EXPECT_LT(glm::length(glm::vec2(mid.x - claw.position().x, mid.z - claw.position().z)), 0.06f)
+              << seed << " frame " << i << ": the carried prize hangs beside the claw";
+          EXPECT_TRUE(lo.x > left - 0.01f && hi.x < right + 0.01f && lo.z > front - 0.01f && hi.z < back + 0.01f)
+              << seed << " frame " << i << ": the carried prize is in the glass or a wall " << lo.x << " " << lo.z
+              << " to " << hi.x << " " << hi.z;
+        }
+        // Its neighbours move only as it pushes them: no faster up or sideways than 5 m/s.
+        for (auto& [q, at] : now)
+          for (auto& [q2, before] : last)
+            if (q == q2) {
+              glm::vec3 v = (at - before) * 60.0f;
+              EXPECT_LT(glm::length(glm::vec3(v.x, std::max(v.y, 0.0f), v.z)), 5.0f)
+                  << seed << " frame " << i << ": " << q->gameObject()->name() << " flung";
+            }
       }
+      last = std::move(now);
     }
     if (intoChute) {
       // The fingers reach 0.29 m below the claw; the claw stops with them on the chute's floor.
@@ -409,10 +483,11 @@ TEST_F(Gancho, TheClawStopsAtThePileItsPrizeStaysAboveTheFloorAndItsCableInTheCa
   EXPECT_GE(carried, 1);
 }
 
-// Over many seeded loads the pile drops in without losing anything: every load keeps its 8 plushes and
+// Over seeded loads the pile drops in without losing anything: every load keeps its 8 plushes and
 // 18 balls in the case; most plushes land upright, and none stays perched on the chute's guard.
 TEST_F(Gancho, EveryLoadKeepsItsPrizesAndMostPlushesLandUpright) {
-  const int kLoads = 300, kSettled = 20;
+  // A few loads here; bench/claw_bench loads the scene 300 times.
+  const int kLoads = 8, kSettled = 8;
   int upright = 0, plushes = 0;
   for (uint32_t seed = 1; seed <= kLoads; ++seed) {
     Random::InitState(seed);

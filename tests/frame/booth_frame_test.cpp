@@ -20,6 +20,8 @@
 #include "platform/sound/audio_source.h"
 #include "platform/ui/install.h"
 #include "platform/storage/prefs.h"
+#include "platform/storage/settings_store.h"
+#include "../common/scratch_dir.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widgets.h"
 
@@ -180,6 +182,26 @@ TEST_F(Frame, TheEndScreenPaysTicketsKeepsRecordsAndInvitesRatingOnce) {
   }
   EXPECT_EQ(Prefs::GetInt("partidas_jugadas", 0), 6);
   EXPECT_EQ(Prefs::GetInt("mostrar_rate", 0), 1);
+}
+
+TEST_F(Frame, AFinishedGameLeavesAGoodCopyOfTheSaveThatHoldsIt) {
+  // A kill or a damaged file later in the session falls back to the end of this game.
+  jp::test::ScratchDir dir;
+  Storage::Open(dir.path().string());
+  SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
+  SecurePrefs::SetInt("tuto_topos", 1);
+  Enter();
+  booth()->tickets = 4;
+  const int before = GameManager::Instance->ObtNumTickets();
+  booth()->Terminar();
+  Frames(1);
+  std::string why;
+  auto copy = SettingsStore::OpenExisting(dir.path() / "settings.db.good-1", why);
+  ASSERT_TRUE(copy) << why;
+  const auto values = copy->ReadProtected(Storage::BuildPassPhrase(), Storage::BuildSalt()).values;
+  ASSERT_TRUE(values.count("numTickets"));
+  EXPECT_EQ(values.at("numTickets"), before + 4);
+  EXPECT_EQ(copy->GetInt("partidas_jugadas", 0), 1);
 }
 
 TEST_F(Frame, TheHeartShowsTheRealLivesFromTheFrameTheEndScreenOpens) {

@@ -18,6 +18,7 @@
 #include "platform/services/scripted_ads.h"
 #include "platform/services/services.h"
 #include "platform/storage/prefs.h"
+#include "platform/storage/settings_file.h"
 #include "platform/storage/protection.h"
 #include "platform/ui/widgets.h"
 #include "text/game_texts_container.h"
@@ -373,6 +374,26 @@ void Break(const std::filesystem::path& db, const BrokenValue& b) {
 }
 }  // namespace
 
+TEST_F(Manager, ADamagedLivesOrClockValueComesBackFromTheGoodCopy) {
+  Load();
+  jp::test::ScratchDir dir;
+  for (const BrokenValue& c : {BrokenValue{"lives damaged", "numVidas", false}, BrokenValue{"clock damaged", "tUltimaRecarga", false}}) {
+    const std::string data = (dir.path() / c.key).string();
+    Storage::Close();
+    Storage::Open(data);
+    SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
+    SecurePrefs::SetInt("numVidas", 8);
+    SecurePrefs::SetInt64("tUltimaRecarga", Now() - 100);
+    Storage::Close();  // the good copy is kept at close
+    Break(std::filesystem::path(data) / "settings.db", c);
+    Storage::Open(data);
+    SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
+    EXPECT_EQ(gm->ObtNumVidas(), 8) << c.name;
+    EXPECT_EQ(SecurePrefs::GetInt64("tUltimaRecarga", 0), Now() - 100) << c.name;
+    EXPECT_EQ(Storage::SetAsideNoticeKind(), "value_restored") << c.name;
+  }
+}
+
 TEST_F(Manager, ABrokenLivesOrClockValueGivesNoLivesAndTheClockRestarts) {
   Load();
   jp::test::ScratchDir dir;
@@ -390,6 +411,7 @@ TEST_F(Manager, ABrokenLivesOrClockValueGivesNoLivesAndTheClockRestarts) {
     SecurePrefs::SetInt("numTickets", 12);
     Storage::Close();
     Break(std::filesystem::path(data) / "settings.db", c);
+    storage_detail::DropGoodCopies(std::filesystem::path(data) / "settings.db");  // nothing to take it from
     Storage::Open(data);
     SecurePrefs::Init(Storage::BuildPassPhrase(), Storage::BuildSalt());
     EXPECT_EQ(gm->ObtNumVidas(), 0) << c.name;

@@ -30,11 +30,18 @@ TEST(Texts, LooksUpTextsWithTheirFallbacks) {
 }
 
 TEST(Texts, RefusesFilesThatBreakTheRulesNamingLineAndRule) {
+  using namespace std::string_literals;
   struct Case {
-    const char* text;
+    std::string text;
     const char* mention;
   } cases[] = {
       {"Code,EN\n", "Textos.csv:2: the file holds no entry"},
+      {"Code,EN\na,A\nb,B\xff\n", "Textos.csv:3: invalid UTF-8 (byte 0xFF starts no character)"},
+      {"Code,EN\na,A\0B\n"s, "Textos.csv:2: a NUL byte is not text"},
+      {"Code,EN\na,\xc0\xaf\n", "Textos.csv:2: invalid UTF-8 (byte 0xC0"},
+      {"Code,EN\na,\xed\xa0\x80\n", "Textos.csv:2: invalid UTF-8 (byte 0xED starts an overlong form or a code"},
+      {"Code,EN\na,\xe2\x82", "Textos.csv:2: invalid UTF-8 (byte 0xE2 starts a character cut short)"},
+      {"Code,EN\na,\xe2\x82x\n", "Textos.csv:2: invalid UTF-8 (byte 0xE2 starts a character cut short)"},
       {"Code,EN\nplay,7\n", "Textos.csv:2: the EN text of \"play\" must not be a number"},
       {"Code,EN\n12,Play\n", "Textos.csv:2: a code must not be a number"},
       {"Code,EN\na,A\n\na,B\n", "Textos.csv:4: the code \"a\" appears twice"},
@@ -45,7 +52,7 @@ TEST(Texts, RefusesFilesThatBreakTheRulesNamingLineAndRule) {
   for (auto& c : cases) {
     Texts::Texts t;
     std::string err;
-    EXPECT_FALSE(t.Load(c.text, "Textos.csv", err)) << c.text;
+    EXPECT_FALSE(t.Load(c.text, "Textos.csv", err)) << c.mention;
     EXPECT_NE(err.find(c.mention), std::string::npos) << err;
   }
 }

@@ -45,8 +45,10 @@ DROP_SPIN_SECONDS = 1.7
 # and home are in rail units.
 RAIL_Y, RAIL_SCALE = 2.9, 0.1
 CARRIAGE_HOME = (CHUTE_CENTRE[0] / RAIL_SCALE, CHUTE_CENTRE[1] / RAIL_SCALE)
-CARRIAGE_X_MAX, CARRIAGE_Z = 7.0, 3.9       # x runs from home to CARRIAGE_X_MAX, z within ±CARRIAGE_Z
+CARRIAGE_X_MAX, CARRIAGE_Z = 7.0, 3.6       # x runs from home to CARRIAGE_X_MAX, z within ±CARRIAGE_Z: a plush
+                                            # hanging centred (0.21 m round) stays clear of the glass and the back
 FINGER_TILT = 8                             # degrees each finger of the claw leans out
+HOLD_Y = -0.2                               # below the claw: where a carried prize's head hangs
 
 CONTROLS_Y, CONTROLS_Z, CONTROLS_X = 0.25, -1.35, 0.62   # joystick at -x, drop button at +x
 
@@ -236,7 +238,10 @@ def claw():
     fingers = [obj(f"Dedo{side}", pos=(sx * 0.1, 0, 0), rot=(0, 0, -sx * FINGER_TILT), children=[
         obj("Vara", pos=(0, -0.172, 0), scale=(0.05, 0.345, 0.16), comps=[mesh("box", "#e0e4f0", metal)])])
         for side, sx in (("I", -1), ("D", 1))]
-    grip = obj("Garra", pos=(0, -0.3, 0), comps=[{"type": "Animator", "controller": "anim/gancho_garra.json"}], children=[
+    grip = obj("Garra", pos=(0, -0.3, 0), comps=[
+        {"type": "Animator", "controller": "anim/gancho_garra.json"},
+        {"type": "ClawGrip", "hold": [0, HOLD_Y, 0], "maxPull": 1.0, "maxTurn": 2.5, "slipOffset": 0.06},
+    ], children=[
         obj("Cabezal", pos=(0, 0.04, 0), scale=(0.3, 0.08, 0.3), comps=[mesh("cylinder", "#c0c4d4", metal)]),
         *fingers,
         obj("Detector", tag="detector_gancho", pos=(0, -0.13, 0), comps=[

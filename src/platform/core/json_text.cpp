@@ -30,9 +30,38 @@ std::string KeyBefore(const std::string& text, size_t byte) {
   return i == 0 ? std::string() : text.substr(i, end - i);
 }
 
+// The byte at which text first nests deeper than kMaxJsonDepth (npos when it never does). Strings and
+// comments are skipped; what is not JSON is left for the parser to name.
+size_t TooDeepAt(const std::string& text) {
+  int depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const size_t end = text.find("*/", i + 2);
+      if (end == std::string::npos) return std::string::npos;
+      i = end + 1;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 bool ParseJsonText(const std::string& text, const std::string& where, nlohmann::json& out, std::string& error) {
+  // Nesting costs stack in every reader that walks the result: refused before any of them sees it.
+  if (const size_t at = TooDeepAt(text); at != std::string::npos) {
+    error = where + ": " + LineAndColumn(text, at) + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return false;
+  }
   try {
     out = nlohmann::json::parse(text, nullptr, true, true);
     return true;

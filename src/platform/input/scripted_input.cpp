@@ -106,7 +106,7 @@ bool ParseOne(const json& j, ScriptEvent& ev, std::string& e) {
   } else if (kind == "drag") {
     ev.kind = ScriptEvent::Kind::Drag;
     if (!v.is_object() || !v.contains("from") || !v.contains("to")) {
-      e = "\"drag\" needs {\"from\": point or \"#Path\", \"to\": point, \"seconds\": s}";
+      e = "\"drag\" needs {\"from\": point or \"#Path\", \"to\": point or \"#Path\", \"seconds\": s}";
       return false;
     }
     for (auto it = v.begin(); it != v.end(); ++it)
@@ -118,9 +118,8 @@ bool ParseOne(const json& j, ScriptEvent& ev, std::string& e) {
       e = "\"drag\".\"from\": " + e;
       return false;
     }
-    std::string toPath;
-    if (!ReadPoint(v["to"], ev.to, toPath, e) || !toPath.empty()) {
-      e = "\"drag\".\"to\": expected a point [x, y]";
+    if (!ReadPoint(v["to"], ev.to, ev.toPath, e)) {
+      e = "\"drag\".\"to\": " + e;
       return false;
     }
     ev.seconds = 0.25;
@@ -184,21 +183,21 @@ ScriptedInput::ScriptedInput(std::vector<ScriptEvent> events, bool followScreen)
 
 std::optional<glm::vec2> ObjectScreenPoint(Engine& engine, GameObject* o) { return engine.ScreenPointOf(o); }
 
-std::optional<glm::vec2> ScriptedInput::Resolve(const ScriptEvent& e, size_t index) const {
-  if (e.path.empty()) return ScriptToScreen(e.point);
+std::optional<glm::vec2> ScriptedInput::Resolve(const std::string& path, glm::dvec2 point, size_t index) const {
+  if (path.empty()) return ScriptToScreen(point);
   Engine& engine = Engine::Get();
-  GameObject* o = engine.FindPath(e.path);
+  GameObject* o = engine.FindPath(path);
   if (!o) {
-    Debug::LogWarning("script event " + std::to_string(index) + ": no object at " + e.path);
+    Debug::LogWarning("script event " + std::to_string(index) + ": no object at " + path);
     return std::nullopt;
   }
   if (!o->activeInHierarchy()) {
     // Its last place on screen may now show something else: pressing there would press that instead.
-    Debug::LogWarning("script event " + std::to_string(index) + ": " + e.path + " is hidden; nothing pressed");
+    Debug::LogWarning("script event " + std::to_string(index) + ": " + path + " is hidden; nothing pressed");
     return std::nullopt;
   }
   if (auto p = ObjectScreenPoint(engine, o)) return p;
-  Debug::LogWarning("script event " + std::to_string(index) + ": " + e.path + " is not on screen");
+  Debug::LogWarning("script event " + std::to_string(index) + ": " + path + " is not on screen");
   return std::nullopt;
 }
 
@@ -236,7 +235,7 @@ void ScriptedInput::PollInput() {
     switch (e.kind) {
       case ScriptEvent::Kind::Tap:
       case ScriptEvent::Kind::Press: {
-        auto p = Resolve(e, index);
+        auto p = Resolve(e.path, e.point, index);
         if (!p) break;
         Input::PointerDown(*p);
         if (e.kind == ScriptEvent::Kind::Tap) releaseFrame_ = frame + 1;
@@ -252,10 +251,12 @@ void ScriptedInput::PollInput() {
         if (followScreen_) Screen::SetSize(e.screen.x, e.screen.y);
         break;
       case ScriptEvent::Kind::Drag: {
-        auto p = Resolve(e, index);
-        if (!p) break;
+        auto p = Resolve(e.path, e.point, index);
+        // The end is where its object shows as the drag begins (a drag cannot follow a moving object).
+        auto to = p ? Resolve(e.toPath, e.to, index) : std::nullopt;
+        if (!p || !to) break;
         Input::PointerDown(*p);
-        drag_ = Drag{*p, ScriptToScreen(e.to), now, e.seconds};  // a late start still lasts its seconds
+        drag_ = Drag{*p, *to, now, e.seconds};  // a late start still lasts its seconds
         break;
       }
       case ScriptEvent::Kind::Back:

@@ -9,8 +9,10 @@
 //   {"at": 2, "press": [x, y] | "#Path"}        press and hold
 //   {"at": 2.1, "release": true}                release where the pointer is
 //   {"at": 2.2, "move": [x, y]}                 move the pointer (held or not)
-//   {"at": 3, "drag": {"from": [x, y] | "#Path", "to": [x, y], "seconds": 0.25}}
-//                                               press at from, move linearly, release at to
+//   {"at": 3, "drag": {"from": [x, y] | "#Path", "to": [x, y] | "#Path", "seconds": 0.25}}
+//                                               press at from, move linearly, release at to (an object
+//                                               path ends where that object shows as the drag begins;
+//                                               a path that is not on screen cancels the drag)
 //   {"at": 4, "key": "Space", "hold": 1.0}      hold a key (W, A, S, D, Space, LeftControl, ...)
 //   {"at": 5, "back": true}                     the back button (as Escape or a phone's back key)
 //   {"at": 6, "paused": true}                   the program goes to the background (false: comes back)
@@ -38,7 +40,8 @@ struct ScriptEvent {
   double at = 0;           // real seconds since start
   glm::dvec2 point{0.0};   // reference units, when path is empty
   std::string path;        // "#Path" of an object, or empty
-  glm::dvec2 to{0.0};      // drag end, reference units
+  glm::dvec2 to{0.0};      // drag end, reference units, when toPath is empty
+  std::string toPath;      // drag end: "#Path" of an object, or empty
   glm::ivec2 screen{0};    // ScreenSize: pixels
   double seconds = 0;      // drag duration or key hold
   Key key = Key::Count;
@@ -67,7 +70,9 @@ private:
     Key key;
     double until;
   };
-  std::optional<glm::vec2> Resolve(const ScriptEvent& e, size_t index) const;
+  // A point given as reference units or as "#Path" (empty: the point), on screen now; none (warned) when
+  // the object is missing, hidden or off screen.
+  std::optional<glm::vec2> Resolve(const std::string& path, glm::dvec2 point, size_t index) const;
 
   std::vector<ScriptEvent> events_;
   bool followScreen_ = true;

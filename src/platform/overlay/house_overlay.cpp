@@ -77,9 +77,12 @@ std::map<std::string, std::string, std::less<>>& Words() {
         {"notice_text", "Your saved game could not be read and was set aside as {file}. A fresh one was started."},
         {"notice_restored",
          "Your saved game was damaged and set aside as {file}. Your last good save was brought back."},
-        {"notice_readonly",
-         "Your progress cannot be saved right now ({file} cannot be written). You can keep playing; the game keeps "
-         "trying to save."},
+        {"notice_readonly", "Your progress cannot be saved right now ({file} cannot be written). The game keeps trying."},
+        {"notice_unsaved", "This session cannot be saved ({file} is out of reach). You can still play."},
+        {"notice_copy_running",
+         "Another copy of Jollyport is using {file}. This one cannot save: close the other one."},
+        {"notice_value_restored", "Part of your save was damaged and was brought back from {file}."},
+        {"notice_value_damaged", "Part of your save was damaged ({file}) and starts again from zero."},
     };
     return m;
   }();
@@ -253,6 +256,30 @@ std::shared_ptr<Sprite> HouseOverlay::Art(const std::string& file) {
   return sprite;
 }
 
+std::string NoticeWords(const std::string& kind, const std::string& file) {
+  std::string body = OverlayText(kind.empty() ? "notice_text" : "notice_" + kind);
+  if (size_t at = body.find("{file}"); at != std::string::npos) body.replace(at, 6, file);
+  return body;
+}
+
+void NoteNoticeShown(const std::string& kind, const std::string& file) {
+  Storage::NoteShown(kind.empty() ? "set_aside" : kind, NoticeWords(kind, file));
+}
+
+namespace {
+// Without a screen the notices count as shown the frame they are raised, so a run's report tells
+// what a player would have seen.
+class HeadlessNotices : public Module {
+public:
+  void EndFrame() override {
+    while (Storage::IsOpen() && Storage::HasSetAsideNotice()) {
+      const std::string kind = Storage::SetAsideNoticeKind();
+      NoteNoticeShown(kind, Storage::TakeSetAsideNotice());
+    }
+  }
+};
+}  // namespace
+
 void HouseOverlay::CollectOverlay(std::vector<OverlayItem>& out) {
   const OverlayLayout l = OverlayLayout::ForScreen();
   const bool advert = AdvertShowing();
@@ -260,6 +287,7 @@ void HouseOverlay::CollectOverlay(std::vector<OverlayItem>& out) {
   if (!advert && !noticeShowing() && Storage::IsOpen() && Storage::HasSetAsideNotice()) {
     noticeKind_ = Storage::SetAsideNoticeKind();
     noticeName_ = Storage::TakeSetAsideNotice();
+    NoteNoticeShown(noticeKind_, noticeName_);
   }
   if (BannerShowing() && !advert) AddBanner(out, l);
   if (noticeShowing() && !advert) AddNotice(out, l);
@@ -323,8 +351,14 @@ void HouseOverlay::AddNotice(std::vector<OverlayItem>& out, const OverlayLayout&
   out.push_back(Text(l.noticeTitle, OverlayText("notice_title"), 72, s, kWhite, true));
   // The file's name has no spaces to wrap at: it gets a line of its own.
   std::string body = OverlayText(noticeKind_.empty() ? "notice_text" : "notice_" + noticeKind_);
-  if (size_t at = body.find("{file}"); at != std::string::npos)
-    body.replace(at, 6, "<br><b><size=72%>" + noticeName_ + "</size></b><br>");
+  if (size_t at = body.find("{file}"); at != std::string::npos) {
+    // An opening bracket before the name and punctuation after it stay on its line.
+    size_t from = at, to = at + 6;
+    while (from > 0 && body[from - 1] == '(') --from;
+    while (to < body.size() && std::string_view(".,;:!?)").find(body[to]) != std::string_view::npos) ++to;
+    body.replace(from, to - from, "<br>" + body.substr(from, at - from) + "<b><size=72%>" + noticeName_ + "</size></b>" +
+                                      body.substr(at + 6, to - at - 6) + "<br>");
+  }
   out.push_back(Text(l.noticeText, body, 48, s, kInk, false));
   const bool pressed = armed_ == Target::NoticeOk && Input::GetMouseButton() && TargetAt(Input::mousePosition()) == Target::NoticeOk;
   out.push_back(Picture(l.noticeOk, Art("button.svg"), pressed ? Scaled(kWhite, 0.8f) : kWhite));
@@ -333,7 +367,10 @@ void HouseOverlay::AddNotice(std::vector<OverlayItem>& out, const OverlayLayout&
 
 void InstallOverlay(Engine& engine, const RunOptions& options) {
   // A replay keeps it headless too: the recorded presses on a house advert must land on it again.
-  if (options.headless && options.screenshot.empty() && !options.replay) return;
+  if (options.headless && options.screenshot.empty() && !options.replay) {
+    engine.AddModule(std::make_unique<HeadlessNotices>());
+    return;
+  }
   engine.AddModule(std::make_unique<HouseOverlay>(options.root + "/assets/sprites/ads"));
 }
 

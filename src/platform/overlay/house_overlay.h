@@ -40,11 +40,16 @@ struct AdvertCard {
 };
 // The overlay's words, by key, English until the game gives them in the player's language: "play_now",
 // "badge", "caption", "caption_reward", "caption_earned", "banner", "notice_title", "notice_text",
-// "notice_restored", "notice_readonly" (with "{file}" where the file's name goes), and "name_<i>" and
+// "notice_restored", "notice_readonly", "notice_unsaved", "notice_copy_running", "notice_value_restored",
+// "notice_value_damaged" (with "{file}" where the file's name goes), and "name_<i>" and
 // "tag_<i>" for each card i the game gave.
 void SetOverlayText(std::string_view key, std::string text);
 // The current word for a key (the key itself when unknown).
 const std::string& OverlayText(std::string_view key);
+// The words of a saved-settings notice of kind (see SettingsStore::PendingNoticeKind) about file.
+std::string NoticeWords(const std::string& kind, const std::string& file);
+// Notes for the run report (Storage::ShownNotices) that the player was shown that notice.
+void NoteNoticeShown(const std::string& kind, const std::string& file);
 // Every key the overlay uses.
 std::vector<std::string> OverlayTextKeys();
 

@@ -6,9 +6,9 @@
 
 namespace jp {
 
-// Adds the overlay module to the engine, after the drawing module so it is drawn last. Does nothing
-// in a headless run that takes no screenshot (nobody would see it, and it must not take presses), unless
-// that run replays a recorded session.
+// Adds the overlay module to the engine, after the drawing module so it is drawn last. A headless run
+// that takes no screenshot gets none (nobody would see it, and it must not take presses) unless it
+// replays a recorded session; its saved-settings notices count as shown when raised.
 void InstallOverlay(Engine& engine, const RunOptions& options);
 
 }  // namespace jp

@@ -136,6 +136,7 @@ struct Rec {
   glm::vec3 scale{1.0f};
   bool kinematic = false;  // Body: moved by its transform (kinematic or held)
   bool held = false;
+  bool fresh = false;  // kinematic, not yet stepped since it was built
   unsigned version = ~0u;
   // The transform version and body epoch at which scale and carrier were last found unchanged.
   mutable unsigned checkedVersion = ~0u, checkedEpoch = ~0u;
@@ -519,6 +520,7 @@ struct PhysicsWorld::Impl {
     body->setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
     if (r->kinematic) {
       body->setActivationState(DISABLE_DEACTIVATION);
+      r->fresh = true;
     } else if (std::any_of(solids.begin(), solids.end(), [](const Collider* c) { return c->continuousCollision; })) {
       btVector3 lo, hi;
       r->shape->getAabb(btTransform::getIdentity(), lo, hi);
@@ -998,6 +1000,13 @@ void PhysicsWorld::FixedStep(float dt) {
   for (auto& up : m.recs) {
     btRigidBody* b = up->body();
     if (!b) continue;
+    // Bullet gives a kinematic body the velocity of its move since the last step. One built since then
+    // (a body just taken by a carrier) was built where a query between steps found it, which may be
+    // far from where it stands now: its first step starts here, not from there.
+    if (up->fresh) {
+      b->setInterpolationWorldTransform(b->getWorldTransform());
+      up->fresh = false;
+    }
     Rigidbody* rb = up->rb;
     up->preVelocity = b->getLinearVelocity();
     up->wasActive = b->isActive();

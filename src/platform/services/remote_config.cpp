@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/debug.h"
+#include "platform/core/json_text.h"
 
 namespace jp {
 
@@ -80,21 +81,20 @@ DesktopRemoteConfig::DesktopRemoteConfig(std::filesystem::path dataDir)
     : file_(std::move(dataDir) / "remote_config.json") {}
 
 RemoteConfigService::FetchResult DesktopRemoteConfig::DoFetch() {
-  std::ifstream in(file_);
-  if (!in) return {TaskStatus::Faulted, {}};
-  try {
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, true, true);
-    if (!doc.is_object()) {
-      Debug::LogWarning("Remote configuration " + file_.string() + " is not a JSON object");
-      return {TaskStatus::Faulted, {}};
-    }
-    std::map<std::string, std::string> values;
-    for (const auto& [key, value] : doc.items()) values[key] = value.is_string() ? value.get<std::string>() : value.dump();
-    return {TaskStatus::Completed, std::move(values)};
-  } catch (const nlohmann::json::exception& e) {
-    Debug::LogWarning("Remote configuration " + file_.string() + " cannot be read: " + e.what());
+  std::string text, error;
+  if (!ReadWholeFile(file_.string(), text)) return {TaskStatus::Faulted, {}};
+  nlohmann::json doc;
+  if (!ParseJsonText(text, "Remote configuration " + file_.string(), doc, error)) {
+    Debug::LogWarning(error);
     return {TaskStatus::Faulted, {}};
   }
+  if (!doc.is_object()) {
+    Debug::LogWarning("Remote configuration " + file_.string() + " is not a JSON object");
+    return {TaskStatus::Faulted, {}};
+  }
+  std::map<std::string, std::string> values;
+  for (const auto& [key, value] : doc.items()) values[key] = value.is_string() ? value.get<std::string>() : value.dump();
+  return {TaskStatus::Completed, std::move(values)};
 }
 
 // --- scripted ---

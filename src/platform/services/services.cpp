@@ -180,8 +180,11 @@ bool Services::ApplyScriptCommand(const nlohmann::json& command, std::string& er
   if (service == "app") {
     // Any provider: a recorded session re-sets its frame clock when the wall clock ran away from it.
     if (!g.app) return error = "no app provider is installed", false;
-    if (!cmd.is_object() || cmd.size() != 1 || !cmd.contains("clock") || !cmd["clock"].is_number_integer())
-      return error = "app takes {\"clock\": nanoseconds since 1970 (UTC)}", false;
+    // Times are added to the clock: one past 2100 would overflow them.
+    constexpr long long kLatestClock = 4102444800LL * 1000000000LL;
+    if (!cmd.is_object() || cmd.size() != 1 || !cmd.contains("clock") || !cmd["clock"].is_number_integer() ||
+        cmd["clock"].get<long long>() < 0 || cmd["clock"].get<long long>() > kLatestClock)
+      return error = "app takes {\"clock\": nanoseconds since 1970 (UTC), before 2100}", false;
     g.app->SetFrameClock(std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
         std::chrono::nanoseconds(cmd["clock"].get<long long>()))));
     return true;

@@ -16,21 +16,35 @@
 namespace jp {
 namespace {
 std::unique_ptr<SettingsStore> g_store;
+std::vector<Storage::ShownNotice> g_shown;
 }  // namespace
 
 void Storage::Open(const std::string& dataDir, std::chrono::system_clock::time_point now) {
   g_store.reset();
+  g_shown.clear();
   g_store = SettingsStore::Open(dataDir, now);
 }
 
 void Storage::OpenInMemory() {
   g_store.reset();
+  g_shown.clear();
   g_store = SettingsStore::OpenInMemory();
 }
 
 void Storage::Close() {
-  if (g_store && !g_store->Save()) Debug::LogError("Some saved settings could not be written before closing");
+  if (g_store && !g_store->SaveBeforeClose()) Debug::LogError("Some saved settings could not be written before closing");
   g_store.reset();
+}
+
+void Storage::NoteShown(std::string kind, std::string text) { g_shown.push_back({std::move(kind), std::move(text)}); }
+const std::vector<Storage::ShownNotice>& Storage::ShownNotices() { return g_shown; }
+
+void Storage::KeepGoodCopy() {
+  if (g_store && g_store->Durable()) g_store->KeepGoodCopy();
+}
+
+void Storage::RetryPendingSaves() {
+  if (g_store) g_store->RetryPending();
 }
 
 bool Storage::IsOpen() { return g_store != nullptr; }

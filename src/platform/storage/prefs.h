@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace jp {
 
@@ -30,6 +31,19 @@ public:
   static std::string TakeSetAsideNotice();
   // The kind of the pending notice (see SettingsStore::PendingNoticeKind); read it before taking it.
   static std::string SetAsideNoticeKind();
+  // A notice the player was shown: its kind ("set_aside" for a fresh start) and its words on screen.
+  struct ShownNotice {
+    std::string kind, text;
+  };
+  // Notes that the player was shown a notice (by whoever draws it); kept for the run report.
+  static void NoteShown(std::string kind, std::string text);
+  // Every notice noted this run, oldest first (cleared by Open and OpenInMemory).
+  static const std::vector<ShownNotice>& ShownNotices();
+  // After a finished game: the newest good copy of the file becomes the file as it now stands.
+  static void KeepGoodCopy();
+  // Retries writes that failed earlier, at most every few seconds by the store's retry clock; for a
+  // frame, so progress left unsaved by a lock or a full disk is written once the cause is gone.
+  static void RetryPendingSaves();
   // "$XDG_DATA_HOME/jollyport", or "$HOME/.local/share/jollyport", or "./jollyport-data".
   static std::string DefaultDataDir();
   // The pass phrase of the protected store, fixed by the build (static storage).

@@ -1,9 +1,12 @@
 #include "platform/storage/save_commands.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <system_error>
 
+#include "platform/storage/folder_lock.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/settings_file.h"
 #include "platform/storage/settings_store.h"
@@ -66,25 +69,66 @@ int Export(const fs::path& db, const fs::path& target, std::ostream& out, std::o
   return 0;
 }
 
-// Moves the current file aside (after folding its log in); false with a message when it cannot.
-bool KeepAside(const fs::path& db, const std::string& reason, std::chrono::system_clock::time_point now,
-               std::string& asideName, std::ostream& err) {
+// The folder's lock for a command that replaces the settings, or a refusal on err (null) while a copy
+// of the game runs with them: its later saves would go to the file this command replaced.
+std::unique_ptr<FolderLock> LockForCommand(const fs::path& dir, std::ostream& err) {
+  auto lock = std::make_unique<FolderLock>(dir);
+  if (lock->Held()) return lock;
+  err << "refused: Jollyport is running with the saved settings in " << dir.string() << "; close it first\n";
+  return nullptr;
+}
+
+void RemoveWithCompanions(const fs::path& file) {
   std::error_code ec;
-  if (!fs::exists(db, ec)) return true;
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix, ec);
+}
+
+// Puts the prepared file temp in the place of db in one rename, so a kill at any moment leaves either
+// the old settings or the new ones. The current file is copied aside first (named for reason), with
+// its log folded in. temp already counts more commits than db or any of its good copies, so it is never
+// taken for a file that went back and lost writes. False with a message on err when it cannot.
+bool Replace(const fs::path& db, const fs::path& temp, const std::string& reason, std::chrono::system_clock::time_point now,
+             std::string& asideName, std::ostream& err) {
+  std::error_code ec;
   std::string why;
-  storage_detail::Checkpoint(db, why);  // a damaged file cannot be folded; it is kept as it is
-  auto aside = storage_detail::MoveAside(db, reason, now, why);
-  if (!aside) {
-    err << "cannot set " << db.string() << " aside: " << why << "\n";
+  if (fs::exists(db, ec)) {
+    storage_detail::Checkpoint(db, why);  // a damaged file cannot be folded; its log is copied with it
+    storage_detail::WritePoint("fold the log");
+    auto aside = storage_detail::CopyAside(db, reason, now, why);
+    storage_detail::WritePoint("copy aside");
+    if (!aside) {
+      err << "cannot keep " << db.string() << " aside: " << why << "\n";
+      RemoveWithCompanions(temp);
+      return false;
+    }
+    asideName = aside->filename().string();
+    // The old log must not be replayed into the new file; folded or copied aside, it holds nothing needed.
+    for (const char* suffix : {"-wal", "-shm"}) {
+      fs::remove(db.string() + suffix, ec);
+      storage_detail::WritePoint("remove the log");
+    }
+  }
+  fs::rename(temp, db, ec);
+  storage_detail::WritePoint("rename into place");
+  if (ec) {
+    err << "cannot put the new settings in place: " << ec.message() << "\n";
+    RemoveWithCompanions(temp);
     return false;
   }
-  if (!why.empty()) err << why << "\n";
-  asideName = aside->filename().string();
+  storage_detail::DropGoodCopies(db);  // copies of the replaced settings must not be restored over these
   return true;
 }
 
-int Import(const fs::path& db, const fs::path& source, std::chrono::system_clock::time_point now, std::ostream& out,
-           std::ostream& err) {
+// One more than the most commits db, its good copies or other hold.
+long long NextSeq(const fs::path& db, const fs::path& other) {
+  long long seq = 0;
+  for (const fs::path& f : {db, storage_detail::GoodCopyPath(db, 1), storage_detail::GoodCopyPath(db, 2), other})
+    seq = std::max(seq, storage_detail::SeqOf(f).value_or(0));
+  return seq + 1;
+}
+
+int Import(const fs::path& dir, const fs::path& db, const fs::path& source, std::chrono::system_clock::time_point now,
+           std::ostream& out, std::ostream& err) {
   std::string why;
   {
     auto incoming = SettingsStore::OpenExisting(source, why);
@@ -100,37 +144,19 @@ int Import(const fs::path& db, const fs::path& source, std::chrono::system_clock
     }
   }
   std::error_code ec;
-  fs::create_directories(db.parent_path(), ec);
+  fs::create_directories(dir, ec);
+  auto lock = LockForCommand(dir, err);
+  if (!lock) return 1;
   const fs::path temp = db.string() + ".importing";
-  fs::remove(temp, ec);  // our own leftover from an interrupted import
-  fs::remove(temp.string() + "-wal", ec);
-  fs::remove(temp.string() + "-shm", ec);
-  if (!storage_detail::CopyDatabase(source, temp, why)) {
+  RemoveWithCompanions(temp);  // our own leftover from an interrupted import
+  if (!storage_detail::CopyDatabase(source, temp, why) || !storage_detail::MarkFresh(temp, NextSeq(db, source), why)) {
     err << "cannot import " << source.string() << ": " << why << "\n";
+    RemoveWithCompanions(temp);
     return 1;
   }
-  // The current file stays in place until one rename replaces it, so a kill at any moment leaves either
-  // the old settings or the new ones, never none. It is copied aside first, with its log folded in.
+  storage_detail::WritePoint("prepare");
   std::string asideName;
-  if (fs::exists(db, ec)) {
-    storage_detail::Checkpoint(db, why);  // a damaged file cannot be folded; its log is copied with it
-    auto aside = storage_detail::CopyAside(db, "before-import", now, why);
-    if (!aside) {
-      err << "cannot keep " << db.string() << " aside: " << why << "\n";
-      fs::remove(temp, ec);
-      return 1;
-    }
-    asideName = aside->filename().string();
-    // The old log must not be replayed into the new file; folded or copied aside, it holds nothing needed.
-    fs::remove(db.string() + "-wal", ec);
-    fs::remove(db.string() + "-shm", ec);
-  }
-  fs::rename(temp, db, ec);
-  if (ec) {
-    err << "cannot put the imported settings in place: " << ec.message() << "\n";
-    return 1;
-  }
-  storage_detail::DropGoodCopies(db);  // copies of the replaced settings must not be restored over these
+  if (!Replace(db, temp, "before-import", now, asideName, err)) return 1;
   out << "saved settings imported from " << source.string();
   if (!asideName.empty()) out << "; the previous ones were kept as " << asideName;
   out << "\n";
@@ -139,14 +165,21 @@ int Import(const fs::path& db, const fs::path& source, std::chrono::system_clock
 
 int Reset(const fs::path& dir, const fs::path& db, std::chrono::system_clock::time_point now, std::ostream& out,
           std::ostream& err) {
-  std::string asideName;
-  if (!KeepAside(db, "reset", now, asideName, err)) return 1;
-  storage_detail::DropGoodCopies(db);
-  auto fresh = SettingsStore::Open(dir, now);
-  if (!fresh->Durable()) {
-    err << "cannot start new settings in " << dir.string() << "\n";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  auto lock = LockForCommand(dir, err);
+  if (!lock) return 1;
+  const fs::path temp = db.string() + ".resetting";
+  RemoveWithCompanions(temp);
+  std::string why;
+  if (!SettingsStore::CreateEmpty(temp, why) || !storage_detail::MarkFresh(temp, NextSeq(db, temp), why)) {
+    err << "cannot start new settings in " << dir.string() << ": " << why << "\n";
+    RemoveWithCompanions(temp);
     return 1;
   }
+  storage_detail::WritePoint("prepare");
+  std::string asideName;
+  if (!Replace(db, temp, "reset", now, asideName, err)) return 1;
   out << "saved settings started afresh";
   if (!asideName.empty()) out << "; the previous ones were kept as " << asideName;
   out << "\n";
@@ -163,7 +196,7 @@ int RunSaveCommand(const std::vector<std::string>& argsIn, const std::string& da
   const fs::path db = dir / SettingsStore::kFileName;
   if (args.size() == 1 && args[0] == "show") return Show(db, out, err);
   if (args.size() == 2 && args[0] == "export") return Export(db, args[1], out, err);
-  if (args.size() == 2 && args[0] == "import") return Import(db, args[1], now, out, err);
+  if (args.size() == 2 && args[0] == "import") return Import(dir, db, args[1], now, out, err);
   if (args.size() == 1 && args[0] == "reset") return Reset(dir, db, now, out, err);
   err << kUsage;
   return 2;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -9,6 +10,21 @@
 
 namespace jp::storage_detail {
 namespace fs = std::filesystem;
+
+std::string ImmutableUri(const fs::path& path) {
+  std::string uri = "file:";
+  for (unsigned char c : path.string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      uri += buf;
+    } else {
+      uri += char(c);
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 
 namespace {
 bool Taken(const fs::path& p) {
@@ -121,7 +137,15 @@ std::optional<long long> VerifiedSeq(const fs::path& copy) {
   if (!fs::exists(copy, ec)) return std::nullopt;
   sqlite3* db = nullptr;
   std::optional<long long> seq;
-  if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  int rc = sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    // A folder where nothing can be created (not even the log's index): the file alone is read.
+    sqlite3_close_v2(db);
+    db = nullptr;
+    rc = sqlite3_open_v2(ImmutableUri(copy).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  }
+  if (rc == SQLITE_OK) {
     sqlite3_stmt* s = nullptr;
     bool ok = false;
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
@@ -146,11 +170,25 @@ std::optional<GoodCopy> NewestGoodCopy(const fs::path& file) {
   return std::nullopt;
 }
 
-bool KeepGoodCopy(const fs::path& file, std::string& why) {
+fs::path GoodCopyPath(const fs::path& file, int n) { return GoodName(file, n); }
+
+bool KeepGoodCopy(const fs::path& file, std::string& why,
+                  const std::function<bool(const fs::path&, std::string&)>& verify) {
   std::error_code ec;
   const fs::path temp = file.string() + ".good-new";
-  fs::remove(temp, ec);
+  // The log and index of the copy come only from the read-only looks at it below, and hold nothing.
+  auto removeTemp = [&] {
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(temp.string() + suffix, ec);
+  };
+  removeTemp();
   if (!CopyDatabase(file, temp, why)) return false;
+  const bool sound = VerifiedSeq(temp) && (!verify || verify(temp, why));
+  for (const char* suffix : {"-wal", "-shm"}) fs::remove(temp.string() + suffix, ec);
+  if (!sound) {
+    if (why.empty()) why = "the copy fails its integrity check";
+    removeTemp();
+    return false;
+  }
   if (fs::exists(GoodName(file, 1), ec)) fs::rename(GoodName(file, 1), GoodName(file, 2), ec);
   fs::rename(temp, GoodName(file, 1), ec);
   if (ec) {
@@ -162,7 +200,38 @@ bool KeepGoodCopy(const fs::path& file, std::string& why) {
 
 void DropGoodCopies(const fs::path& file) {
   std::error_code ec;
-  for (int n : {1, 2}) fs::remove(GoodName(file, n), ec);
+  for (int n : {1, 2}) {
+    fs::remove(GoodName(file, n), ec);
+    WritePoint("drop good copy");
+  }
 }
+
+std::optional<long long> SeqOf(const fs::path& file) { return VerifiedSeq(file); }
+
+bool MarkFresh(const fs::path& file, long long seq, std::string& why) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) {
+    const std::string sql = "BEGIN; INSERT OR REPLACE INTO meta(key, value) VALUES('seq', '" + std::to_string(seq) +
+                            "'); DELETE FROM meta WHERE key = 'set_aside_notice'; COMMIT; PRAGMA wal_checkpoint(TRUNCATE)";
+    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) why = db ? sqlite3_errmsg(db) : "out of memory";
+  sqlite3_close_v2(db);
+  return rc == SQLITE_OK;
+}
+
+namespace {
+std::function<void(const char*)>& Hook() {
+  static std::function<void(const char*)> hook;
+  return hook;
+}
+}  // namespace
+
+void WritePoint(const char* name) {
+  if (Hook()) Hook()(name);
+}
+
+void SetWritePointHook(std::function<void(const char*)> hook) { Hook() = std::move(hook); }
 
 }  // namespace jp::storage_detail

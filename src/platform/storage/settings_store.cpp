@@ -1,9 +1,15 @@
 #include "platform/storage/settings_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -11,6 +17,7 @@
 #include <system_error>
 
 #include "platform/core/debug.h"
+#include "platform/storage/folder_lock.h"
 #include "platform/storage/page_storage.h"
 #include "platform/storage/protection.h"
 #include "platform/storage/settings_file.h"
@@ -25,6 +32,12 @@ constexpr const char* kFormat = "1";
 constexpr const char* kNoticeKey = "set_aside_notice";
 // Counts the commits of a file, so a file that went back (its log lost) shows against its good copy.
 constexpr const char* kSeqKey = "seq";
+// How long a save made during a frame waits for a lock another process holds: a frame must not notice.
+constexpr int kFrameBusyMs = 10;
+// How long opening at start waits for it (a file held for good is read without waiting for it).
+constexpr int kOpenBusyMs = 200;
+// How long the save at close waits for it (no frame is running then).
+constexpr int kQuietBusyMs = 2000;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
@@ -68,19 +81,18 @@ bool LooksLikeDatabase(const fs::path& path) {
   return in.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
 }
 
-// A URI for path with immutable=1; characters a URI gives meaning to are escaped.
-std::string ImmutableUri(const fs::path& path) {
-  std::string uri = "file:";
-  for (unsigned char c : path.string()) {
-    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      uri += buf;
-    } else {
-      uri += char(c);
-    }
-  }
-  return uri + "?immutable=1";
+// The device and inode of path (nothing when it cannot be read).
+std::optional<std::pair<dev_t, ino_t>> IdentityOf(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::make_pair(st.st_dev, st.st_ino);
+}
+
+// Whether this process may write path (true when it does not exist yet). Asked before SQLite opens a
+// file read-write: on a file it may not write, SQLite falls back to reading it and may later hand that
+// same read-only descriptor to a read-write connection of this process.
+bool Writable(const fs::path& path) {
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
 }
 
 }  // namespace
@@ -99,6 +111,9 @@ struct SettingsStore::Impl {
   fs::path file;
   bool readOnly = false;
   bool degraded = false;   // meant to be on disk but could not be: values live in memory only
+  // The file this store writes, as the system knows it: another one renamed into its place (a save
+  // copied in by hand while the game runs) is neither written over nor kept as a good copy.
+  std::optional<std::pair<dev_t, ino_t>> identity;
   long long seq = 0;       // commits of the file so far
   bool failing = false;    // the last write failed (logged once per run of failures)
 
@@ -116,16 +131,110 @@ struct SettingsStore::Impl {
   std::set<std::string> reportedDamage;
   std::string notice;
   std::string noticeKind;  // what became of the player's settings: "" fresh, "restored", "readonly"
+  // Notices raised while the game runs (after the one above), each kind once a run: {file, kind}.
+  std::deque<std::pair<std::string, std::string>> later;
+  std::set<std::string> told;
+  bool startCopyDue = false;  // a good copy of the file as opened is still to be kept
+  std::unique_ptr<FolderLock> lock;  // held while this store may write the folder's file
+  std::function<std::chrono::steady_clock::time_point()> retryClock = [] { return std::chrono::steady_clock::now(); };
   long long commits = 0;
 
   long long copiedSeq = -1;  // seq of the last good copy this run wrote
 
   ~Impl() {
-    const bool copy = db && !readOnly && seq != copiedSeq;
+    if (db && !readOnly && seq != copiedSeq) RefreshGoodCopy();
+    const bool leaveLog = db && identity && IdentityOf(file) != identity;
     Close();
+    if (leaveLog) {
+      // The log left by name holds this store's writes to the file that was replaced; SQLite would
+      // replay them into the file that now stands there.
+      std::error_code ec;
+      for (const char* suffix : {"-wal", "-shm"}) fs::remove(file.string() + suffix, ec);
+    }
+  }
+
+  // Whether another file now stands where this store's file was (told once: this run saves no more).
+  bool Replaced() {
+    if (!identity || IdentityOf(file) == identity) return false;
+    if (told.count("unsaved") == 0)
+      Debug::LogError("Saved settings in " + file.string() +
+                      " were replaced by another file while the game ran; this run saves no more, and that file is kept");
+    Tell("unsaved", SettingsStore::kFileName);
+    return true;
+  }
+
+  // Tells the player, once a run for each kind, through the notice shown over the game.
+  void Tell(const std::string& kind, const std::string& fileName) {
+    if (told.insert(kind).second) later.emplace_back(fileName, kind);
+  }
+
+  // Replaces the newest good copy with the file as it is now, after checking that it is still the
+  // sound file this store wrote (same commits, every protected value readable): a file damaged or
+  // replaced behind the store's back never becomes a good copy. False (logged) when it is not kept.
+  bool RefreshGoodCopy() {
+    if (!db || readOnly || degraded || Replaced()) return false;
+    if (!reportedDamage.empty()) {
+      Debug::LogWarning("Saved settings: no good copy is kept while a damaged value is unrepaired");
+      return false;
+    }
     std::string why;
-    if (copy && !storage_detail::KeepGoodCopy(file, why))
-      Debug::LogWarning("Saved settings: no good copy of " + file.string() + " could be kept (" + why + ")");
+    auto verify = [this](const fs::path& copy, std::string& bad) {
+      Impl probe;
+      bool damaged = false;
+      if (!probe.OpenFile(copy, true, bad, damaged)) return false;
+      if (probe.seq != seq) {
+        bad = "the file holds " + std::to_string(probe.seq) + " saves, this run wrote " + std::to_string(seq);
+        return false;
+      }
+      if (protection)
+        for (const auto& [id, sealed] : probe.prot) {
+          auto name = protection->OpenName(id, sealed.name);
+          if (!name || !protection->OpenValue(*name, sealed.value)) {
+            bad = "a protected value fails its check";
+            return false;
+          }
+        }
+      return true;
+    };
+    if (!storage_detail::KeepGoodCopy(file, why, verify)) {
+      Debug::LogWarning("Saved settings: no good copy of " + file.string() + " was kept (" + why + ")");
+      return false;
+    }
+    copiedSeq = seq;
+    return true;
+  }
+
+  // The value under key from the newest good copy that holds it readable, with that copy's name.
+  std::optional<std::pair<std::int64_t, std::string>> FromGoodCopy(const std::string& id, std::string_view key) const {
+    if (file.empty() || !protection) return std::nullopt;
+    for (int n : {1, 2}) {
+      const fs::path copy = storage_detail::GoodCopyPath(file, n);
+      std::error_code ec;
+      if (!fs::exists(copy, ec)) continue;
+      std::optional<std::int64_t> v;
+      for (bool immutable : {false, true}) {
+        // immutable: a folder where not even the log's index can be made.
+        sqlite3* c = nullptr;
+        const int rc = immutable ? sqlite3_open_v2(storage_detail::ImmutableUri(copy).c_str(), &c,
+                                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                                 : sqlite3_open_v2(copy.c_str(), &c, SQLITE_OPEN_READONLY, nullptr);
+        Stmt q;
+        if (rc == SQLITE_OK &&
+            sqlite3_prepare_v2(c, "SELECT value FROM protected WHERE id = ?1", -1, &q.s, nullptr) == SQLITE_OK) {
+          sqlite3_bind_blob(q.s, 1, id.data(), int(id.size()), SQLITE_STATIC);
+          const int step = sqlite3_step(q.s);
+          if (step == SQLITE_ROW) v = protection->OpenValue(key, Blob(q.s, 0));
+          sqlite3_finalize(q.s);
+          q.s = nullptr;
+          sqlite3_close_v2(c);
+          if (step == SQLITE_ROW || step == SQLITE_DONE) break;
+        } else {
+          sqlite3_close_v2(c);
+        }
+      }
+      if (v) return std::make_pair(*v, copy.filename().string());
+    }
+    return std::nullopt;
   }
 
   void Close() {
@@ -151,13 +260,23 @@ struct SettingsStore::Impl {
       damaged = true;
       return false;
     }
+    if (!readOnly && !Writable(path)) {
+      why = "the file cannot be written (its permissions or owner)";
+      return false;
+    }
     const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    int rc = immutable ? sqlite3_open_v2(ImmutableUri(path).c_str(), &db, flags | SQLITE_OPEN_URI, nullptr)
+    int rc = immutable ? sqlite3_open_v2(storage_detail::ImmutableUri(path).c_str(), &db, flags | SQLITE_OPEN_URI, nullptr)
                        : sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     auto fail = [&](int code, const std::string& what) { return Failed(code, what, why, damaged); };
     if (rc != SQLITE_OK) return fail(rc, "cannot open");
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, kOpenBusyMs);
+    if (!readOnly && sqlite3_db_readonly(db, "main") == 1) {
+      // SQLite falls back to reading a file it may not write (its mode, its owner): out of reach, not damaged.
+      why = "the file cannot be written (its permissions or owner)";
+      Close();
+      return false;
+    }
     if (!readOnly) {
       // Another program's database holds tables of its own and none of ours: never write into it (not
       // even the log mode in its header).
@@ -231,7 +350,10 @@ struct SettingsStore::Impl {
       Close();
       return false;
     }
-    return Load(why, damaged);
+    if (!Load(why, damaged)) return false;
+    sqlite3_busy_timeout(db, kFrameBusyMs);
+    if (!readOnly) identity = IdentityOf(path);
+    return true;
   }
 
   bool Load(std::string& why, bool& damaged) {
@@ -251,6 +373,7 @@ struct SettingsStore::Impl {
         continue;
       }
       Debug::LogWarning("Saved setting '" + key + "' holds no usable value; it reads as absent");
+      Tell("value_damaged", SettingsStore::kFileName);
     }
     if (rc != SQLITE_DONE) return Failed(rc, "cannot read plain settings", why, damaged);
     Stmt q;
@@ -274,21 +397,37 @@ struct SettingsStore::Impl {
 
   // Writes every pending change in one transaction; on failure nothing on disk changes and the
   // changes stay pending for the next attempt.
-  bool Flush() {
+  bool Flush(bool waitForLock = false) {
     if (pendingPlain.empty() && pendingProt.empty()) return true;
-    if (!db) return !degraded;
+    if (!db && !readOnly) return !degraded;
+    // After a lock held elsewhere made a save wait, the saves of the next few seconds do not wait again:
+    // they stay pending for RetryPending, so a frame with several saves pays for one wait at most.
+    if (!waitForLock && lockedAt && retryClock() - *lockedAt < std::chrono::seconds(3)) return false;
+    if (db && !readOnly && Replaced()) return false;
     auto failed = [&](const std::string& what) {
-      const std::string msg = Error();
-      if (!sqlite3_get_autocommit(db)) Exec("ROLLBACK");
+      const std::string msg = db ? Error() : "cannot be opened for writing";
+      // The file became read-only under the store (its mode, its owner): reopened later, when it can be.
+      if (db && (sqlite3_extended_errcode(db) & 0xff) == SQLITE_READONLY) readOnly = true;
+      if (db && (sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY) lockedAt = retryClock();
+      if (db && !sqlite3_get_autocommit(db)) Exec("ROLLBACK");
       if (!failing) {
         Debug::LogError("Saved settings could not be written (" + what + ": " + msg +
                         "); the game goes on and will try again at the next save");
       }
       failing = true;
+      Tell("readonly", SettingsStore::kFileName);
       return false;
     };
     if (readOnly && !TryWritable()) return failed("read-only");
     if (Exec("BEGIN IMMEDIATE") != SQLITE_OK) return failed("begin");
+    {
+      // The count goes on from the file's own, should something else have committed to it meanwhile
+      // (while this store could only read it): a count that went back would look like lost writes.
+      Stmt cur;
+      if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'seq'", -1, &cur.s, nullptr) == SQLITE_OK &&
+          sqlite3_step(cur.s) == SQLITE_ROW)
+        seq = std::max(seq, std::atoll(Text(cur.s, 0).c_str()));
+    }
     {
       Stmt up, del, prt;
       if (sqlite3_prepare_v2(db,
@@ -342,19 +481,33 @@ struct SettingsStore::Impl {
     pendingProt.clear();
     if (failing) Debug::Log("Saved settings are being written again");
     failing = false;
+    lockedAt.reset();
     return true;
   }
 
   // A store opened read only tries, at most every few seconds, to become writable again (the disk was
   // freed, the other process let go), so that progress is saved as soon as it can be.
   bool TryWritable() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastWritableTry < std::chrono::seconds(3)) return false;
+    const auto now = retryClock();
+    if (lastWritableTry && now - *lastWritableTry < std::chrono::seconds(3)) return false;
     lastWritableTry = now;
+    // The read-only connection goes first: the log's shared index it opened read-only would be shared
+    // with the new one and refuse its writes. The values it read stay in memory.
+    Close();
+    // SQLite gives the log and its index the main file's mode when it creates them: made while the
+    // file was read-only, they stay so after the file is writable again. They take its mode now.
+    std::error_code ec;
+    const auto mode = fs::status(file, ec).permissions();
+    for (const char* suffix : {"-wal", "-shm"}) {
+      const fs::path companion = file.string() + suffix;
+      if (!ec && Writable(file) && !Writable(companion)) fs::permissions(companion, mode, ec);
+    }
     sqlite3* rw = nullptr;
-    bool ok = sqlite3_open_v2(file.c_str(), &rw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    bool ok = Writable(file) && sqlite3_open_v2(file.c_str(), &rw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    // Opening read-write succeeds on a file that cannot be written; SQLite then reads it only.
+    ok = ok && sqlite3_db_readonly(rw, "main") == 0;
     if (ok) {
-      sqlite3_busy_timeout(rw, 200);
+      sqlite3_busy_timeout(rw, kFrameBusyMs);
       ok = sqlite3_exec(rw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_exec(rw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_exec(rw, "PRAGMA wal_autocheckpoint=1", nullptr, nullptr, nullptr) == SQLITE_OK &&
@@ -364,15 +517,17 @@ struct SettingsStore::Impl {
       sqlite3_close_v2(rw);
       return false;
     }
-    Close();
     db = rw;
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, kFrameBusyMs);
     readOnly = false;
+    identity = IdentityOf(file);
     Debug::Log("Saved settings in " + file.string() + " can be written again");
     return true;
   }
-  std::chrono::steady_clock::time_point lastWritableTry{};
+  std::optional<std::chrono::steady_clock::time_point> lastWritableTry;
+  std::optional<std::chrono::steady_clock::time_point> lastRetry;  // of RetryPending
+  std::optional<std::chrono::steady_clock::time_point> lockedAt;   // the last save that met a lock held elsewhere
 
   void SetPlain(std::string_view key, std::optional<PlainValue> value) {
     JP_ASSERT(!key.empty(), "a saved setting needs a key");
@@ -396,30 +551,67 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
   return std::unique_ptr<SettingsStore>(new SettingsStore(std::make_unique<Impl>()));
 }
 
+namespace {
+// Reads file into impl without writing anything, the log included when the folder is out of reach.
+bool ReadOnlyInto(std::unique_ptr<SettingsStore::Impl>& impl, const fs::path& file, std::string& why);
+}  // namespace
+
 std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std::chrono::system_clock::time_point now) {
-  auto impl = std::make_unique<Impl>();
   std::error_code ec;
   fs::create_directories(dataDir, ec);
+  auto lock = std::make_unique<FolderLock>(dataDir);
+  const fs::path path = dataDir / kFileName;
+  if (!lock->Held()) {
+    // Another running copy owns the folder: this one shows the saved values and never writes, so
+    // neither copy overwrites the other's tickets.
+    auto impl = std::make_unique<Impl>();
+    std::string why;
+    if (!fs::exists(path, ec) || !ReadOnlyInto(impl, path, why)) impl = std::make_unique<Impl>();
+    impl->Close();
+    impl->readOnly = false;  // nothing to retry: this run never writes
+    impl->file = path;
+    impl->degraded = true;
+    impl->notice.clear();  // a pending notice belongs to the copy that owns the file
+    impl->noticeKind.clear();
+    impl->Tell("copy_running", kFileName);
+    Debug::LogError("Saved settings in " + path.string() +
+                    " are in use by another running copy of the game; this copy plays without saving");
+    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+  }
+  auto store = OpenOwned(dataDir, now);
+  store->impl_->lock = std::move(lock);
+  return store;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::OpenOwned(const fs::path& dataDir, std::chrono::system_clock::time_point now) {
+  auto impl = std::make_unique<Impl>();
+  std::error_code ec;
   const fs::path path = dataDir / kFileName;
   std::string why;
   bool damaged = false;
-  // The last resort: nothing of the file is used and the run keeps its settings in memory.
+  const auto good = storage_detail::NewestGoodCopy(path);
+  // The last resort: the run keeps its settings in memory, starting from the last good copy when one
+  // can be read (the file itself is out of reach or damaged beyond setting aside), and says so.
   auto inMemory = [&](const std::string& state) {
     impl = std::make_unique<Impl>();
+    std::string copyWhy;
+    const bool fromCopy = good && ReadOnlyInto(impl, good->path, copyWhy);
+    if (!fromCopy) impl = std::make_unique<Impl>();
+    impl->Close();
+    impl->readOnly = false;  // nothing to retry: this run never writes
     impl->file = path;
     impl->degraded = true;
-    Debug::LogError("Saved settings in " + path.string() + " " + state + " (" + why +
-                    "); this run keeps its settings in memory only");
+    impl->notice.clear();
+    impl->noticeKind.clear();
+    impl->Tell("unsaved", kFileName);
+    Debug::LogError("Saved settings in " + path.string() + " " + state + " (" + why + "); this run keeps its settings in memory only" +
+                    (fromCopy ? ", starting from the last good copy " + good->path.filename().string() : std::string()));
     return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
   };
-  const auto good = storage_detail::NewestGoodCopy(path);
   if (impl->OpenFile(path, false, why, damaged)) {
     if (!good || good->seq <= impl->seq) {
-      std::string copyWhy;
-      if (storage_detail::KeepGoodCopy(path, copyWhy))
-        impl->copiedSeq = impl->seq;
-      else
-        Debug::LogWarning("Saved settings: no good copy of " + path.string() + " could be kept (" + copyWhy + ")");
+      // Kept once the pair is known, so that every protected value is checked first (InitProtected).
+      impl->startCopyDue = true;
       return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
     }
     // Fewer commits than its own copy: the file lost its latest writes (a log deleted or damaged).
@@ -471,16 +663,41 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataDir, std:
   // can be read so the player still sees their progress; writes will be logged as failing.
   impl = std::make_unique<Impl>();
   std::string roWhy;
-  bool roDamaged = false;
-  if (fs::exists(path, ec) && (impl->OpenFile(path, true, roWhy, roDamaged) ||
-                                (impl = std::make_unique<Impl>(), impl->OpenFile(path, true, roWhy, roDamaged, true)))) {
+  if (fs::exists(path, ec) && ReadOnlyInto(impl, path, roWhy)) {
     Debug::LogError("Saved settings in " + path.string() + " cannot be written (" + why +
                     "); they are shown as saved, and this run keeps trying to write them");
-    impl->notice = kFileName;
-    impl->noticeKind = "readonly";  // told once, this run; there is nowhere to keep it
+    impl->notice.clear();
+    impl->noticeKind.clear();
+    impl->Tell("readonly", kFileName);  // told once, this run; there is nowhere to keep it
     return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
   }
+  if (!roWhy.empty()) why += "; " + roWhy;
   return inMemory("cannot be opened");
+}
+
+namespace {
+bool ReadOnlyInto(std::unique_ptr<SettingsStore::Impl>& impl, const fs::path& file, std::string& why) {
+  bool damaged = false;
+  if (impl->OpenFile(file, true, why, damaged)) return true;
+  impl = std::make_unique<SettingsStore::Impl>();
+  // immutable: no lock, no log index, for a folder where nothing can be created or a file held locked.
+  if (impl->OpenFile(file, true, why, damaged, true)) return true;
+  impl = std::make_unique<SettingsStore::Impl>();
+  return false;
+}
+}  // namespace
+
+bool SettingsStore::CreateEmpty(const fs::path& file, std::string& why) {
+  std::error_code ec;
+  if (fs::exists(file, ec)) {
+    why = file.string() + " already exists";
+    return false;
+  }
+  Impl impl;
+  bool damaged = false;
+  if (!impl.OpenFile(file, false, why, damaged)) return false;
+  impl.copiedSeq = impl.seq;  // no good copy of a file that is not yet in place
+  return true;
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::OpenExisting(const fs::path& file, std::string& why) {
@@ -517,9 +734,35 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
 void SettingsStore::DeleteKey(std::string_view key) { impl_->SetPlain(key, std::nullopt); }
 bool SettingsStore::Save() { return impl_->Flush(); }
 
+bool SettingsStore::SaveBeforeClose() {
+  if (impl_->db) sqlite3_busy_timeout(impl_->db, kQuietBusyMs);
+  const bool ok = impl_->Flush(true);
+  if (impl_->db) sqlite3_busy_timeout(impl_->db, kFrameBusyMs);
+  return ok;
+}
+
+bool SettingsStore::KeepGoodCopy() { return impl_->RefreshGoodCopy(); }
+
+void SettingsStore::RetryPending() {
+  Impl& i = *impl_;
+  if (i.pendingPlain.empty() && i.pendingProt.empty()) return;
+  const auto now = i.retryClock();
+  if (i.lastRetry && now - *i.lastRetry < std::chrono::seconds(3)) return;
+  i.lastRetry = now;
+  i.Flush();
+}
+
+void SettingsStore::SetRetryClock(std::function<std::chrono::steady_clock::time_point()> clock) {
+  impl_->retryClock = std::move(clock);
+}
+
 void SettingsStore::InitProtected(std::string_view passPhrase, std::string_view salt) {
   impl_->protection = std::make_unique<Protection>(passPhrase, salt);
   impl_->reportedDamage.clear();
+  if (impl_->startCopyDue) {
+    impl_->startCopyDue = false;
+    impl_->RefreshGoodCopy();
+  }
 }
 
 bool SettingsStore::ProtectedReady() const { return impl_->protection != nullptr; }
@@ -535,9 +778,19 @@ std::int64_t SettingsStore::GetProtectedInt64(std::string_view key, std::int64_t
   auto it = impl_->prot.find(id);
   if (it == impl_->prot.end()) return def;
   if (auto v = impl_->protection->OpenValue(key, it->second.value)) return *v;
+  // A value that fails its check comes back from the newest good copy that holds it, and is written
+  // again at once so the next write of another value does not build on an absent one.
+  if (auto restored = impl_->FromGoodCopy(id, key)) {
+    Debug::LogError("Protected setting '" + std::string(key) + "' is damaged; its value was taken from the good copy " +
+                    restored->second);
+    impl_->Tell("value_restored", restored->second);
+    SetProtectedInt64(key, restored->first);
+    return restored->first;
+  }
   if (impl_->reportedDamage.insert(id).second) {
     Debug::LogError("Protected setting '" + std::string(key) +
                     "' is damaged and cannot be read; it counts as absent until it is written again");
+    impl_->Tell("value_damaged", kFileName);
   }
   return def;
 }
@@ -615,11 +868,22 @@ void SettingsStore::PutSealedRows(const std::vector<SealedRow>& rows) {
 fs::path SettingsStore::File() const { return impl_->file; }
 bool SettingsStore::Durable() const { return impl_->db != nullptr && !impl_->readOnly; }
 long long SettingsStore::CommitCount() const { return impl_->commits; }
-std::string SettingsStore::PendingSetAsideNotice() const { return impl_->notice; }
+std::string SettingsStore::PendingSetAsideNotice() const {
+  if (!impl_->notice.empty()) return impl_->notice;
+  return impl_->later.empty() ? std::string() : impl_->later.front().first;
+}
 
-std::string SettingsStore::PendingNoticeKind() const { return impl_->notice.empty() ? std::string() : impl_->noticeKind; }
+std::string SettingsStore::PendingNoticeKind() const {
+  if (!impl_->notice.empty()) return impl_->noticeKind;
+  return impl_->later.empty() ? std::string() : impl_->later.front().second;
+}
 
 std::string SettingsStore::TakeSetAsideNotice() {
+  if (impl_->notice.empty() && !impl_->later.empty()) {
+    std::string file = std::move(impl_->later.front().first);
+    impl_->later.pop_front();
+    return file;
+  }
   std::string notice = std::move(impl_->notice);
   impl_->notice.clear();
   impl_->noticeKind.clear();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,10 +29,12 @@ public:
   // Name of the database file inside the data directory.
   static constexpr const char* kFileName = "settings.db";
 
-  // Opens (or creates) the database in dataDir, creating the directory when needed. A file that is
-  // not a database or fails its integrity check is renamed aside with `now` (UTC) in its name and a
-  // fresh one is started. Never returns null: when the file cannot be used at all the store keeps its
-  // values in memory for this run and logs why.
+  // Opens (or creates) the database in dataDir, creating the directory when needed, and holds the
+  // folder's lock while the store lives. A file that is not a database or fails its integrity check is
+  // renamed aside with `now` (UTC) in its name and its last good copy (or a fresh one) started. Never
+  // returns null: when the file cannot be used at all the store keeps its values in memory for this run
+  // and logs why. While another store (another running copy) holds the folder, the values are read and
+  // nothing is ever written. Each of these is a notice for the player (see PendingNoticeKind).
   static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& dataDir,
                                              std::chrono::system_clock::time_point now);
   // A store that lives only in memory (tests, runs without a data directory).
@@ -58,8 +61,18 @@ public:
   void SetString(std::string_view key, std::string_view value);
   // Removes key; written like a set.
   void DeleteKey(std::string_view key);
-  // Retries any write that failed; true when everything set so far is on disk.
+  // Retries any write that failed; true when everything set so far is on disk. Waits at most a few
+  // milliseconds for a lock another process holds: a save never stalls a frame.
   bool Save();
+  // Save for the end of the run: waits up to 2 s for such a lock.
+  bool SaveBeforeClose();
+  // Replaces the newest good copy with the file as it stands, once it is checked to be the sound file
+  // this store wrote (called after each finished game and at close); false when no copy was kept.
+  bool KeepGoodCopy();
+  // Writes what an earlier save could not, at most every 3 s of the retry clock (for each frame).
+  void RetryPending();
+  // The clock that paces the retries of a store that cannot write (default: the steady clock).
+  void SetRetryClock(std::function<std::chrono::steady_clock::time_point()> clock);
 
   // --- protected store ---
   // Derives the keys from the pass phrase and salt; must come before any other protected call.
@@ -91,13 +104,17 @@ public:
   bool Durable() const;
   // Transactions committed to the file since it was opened (each one a sync of the disk).
   long long CommitCount() const;
-  // Where an unusable database was moved when this store was opened (empty when none), until the
-  // player has been told (see TakeSetAsideNotice); kept in the database so a crash does not lose it.
+  // The file the first notice not yet shown to the player is about (empty when none): where an
+  // unusable database was moved when this store was opened (kept in the database so a crash does not
+  // lose it), or one raised later in the run, each kind once a run.
   std::string PendingSetAsideNotice() const;
-  // What became of the settings the notice is about: "" a fresh start, "restored" the last good copy
-  // came back, "readonly" they are shown but cannot be saved this run.
+  // What the first pending notice tells: "" set aside and a fresh start, "restored" the last good copy
+  // came back, "readonly" progress cannot be saved now (the file's permissions, a lock, a full disk; the
+  // store keeps trying), "unsaved" this run cannot save at all (kept in memory), "copy_running" another
+  // copy of the game owns the folder, "value_restored" a damaged value came back from the good copy
+  // named, "value_damaged" a damaged value with no good copy reads as absent.
   std::string PendingNoticeKind() const;
-  // Returns the pending notice once and forgets it (also on disk).
+  // Returns the first pending notice's file once and forgets it (also on disk).
   std::string TakeSetAsideNotice();
 
   // --- copies of the stored rows (a replay carries the settings its session started from) ---
@@ -111,6 +128,9 @@ public:
   // sealed with.
   void PutSealedRows(const std::vector<SealedRow>& rows);
 
+  // Creates an empty settings database at file (which must not exist), for the save commands.
+  static bool CreateEmpty(const std::filesystem::path& file, std::string& why);
+
   // Writes a consistent single-file copy of the database to target, which must not exist yet.
   bool ExportTo(const std::filesystem::path& target, std::string& why) const;
 
@@ -121,6 +141,9 @@ public:
 
 private:
   explicit SettingsStore(std::unique_ptr<Impl> impl);
+  // Open, once the folder's lock is held.
+  static std::unique_ptr<SettingsStore> OpenOwned(const std::filesystem::path& dataDir,
+                                                  std::chrono::system_clock::time_point now);
   std::unique_ptr<Impl> impl_;
 };
 

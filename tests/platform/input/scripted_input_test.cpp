@@ -54,7 +54,8 @@ TEST(ParseScript, RefusesBadEventsNamingIndexAndProblem) {
       {R"([{"at": 1, "tap": "Hud/Ok"}])", "starts with '#'"},
       {R"([{"at": 1, "release": false}])", "\"release\" must be true"},
       {R"([{"at": 1, "drag": {"from": [0, 0]}}])", "\"drag\" needs"},
-      {R"([{"at": 1, "drag": {"from": [0, 0], "to": "#X"}}])", "\"drag\".\"to\": expected a point"},
+      {R"([{"at": 1, "drag": {"from": [0, 0], "to": "X"}}])", "\"drag\".\"to\": an object path starts with '#'"},
+      {R"([{"at": 1, "drag": {"from": [0, 0], "to": 5}}])", "\"drag\".\"to\": expected a point"},
       {R"([{"at": 1, "drag": {"from": [0, 0], "to": [1, 1], "secs": 1}}])", "unknown member \"secs\" in \"drag\""},
       {R"([{"at": 1, "key": "Shift", "hold": 1}])", "unknown key \"Shift\""},
       {R"([{"at": 1, "key": "W"}])", "\"hold\" must be a number"},
@@ -144,6 +145,15 @@ TEST_F(ScriptedRun, DragMovesLinearlyAndKeysAreHeld) {
   // Both begin in frame 3 (2/60 s); the drag of 75 px lasts 3 frames, the key is held for 2.
   EXPECT_EQ(watcher->log, (std::vector<std::string>{"1: 0,0", "2: 0,0", "3: down held space 0,0",
                                                     "4: held space 25,0", "5: held 50,0", "6: up 75,0", "7: 75,0"}));
+}
+
+TEST_F(ScriptedRun, ADragEndsWhereItsTargetObjectShowsAndOneWithoutItPressesNothing) {
+  Run(R"([{"at": 0.02, "drag": {"from": [0, 0], "to": "#Hud/Ok", "seconds": 0.05}},
+          {"at": 0.1, "drag": {"from": [0, 0], "to": "#Nowhere", "seconds": 0.05}}])", 9);
+  // The object shows at (30, 40) pixels: the drag slides there over 3 frames and lets go on it.
+  EXPECT_EQ(watcher->log, (std::vector<std::string>{"1: 0,0", "2: 0,0", "3: down held 0,0", "4: held 10,13",
+                                                    "5: held 20,27", "6: up 30,40", "7: 30,40", "8: 30,40", "9: 30,40"}));
+  EXPECT_NE(Debug::Lines().back().find("script event 1: no object at #Nowhere"), std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/storage/protection.h"
 #include "platform/storage/settings_store.h"
+#include "platform/storage/settings_file.h"
 #include "test_util.h"
 
 namespace jp::test {
@@ -54,28 +55,35 @@ struct ValueDamage {
 
 class DamagedValueTest : public StorageTest, public ::testing::WithParamInterface<ValueDamage> {};
 
-TEST_P(DamagedValueTest, ReadsAsAbsentOnceLoggedAndLeavesTheOthersAlone) {
-  const std::map<std::string, int> others = {{"numVidas", 7}, {"tUltimaRecarga", 1700000000}, {"tuto_topos", 1}};
+// Saved values the damaged one sits among, and a file where "numTickets" (42) then fails its check.
+const std::map<std::string, int> kOthers = {{"numVidas", 7}, {"tUltimaRecarga", 1700000000}, {"tuto_topos", 1}};
+
+void DamageTickets(const std::filesystem::path& dir, const std::filesystem::path& db, const ValueDamage& damage) {
   {
-    auto store = SettingsStore::Open(dir_.path(), FixedNow());
+    auto store = SettingsStore::Open(dir, FixedNow());
     store->InitProtected(kPass, kSalt);
     store->SetProtectedInt("numTickets", 42);
-    for (const auto& [k, v] : others) store->SetProtectedInt(k, v);
+    for (const auto& [k, v] : kOthers) store->SetProtectedInt(k, v);
     store->SetInt("record_topos", 77);
   }
-  ReplaceSealedValue(dir_.db(), "numTickets",
-                     GetParam().apply(SealedValue(dir_.db(), "numTickets"), SealedValue(dir_.db(), "numVidas")));
-  ASSERT_EQ(IntegrityCheck(dir_.db()), "ok");  // the file is sound: only the value is wrong
+  ReplaceSealedValue(db, "numTickets", damage.apply(SealedValue(db, "numTickets"), SealedValue(db, "numVidas")));
+  ASSERT_EQ(IntegrityCheck(db), "ok");  // the file is sound: only the value is wrong
+}
 
+TEST_P(DamagedValueTest, WithoutAGoodCopyReadsAsAbsentWithTheNoticeAndLeavesTheOthersAlone) {
+  DamageTickets(dir_.path(), dir_.db(), GetParam());
+  storage_detail::DropGoodCopies(dir_.db());
   auto store = SettingsStore::Open(dir_.path(), FixedNow());
   store->InitProtected(kPass, kSalt);
   EXPECT_EQ(store->GetProtectedInt("numTickets", -1), -1);
   EXPECT_EQ(store->GetProtectedInt("numTickets", -2), -2);
   EXPECT_EQ(LogCount("'numTickets' is damaged"), 1);
-  for (const auto& [k, v] : others) EXPECT_EQ(store->GetProtectedInt(k, -1), v) << k;
+  EXPECT_EQ(store->PendingNoticeKind(), "value_damaged");
+  for (const auto& [k, v] : kOthers) EXPECT_EQ(store->GetProtectedInt(k, -1), v) << k;
   EXPECT_EQ(store->GetInt("record_topos", 0), 77);
   EXPECT_EQ(store->ReadProtected().values.count("numTickets"), 0u);
   EXPECT_EQ(store->ReadProtected().unreadable, 1);
+  EXPECT_FALSE(store->KeepGoodCopy()) << "a file with a damaged value never becomes a good copy";
 
   // Writing the key again heals it.
   store->SetProtectedInt("numTickets", 5);
@@ -84,6 +92,22 @@ TEST_P(DamagedValueTest, ReadsAsAbsentOnceLoggedAndLeavesTheOthersAlone) {
   healed->InitProtected(kPass, kSalt);
   EXPECT_EQ(healed->GetProtectedInt("numTickets", -1), 5);
   EXPECT_EQ(healed->ReadProtected().unreadable, 0);
+}
+
+TEST_P(DamagedValueTest, ComesBackFromTheNewestGoodCopyWithTheNotice) {
+  DamageTickets(dir_.path(), dir_.db(), GetParam());
+  auto store = SettingsStore::Open(dir_.path(), FixedNow());
+  store->InitProtected(kPass, kSalt);
+  EXPECT_EQ(store->GetProtectedInt("numTickets", -1), 42);
+  EXPECT_EQ(store->PendingNoticeKind(), "value_restored");
+  EXPECT_EQ(store->PendingSetAsideNotice(), "settings.db.good-1");
+  for (const auto& [k, v] : kOthers) EXPECT_EQ(store->GetProtectedInt(k, -1), v) << k;
+  store->SetProtectedInt("numTickets", store->GetProtectedInt("numTickets", 0) + 3);  // a game's tickets
+  store.reset();
+  auto reopened = SettingsStore::Open(dir_.path(), FixedNow());
+  reopened->InitProtected(kPass, kSalt);
+  EXPECT_EQ(reopened->GetProtectedInt("numTickets", -1), 45);
+  EXPECT_EQ(reopened->ReadProtected().unreadable, 0);
 }
 
 std::string Flip(std::string v, size_t at) {
@@ -319,6 +343,8 @@ TEST_F(StorageTest, ASaveLockedByAnotherProcessShowsItsRealValuesAndIsWrittenOnc
   sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE meta SET value = value; COMMIT", nullptr,
                nullptr, nullptr);
   auto store = SettingsStore::Open(dir_.path(), FixedNow());
+  auto clock = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  store->SetRetryClock([&] { return clock; });
   store->InitProtected(kPass, kSalt);
   EXPECT_EQ(store->GetProtectedInt("numTickets", 0), 7);
   EXPECT_EQ(store->GetProtectedInt("numVidas", 10), 4);
@@ -326,7 +352,10 @@ TEST_F(StorageTest, ASaveLockedByAnotherProcessShowsItsRealValuesAndIsWrittenOnc
   EXPECT_EQ(LogCount("keeps trying to write"), 1);
   store->SetProtectedInt("numTickets", 8);  // cannot be written yet
   sqlite3_close(other);
-  std::this_thread::sleep_for(std::chrono::milliseconds(3100));  // the next try to write
+  clock += std::chrono::milliseconds(2900);  // too soon for the next try
+  store->RetryPending();
+  EXPECT_EQ(LogCount("can be written again"), 0);
+  clock += std::chrono::milliseconds(200);
   store->SetProtectedInt("numVidas", 5);
   EXPECT_EQ(LogCount("can be written again"), 1);
   store.reset();

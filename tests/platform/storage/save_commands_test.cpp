@@ -75,14 +75,20 @@ TEST_F(SaveCommandTest, ExportThenImportRoundTripsAndKeepsTheReplacedFileAside) 
   EXPECT_TRUE(store->Durable());
 }
 
-TEST_F(SaveCommandTest, ImportReplacesTheFileInOneRenameAndKeepsValuesStillInItsLog) {
+TEST_F(SaveCommandTest, ImportAndResetAreRefusedWhileAGameRunsAndTakeItsLatestValuesOnceItStops) {
   Fill(dir_.path() / "a", 42);
   const auto file = dir_.path() / "copy.db";
   ASSERT_EQ(Run({"export", file.string()}, dir_.path() / "a").status, 0);
-  // A running game: its latest values are still in the write-ahead log when the import comes.
   auto running = SettingsStore::Open(dir_.path() / "b", FixedNow());
   running->InitProtected(Storage::BuildPassPhrase(), Storage::BuildSalt());
   running->SetProtectedInt("numTickets", 9);
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"import", file.string()}, {"reset"}}) {
+    const Result refused = Run(command, dir_.path() / "b");
+    EXPECT_EQ(refused.status, 1) << command[0];
+    EXPECT_NE(refused.err.find("running"), std::string::npos) << refused.err;
+  }
+  EXPECT_EQ(Shown(dir_.path() / "b")["protected"]["numTickets"], 9);
+  running.reset();
   const Result r = Run({"import", file.string()}, dir_.path() / "b");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "b" / "settings.db.importing"));
@@ -90,8 +96,12 @@ TEST_F(SaveCommandTest, ImportReplacesTheFileInOneRenameAndKeepsValuesStillInIts
   auto old = SettingsStore::OpenExisting(dir_.path() / "b" / "settings.db.before-import-20240102-030405", why);
   ASSERT_TRUE(old) << why;
   EXPECT_EQ(old->ReadProtected(Storage::BuildPassPhrase(), Storage::BuildSalt()).values.at("numTickets"), 9);
-  running.reset();
-  EXPECT_EQ(Shown(dir_.path() / "b")["protected"]["numTickets"], 42) << "the old log was not replayed into it";
+  EXPECT_EQ(Shown(dir_.path() / "b")["protected"]["numTickets"], 42);
+  // The game's next start keeps the imported values: its older good copies never come back over them.
+  auto next = SettingsStore::Open(dir_.path() / "b", FixedNow());
+  next->InitProtected(Storage::BuildPassPhrase(), Storage::BuildSalt());
+  EXPECT_EQ(next->GetProtectedInt("numTickets", 0), 42);
+  EXPECT_EQ(next->PendingNoticeKind(), "");
 }
 
 TEST_F(SaveCommandTest, ABadImportIsRefusedAndChangesNothing) {

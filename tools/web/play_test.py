@@ -223,6 +223,10 @@ def normalised(report):
     r["log"] = [l for l in r["log"] if not l.startswith("Drawing with")]
     # The life recharge clock is the wall clock at the moment a life was taken.
     r.get("saved", {}).get("protected", {}).pop("tUltimaRecarga", None)
+    # Where objects show depends on the screen's shape: the phone's is not quite the desktop's.
+    for o in r.get("objects", {}).values():
+        if isinstance(o, dict):
+            o.pop("screen", None)
     return r
 
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../common/booth_scene.h"
 
 #include <functional>
@@ -49,7 +51,7 @@ TEST_F(Keyboard, SpacePressesTheBoothsOneControlAndLetsGoWithTheKey) {
   } cases[] = {
       {"Dardos", "dardos", [](Keyboard& t) { auto* b = t.Find<PushButton>(); return CapY(b, b->cap); }, false},
       {"Skeeball", "skeeball", [](Keyboard& t) { auto* b = t.Find<MachineButton>(); return CapY(b, b->cap); }, false},
-      {"Boxing", "boxeo", [](Keyboard& t) { return float(t.Find<Ctrl_JuegoBoxeo>()->phase()); }, true},
+      {"Boxing", "boxeo", [](Keyboard& t) { return float(int(t.Find<Ctrl_JuegoBoxeo>()->phase())); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
@@ -124,10 +126,15 @@ TEST_F(Keyboard, HoldingSpaceWindsUpAKickOrAThrowThatLeavesWithTheKey) {
     Input::SetKey(Key::Space, true);
     Frames(15);
     Input::SetKey(Key::Space, false);
-    Frames(40);
+    // How far it went: the camel race's gate may knock the ball back before the 40 frames are up.
+    float furthest = 0;
+    for (int f = 0; f < 40; ++f) {
+      Frames(1);
+      furthest = std::max(furthest, std::abs(ball->transform().position().z - rest));
+    }
     bool kicked = !ball->activeSelf();  // the penalty spot's ball hides while a clone flies
     for (auto* b : All<Ctrl_BolaPortero>()) kicked = kicked || b->gameObject()->transform().position().z > rest + 1;
-    kicked = kicked || std::abs(ball->transform().position().z - rest) > 0.5f;
+    kicked = kicked || furthest > 0.5f;
     EXPECT_TRUE(kicked) << "the ball left the player";
   }
 }

@@ -6,7 +6,7 @@
 #include "audio/audio_manager.h"
 #include "booths/throwing/balloon.h"
 #include "booths/throwing/dart.h"
-#include "booths/throwing/power_gauge.h"
+#include "booths/kit/power_gauge.h"
 #include "frame/score_popup.h"
 #include "frame/ticket_ladder.h"
 #include "platform/anim/animator.h"
@@ -127,6 +127,8 @@ GameObject* Ctrl_JuegoDardos::ReleaseClone() {
   GameObject* dart = Instantiate(pfDardo.get(), pfDardo->parent());
   dart->transform().SetPosition(pfDardo->transform().position());
   if (auto* rb = dart->GetComponent<Rigidbody>()) rb->isKinematic = false;
+  // A dart once thrown is never in hand again: a press on it in flight or on the board takes nothing.
+  if (auto* d = dart->GetComponent<Ctrl_Dardo>()) d->cogible = false;
   return dart;
 }
 

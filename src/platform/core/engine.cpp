@@ -110,7 +110,7 @@ void Engine::Frame(double realSeconds) {
 
   if (Input::GetMouseButtonDown()) {
     for (Module* m : ModulesByPressPriority())
-      if (m->HandlePress(Input::mousePosition())) break;
+      if (m->HandlePress(Input::pressPosition())) break;
   }
   if (Input::GetBackDown()) RaiseBack();
 
@@ -636,5 +636,11 @@ void Time::SetTimeScale(float s) {
 long long Time::frameCount() { return Engine::Exists() ? Engine::Get().frameCount() : 0; }
 double Time::timeAsDouble() { return Engine::Exists() ? Engine::Get().scaledTime : 0.0; }
 double Time::unscaledTimeAsDouble() { return Engine::Exists() ? Engine::Get().unscaledTime : 0.0; }
+double Time::timeOfInput(double age) {
+  if (!Engine::Exists()) return 0.0;
+  const Engine& e = Engine::Get();
+  if (age <= 0 || e.realFrameSeconds <= 0) return e.scaledTime;
+  return e.scaledTime - double(e.deltaTime) * std::min(age / e.realFrameSeconds, 1.0);
+}
 
 }  // namespace jp

@@ -57,6 +57,10 @@ add_compile_options(-mtail-call $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experi
 add_link_options(-mtail-call)
 include_directories(BEFORE SYSTEM "${JP_SOURCE_ROOT}/cmake/web/include")
 
+# Link-time optimisation: the smaller download (the page's budget is 2.4 MB compressed).
+add_compile_options(-flto)
+add_link_options(-flto)
+
 # JavaScript exceptions: the game catches parse errors (numbers, JSON) and must not abort on them.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

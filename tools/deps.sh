@@ -40,7 +40,7 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-WEB_PACKAGES=(emscripten chromium dpkg-dev python3 autoconf automake libtool tcl vorbis-tools)
+WEB_PACKAGES=(emscripten chromium dpkg-dev python3 python3-fonttools autoconf automake libtool tcl vorbis-tools)
 if [ "$BENCH" -eq 1 ]; then
   if ! present godot3-server; then
     missing+=(godot3-server)

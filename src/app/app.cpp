@@ -12,6 +12,7 @@
 #include "app/component_table.h"
 #include "app/drawn_point.h"
 #include "app/replay_file.h"
+#include "app/session_script.h"
 #include "platform/anim/clip_check.h"
 #include "platform/core/application.h"
 #include "platform/core/debug.h"
@@ -88,95 +89,6 @@ json MakeReport(Engine& e) {
   for (auto& root : e.roots()) CollectObjects(root.get(), objects);
   r["objects"] = objects;
   return r;
-}
-
-// Session-script commands for the scripted outside services ({"at": 2, "services": {...}}), applied at
-// the start of the frame whose real time has reached them.
-class ServiceScript : public Module {
-public:
-  explicit ServiceScript(std::vector<std::pair<double, json>> commands) : commands_(std::move(commands)) {}
-  void PollInput() override {
-    while (next_ < commands_.size() && commands_[next_].first <= Time::unscaledTimeAsDouble() + 1e-9) {
-      std::string error;
-      if (!Services::ApplyScriptCommand(commands_[next_].second, error)) Debug::LogError("script: " + error);
-      if (auto* rec = Engine::Get().GetModule<SessionRecorder>())
-        rec->AddEvent({{"at", commands_[next_].first}, {"services", commands_[next_].second}});
-      ++next_;
-    }
-  }
-
-private:
-  std::vector<std::pair<double, json>> commands_;
-  size_t next_ = 0;
-};
-
-// While a session is recorded the game reads the frame clock (AppInfo::SetFrameClock), which a replay
-// reads too. Should the wall clock run away from it by more than a second (the computer slept, a frame
-// was cut to 1/3 s), the frame clock is set to it again and the file notes when.
-class RecordedClock : public Module {
-public:
-  explicit RecordedClock(SessionRecorder& recorder) : recorder_(recorder) {}
-  void PollInput() override {
-    if (!Services::IsSetUp()) return;
-    AppInfo& app = Services::App();
-    const auto wall = app.WallNow();
-    if (std::chrono::abs(wall - app.UtcNow()) <= std::chrono::seconds(1)) return;
-    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wall.time_since_epoch()).count();
-    const json command = {{"app", {{"clock", ns}}}};
-    std::string error;
-    if (Services::ApplyScriptCommand(command, error)) recorder_.AddEvent({{"at", Time::unscaledTimeAsDouble()}, {"services", command}});
-  }
-
-private:
-  SessionRecorder& recorder_;
-};
-
-// Reads the session script: pointer and key events go to the scripted input, "services" commands to the
-// scripted providers. False with a message naming the file and the event.
-bool AddScript(Engine& engine, const json& script, const std::string& file, bool followScreen, std::string& error);
-
-bool LoadScript(Engine& engine, const std::string& file, std::string& error) {
-  std::string text;
-  if (!ReadWholeFile(file, text)) {
-    error = "--script: cannot open " + file;
-    return false;
-  }
-  json script;
-  if (!ParseJsonText(text, "--script " + file, script, error)) return false;
-  return AddScript(engine, script, "--script " + file, true, error);
-}
-
-// A session script's events: pointer and key events to the scripted input, "services" commands to the
-// scripted providers. where names the source in messages.
-bool AddScript(Engine& engine, const json& script, const std::string& where, bool followScreen, std::string& error) {
-  const std::string& file = where;
-  if (!script.is_array()) {
-    error = file + ": a script is a JSON list of events";
-    return false;
-  }
-  json input = json::array();
-  std::vector<std::pair<double, json>> services;
-  for (size_t i = 0; i < script.size(); ++i) {
-    const json& e = script[i];
-    if (e.is_object() && e.contains("services")) {
-      if (!e.contains("at") || !e["at"].is_number() || e["at"].get<double>() < 0) {
-        error = file + ": event " + std::to_string(i) + ": \"at\" must be seconds (0 or more)";
-        return false;
-      }
-      services.push_back({e["at"].get<double>(), e["services"]});
-    } else {
-      input.push_back(e);
-    }
-  }
-  std::stable_sort(services.begin(), services.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  std::vector<ScriptEvent> events;
-  if (!ParseScript(input, events, error)) {
-    error = file + ": " + error;
-    return false;
-  }
-  engine.AddModule(std::make_unique<ScriptedInput>(std::move(events), followScreen));
-  if (!services.empty()) engine.AddModule(std::make_unique<ServiceScript>(std::move(services)));
-  return true;
 }
 
 // The scene a run starts in: --scene (a build-table name or a file under scenes/), else build index 0, or
@@ -425,7 +337,7 @@ RunSessionPtr BeginRun(const Launch& launch, int& exitCode) {
     auto r = std::make_unique<SessionRecorder>();
     r->SetStart(ReplayStart(L.options.seed, L.scene, !L.options.headless));
     recorder = engine.AddModule(std::move(r));
-    engine.AddModule(std::make_unique<RecordedClock>(*recorder));
+    AddRecordedClock(engine, *recorder);
   }
   session->recorder = recorder;
 

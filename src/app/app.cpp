@@ -12,6 +12,7 @@
 #include "app/component_table.h"
 #include "app/drawn_point.h"
 #include "app/replay_file.h"
+#include "app/run_report.h"
 #include "app/session_script.h"
 #include "platform/anim/clip_check.h"
 #include "platform/core/application.h"
@@ -45,50 +46,9 @@ namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr long long kDefaultHeadlessFrames = 600;
 
-void CollectObjects(GameObject* o, json& out) {
-  if (o->hidden()) return;
-  json entry = {{"active", o->activeInHierarchy()}};
-  for (auto& c : o->components())
-    if (const std::string* t = c->ReportText()) {
-      entry["text"] = *t;
-      break;
-    }
-  // Where a person sees it: reference units, origin bottom-left, as script points are given.
-  if (auto p = DrawnScreenPoint(o)) {
-    glm::dvec2 r = ScreenToScript(*p);
-    entry["screen"] = {std::round(r.x * 10) / 10, std::round(r.y * 10) / 10};
-  }
-  out[o->Path()] = entry;
-  for (auto& ch : o->children()) CollectObjects(ch.get(), out);
-}
-
 // The addresses of the build that the game may open.
 std::vector<std::string> OpenableAddresses() {
   return web_addresses::Openable();
-}
-
-// Every analytics event the run logged, as the events file holds them: {"event", "parameters"}.
-json AnalyticsReport() {
-  json out = json::array();
-  for (const AnalyticsEvent& e : Services::Analytics().LoggedEvents()) {
-    json params = json::object();
-    for (const auto& [k, v] : e.parameters) params[k] = v;
-    out.push_back({{"event", e.name}, {"parameters", params}});
-  }
-  return out;
-}
-
-json MakeReport(Engine& e) {
-  json r;
-  r["scene"] = e.activeScene().name;
-  r["buildIndex"] = e.activeScene().buildIndex;
-  r["frames"] = e.frameCount();
-  r["time"] = Time::timeAsDouble();
-  r["log"] = Debug::Lines();
-  json objects = json::object();
-  for (auto& root : e.roots()) CollectObjects(root.get(), objects);
-  r["objects"] = objects;
-  return r;
 }
 
 // The scene a run starts in: --scene (a build-table name or a file under scenes/), else build index 0, or

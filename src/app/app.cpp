@@ -1,16 +1,13 @@
 #include "app/app.h"
 
-#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <iostream>
 #include <thread>
 
 #include "app/component_table.h"
-#include "app/drawn_point.h"
 #include "app/replay_file.h"
 #include "app/run_report.h"
 #include "app/session_script.h"
@@ -20,7 +17,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/core/reflect.h"
-#include "platform/core/time.h"
 #include "platform/scene_io/scene_loader.h"
 #include "frame/booth_table.h"
 #include "platform/input/scripted_input.h"
@@ -356,11 +352,7 @@ int EndRun(RunSessionPtr session, json* reportOut) {
     SaveWindow(p);
     if (p.w > 0) report["window"] = {{"x", p.x}, {"y", p.y}, {"width", p.w}, {"height", p.h}};
   }
-  report["saved"] = SavedSnapshot();
-  json notices = json::array();
-  for (const Storage::ShownNotice& n : Storage::ShownNotices()) notices.push_back({{"kind", n.kind}, {"text", n.text}});
-  report["notices"] = notices;
-  report["analytics"] = AnalyticsReport();
+  AddSavedAndLogged(report);
   if (ScreenshotFailed()) {
     std::fprintf(stderr, "jollyport: --screenshot: %s could not be written (see the log)\n", L.options.screenshot.c_str());
     return 2;
@@ -371,13 +363,9 @@ int EndRun(RunSessionPtr session, json* reportOut) {
     return 2;
   }
   if (reportOut) *reportOut = report;
-  if (!L.reportFile.empty()) {
-    std::ofstream out(L.reportFile, std::ios::binary);
-    out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
-    if (!out) {
-      std::fprintf(stderr, "jollyport: cannot write the report to %s\n", L.reportFile.c_str());
-      return 2;
-    }
+  if (!L.reportFile.empty() && !WriteReport(L.reportFile, report)) {
+    std::fprintf(stderr, "jollyport: cannot write the report to %s\n", L.reportFile.c_str());
+    return 2;
   }
   return 0;
 }

@@ -1,12 +1,15 @@
 #include "app/run_report.h"
 
 #include <cmath>
+#include <fstream>
 
 #include "app/drawn_point.h"
 #include "platform/core/debug.h"
 #include "platform/core/time.h"
 #include "platform/input/scripted_input.h"
 #include "platform/services/services.h"
+#include "platform/storage/prefs.h"
+#include "platform/storage/save_commands.h"
 
 namespace jp {
 using nlohmann::json;
@@ -30,8 +33,7 @@ void CollectObjects(GameObject* o, json& out) {
   for (auto& ch : o->children()) CollectObjects(ch.get(), out);
 }
 
-}  // namespace
-
+// Every analytics event the run logged, as the events file holds them: {"event", "parameters"}.
 json AnalyticsReport() {
   json out = json::array();
   for (const AnalyticsEvent& e : Services::Analytics().LoggedEvents()) {
@@ -41,6 +43,8 @@ json AnalyticsReport() {
   }
   return out;
 }
+
+}  // namespace
 
 json MakeReport(Engine& e) {
   json r;
@@ -53,6 +57,20 @@ json MakeReport(Engine& e) {
   for (auto& root : e.roots()) CollectObjects(root.get(), objects);
   r["objects"] = objects;
   return r;
+}
+
+void AddSavedAndLogged(json& report) {
+  report["saved"] = SavedSnapshot();
+  json notices = json::array();
+  for (const Storage::ShownNotice& n : Storage::ShownNotices()) notices.push_back({{"kind", n.kind}, {"text", n.text}});
+  report["notices"] = notices;
+  report["analytics"] = AnalyticsReport();
+}
+
+bool WriteReport(const std::string& file, const json& report) {
+  std::ofstream out(file, std::ios::binary);
+  out << report.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+  return bool(out);
 }
 
 }  // namespace jp

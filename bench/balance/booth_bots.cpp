@@ -66,14 +66,15 @@ public:
     auto at = button ? kit.ScreenPointOf(button) : std::nullopt;
     if (!at || kit.Busy()) return;
     double now = kit.Now();
-    if (booth->phase() <= 1) {
+    using Phase = Ctrl_JuegoBoxeo::Phase;
+    if (booth->phase() == Phase::Waiting || booth->phase() == Phase::Charging) {
       if (now >= next_) {
         kit.Tap(*at + glm::vec2(N(15), N(15)));
         next_ = now + std::max(0.11f, 0.16f + N(0.03f));
       }
       return;
     }
-    if (booth->phase() != 2) return;
+    if (booth->phase() != Phase::Needle) return;
     // Seen on screen: where the needle is and which way it goes; the press lands a reaction after the
     // decision, so the player decides when the needle will be at the centre a moment later.
     float x = booth->goAguja->transform().localPosition().x;

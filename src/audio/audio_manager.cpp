@@ -5,6 +5,7 @@
 
 #include "platform/core/debug.h"
 #include "platform/core/engine.h"
+#include "platform/core/random.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
@@ -265,6 +266,13 @@ void AudioManager::ReleaseManualSourcesOfUnloadedScenes() {
 
 void AudioManager::PlayEffect(const Clip& clip) {
   if (AudioManager* am = Instance.get(); am && clip) am->PlaySound(clip, 1, true);
+}
+
+int AudioManager::PlayOneOf(const std::vector<Clip>& clips) {
+  if (clips.empty()) return -1;
+  const size_t i = jp::Random::PickIndex(clips);
+  PlayEffect(clips[i]);
+  return int(i);
 }
 
 void AudioManager::Click() {

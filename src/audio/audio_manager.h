@@ -44,6 +44,9 @@ public:
   // Plays clip once at volume 1 as an effect of the current scene through the manager in use; nothing when
   // there is no manager or no clip (the booths' own sounds).
   static void PlayEffect(const Clip& clip);
+  // Plays one of clips, drawn at random with one draw, as PlayEffect plays it; returns its index, or -1 for
+  // an empty list (then nothing is drawn).
+  static int PlayOneOf(const std::vector<Clip>& clips);
   // The click of a button, as PlayEffect plays it (nothing when there is no manager).
   static void Click();
   // Stops an effect of this manager (destroyed on the next frame); false when as is not one.

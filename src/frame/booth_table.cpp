@@ -30,10 +30,6 @@ constexpr bool InEnumerationOrder() {
 }
 static_assert(InEnumerationOrder(), "one row per value of GameManager::juego, in its order");
 
-jp::Color Rgb(unsigned rgb) {
-  return {float((rgb >> 16) & 255) / 255.0f, float((rgb >> 8) & 255) / 255.0f, float(rgb & 255) / 255.0f, 1};
-}
-
 }  // namespace
 
 std::span<const Booth> Booths() { return kBooths; }
@@ -45,6 +41,6 @@ const Booth* BoothOf(int juego) {
 std::vector<jp::AdvertCard> BoothAdvertCards() {
   std::vector<jp::AdvertCard> cards;
   for (const Booth& b : kBooths)
-    cards.push_back({b.cardName, b.cardTagline, b.cardArt, Rgb(b.cardDeep), Rgb(b.cardBright)});
+    cards.push_back({b.cardName, b.cardTagline, b.cardArt, jp::Color::Hex(b.cardDeep), jp::Color::Hex(b.cardBright)});
   return cards;
 }

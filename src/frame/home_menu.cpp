@@ -9,7 +9,6 @@
 #include "frame/game_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/debug.h"
-#include "platform/core/random.h"
 #include "platform/services/services.h"
 #include "platform/sound/audio_source.h"
 #include "platform/storage/prefs.h"
@@ -88,9 +87,7 @@ Routine Ctrl_Menu::SaludoBarraquero() {
     Debug::LogWarning("Ctrl_Menu: no barker greeting set");
     co_return;
   }
-  const size_t i = Random::PickIndex(lAudios_barraquero);
-  if (AudioManager::Instance) AudioManager::Instance->PlaySound(lAudios_barraquero[i], 1, true);
-  Captions::Say(Captions::Greeting(int(i)));
+  Captions::Say(Captions::Greeting(AudioManager::PlayOneOf(lAudios_barraquero)));
 }
 
 void Ctrl_Menu::ActualizarVidas() { ShowLives(lGoCorazones, txtNumVidas.get()); }

@@ -5,7 +5,6 @@
 #include "frame/end_screen.h"
 #include "frame/pause_panel.h"
 #include "frame/tutorial_panel.h"
-#include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"
 #include "platform/render/sprite.h"
@@ -34,11 +33,8 @@ void Juego::IniciarJuego() {
   if (hudPausa)
     if (auto* p = hudPausa->GetComponent<Ctrl_Pausa>()) p->juego = this;
   Services::Ads().ShowBanner();
-  if (AudioManager* am = AudioManager::Instance.get(); am && !am->lAudiosBarraquero.empty()) {
-    const size_t i = Random::PickIndex(am->lAudiosBarraquero);
-    am->PlaySound(am->lAudiosBarraquero[i], 1, true);
-    Captions::Say(Captions::BarkerCall(int(i)));
-  }
+  if (AudioManager* am = AudioManager::Instance.get())
+    if (int i = AudioManager::PlayOneOf(am->lAudiosBarraquero); i >= 0) Captions::Say(Captions::BarkerCall(i));
   if (GameManager* gm = GameManager::Instance.get(); gm && gm->ObtValorGuardado(TutorialKey(), 0) == 0)
     MostrarTutorial();
 }

@@ -47,7 +47,7 @@ public:
     auto* b = Find<Ctrl_JuegoBoxeo>();
     b->Click();
     int frames = 0;
-    while (b->phase() == 1 && frames < 60 * 30) Frames(1), ++frames;
+    while (b->phase() == Ctrl_JuegoBoxeo::Phase::Charging && frames < 60 * 30) Frames(1), ++frames;
     return float(frames) / 60.0f - 1.6f;  // the needle comes 1.6 s after the bar is empty
   }
   // How far an object moves along its local x in one frame (taken where it does not turn round).

@@ -49,7 +49,7 @@ TEST_F(Keyboard, SpacePressesTheBoothsOneControlAndLetsGoWithTheKey) {
   } cases[] = {
       {"Dardos", "dardos", [](Keyboard& t) { auto* b = t.Find<PushButton>(); return CapY(b, b->cap); }, false},
       {"Skeeball", "skeeball", [](Keyboard& t) { auto* b = t.Find<MachineButton>(); return CapY(b, b->cap); }, false},
-      {"Boxing", "boxeo", [](Keyboard& t) { return float(t.Find<Ctrl_JuegoBoxeo>()->phase()); }, true},
+      {"Boxing", "boxeo", [](Keyboard& t) { return float(int(t.Find<Ctrl_JuegoBoxeo>()->phase())); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);

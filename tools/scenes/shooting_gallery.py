@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes scenes/disparos.scene.json, the shooting gallery, from the layout below.
+"""Writes scenes/shooting_gallery.scene.json, the shooting gallery, from the layout below.
 
 A striped booth with a shelf rail on which one target at a time slides to and fro, seen through the
 rifle's camera. Each target's rings are pieces tagged "diana": twelve boxes round each ring and a capsule
@@ -82,6 +82,45 @@ def duck(i):
     ])
 
 
+PRIZE_COLOURS = ("#e8413c", "#3aa6e8", "#8a5ae0", "#f0a030", "#3ac070", "#f070b0")
+
+
+def prize(name, x, y, i):
+    """A prize on a side shelf: a bear (body and head), a ball or a boxed gift, in turn."""
+    colour = PRIZE_COLOURS[i % len(PRIZE_COLOURS)]
+    kind = i % 3
+    if kind == 0:
+        parts = [obj("Body", pos=(0, 0.3, 0), scale=(0.5, 0.55, 0.4), comps=[mesh("sphere", colour, 0.3)]),
+                 obj("Head", pos=(0, 0.75, 0), scale=(0.36, 0.36, 0.34), comps=[mesh("sphere", colour, 0.3)])]
+    elif kind == 1:
+        parts = [obj("Ball", pos=(0, 0.3, 0), scale=(0.55, 0.55, 0.55), comps=[mesh("sphere", colour, 0.6)])]
+    else:
+        parts = [obj("Box", pos=(0, 0.28, 0), scale=(0.55, 0.55, 0.4), comps=[mesh("box", colour, 0.4)]),
+                 obj("Ribbon", pos=(0, 0.28, -0.01), scale=(0.12, 0.57, 0.42), comps=[mesh("box", GOLD, 0.7)])]
+    return obj(name, pos=(x, y, 0), children=parts)
+
+
+def prize_wall(name, side):
+    """Shelves of prizes either side of the gallery, so that the rifle turned to its limit still looks at
+    the booth: a dark board with three gold-edged shelves, five prizes each."""
+    inner, outer = 3.2, 11.0
+    centre = side * (inner + outer) / 2
+    shelves, prizes = [], []
+    for row, y in enumerate((0.2, 1.9, 3.6)):
+        shelves.append(obj(f"Shelf{row}", pos=(0, y, -0.35), scale=(outer - inner, 0.1, 0.6),
+                           comps=[mesh("box", "#8a5630", 0.3)]))
+        shelves.append(obj(f"ShelfTrim{row}", pos=(0, y, -0.66), scale=(outer - inner, 0.12, 0.04),
+                           comps=[mesh("box", *TRIM)]))
+        for k in range(5):
+            x = side * (-(outer - inner) / 2 + 0.8 + 1.5 * k)
+            prizes.append(prize(f"Prize{row}_{k}", x, y + 0.05, row * 5 + k + (0 if side < 0 else 2)))
+    return obj(name, pos=(centre, 0, 5.2), children=[
+        obj("Board", pos=(0, 2.6, 0), scale=(outer - inner, 7.6, 0.2), comps=[mesh("box", "#1d3a5c", 0.3)]),
+        obj("Shelves", children=shelves),
+        obj("Prizes", pos=(0, 0, -0.35), children=prizes),
+    ])
+
+
 # ------------------------------------------------------------------------------------------- targets
 def target(name, faces):
     """A target on its post: faces (radius, colour) from the outside in, the last one the bull. Between
@@ -118,8 +157,13 @@ def target(name, faces):
 
 def gallery():
     return obj("Gallery", children=[
-        obj("BackWall", pos=(0, 3, 6.5), scale=(22, 14, 1),
+        obj("BackWall", pos=(0, 3, 6.5), scale=(30, 14, 1),
             comps=[mesh("box", "#ffffff", 0.1, texture="sprites/disparos/stripes.svg"), {"type": "BoxCollider"}]),
+        # Above the wall, up to where the rifle tilted to its limit still looks (nothing reaches it).
+        obj("WallTop", pos=(0, 13, 6.5), scale=(30, 6, 1),
+            comps=[mesh("box", "#ffffff", 0.1, texture="sprites/disparos/stripes.svg")]),
+        prize_wall("PrizesL", -1),
+        prize_wall("PrizesR", 1),
         obj("Floor", pos=(0, -1.2, 0), scale=(3, 1, 3), comps=[
             mesh("plane", "#2a2030", 0.05), {"type": "BoxCollider", "center": [0, -0.5, 0], "size": [10, 1, 10]}]),
         obj("Shelf", pos=(0, 0.85, 4.2), scale=(5.9, 0.12, 1.0), comps=[mesh("box", "#8a5630", 0.3), {"type": "BoxCollider"}]),
@@ -162,7 +206,7 @@ def booth():
         lPFDiana=["#Gallery/Rail/DianaRoja:Ctrl_DianaDisparos", "#Gallery/Rail/DianaVerde:Ctrl_DianaDisparos"],
         posXMin=-2.3, posXMax=2.3, goPartDisparo="#Cam/Muzzle", txtPuntos="#GalleryHud/Score/Points:Label",
         pfPuntosTiro="#Hud/PopupTemplate:Ctrl_PuntosGanados", rtHud="#Hud:RectTransform",
-        rotYMax=40, rotXMax=25, tMax=20, barraTiempo="#GalleryHud/Bar/Fill:Image",
+        rotYMax=25, rotXMax=10, tMax=20, barraTiempo="#GalleryHud/Bar/Fill:Image",
         audio_disparo="audio/disparos/disparo.wav", audio_impacto="audio/disparos/impacto.wav")])
 
 
@@ -214,12 +258,14 @@ def scene():
 HEADER = """// The shooting gallery, written by tools/scenes/shooting_gallery.py (edit that, then run it): a striped
 // booth with a shelf rail on which one target at a time slides to and fro, seen through the rifle's
 // camera. Rings are pieces tagged "diana" whose colliders reach back behind each face, deeper than a
-// pellet travels in one physics step; the pellet flies without gravity.
+// pellet travels in one physics step; the pellet flies without gravity. The rifle turns 25 degrees either
+// side and tilts 10, room to lead a target at either end of the rail; at those limits the view still falls
+// on the gallery and the prize shelves beside it, never past the wall into the dark.
 """
 
 
 def main():
-    scene_lib.write("scenes/disparos.scene.json", HEADER, scene_lib.float32_exact(scene()))
+    scene_lib.write("scenes/shooting_gallery.scene.json", HEADER, scene_lib.float32_exact(scene()))
 
 
 if __name__ == "__main__":

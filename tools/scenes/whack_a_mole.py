@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes scenes/wach_a_mole.scene.json, the whack-a-mole booth, from the layout below.
+"""Writes scenes/whack_a_mole.scene.json, the whack-a-mole booth, from the layout below.
 
 A fairground counter of three stepped tiers, three holes on each, seen from the front; each hole is the
 same piece (rim, pit, and the popup with its mole, carrot and cat) at its own place. Run: python3
@@ -227,7 +227,7 @@ HOLE_HEADER = """// One hole of the whack-a-mole counter, written by tools/scene
 
 
 def main():
-    scene_lib.write("scenes/wach_a_mole.scene.json", HEADER, scene_lib.rounded(scene()))
+    scene_lib.write("scenes/whack_a_mole.scene.json", HEADER, scene_lib.rounded(scene()))
     scene_lib.write("scenes/" + HOLE_PREFAB, HOLE_HEADER, scene_lib.rounded(hole()))
 
 

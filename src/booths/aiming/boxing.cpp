@@ -5,7 +5,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
-#include "booths/throwing/power_gauge.h"
+#include "booths/kit/power_gauge.h"
 #include "frame/accessibility.h"
 #include "frame/ticket_ladder.h"
 #include "platform/anim/animator.h"
@@ -55,22 +55,22 @@ void Ctrl_JuegoBoxeo::CalcularFuerzaMin() {
 
 void Ctrl_JuegoBoxeo::Click() {
   switch (iFase) {
-    case 0:
-      iFase = 1;
+    case Phase::Waiting:
+      iFase = Phase::Charging;
       clickandoFuerza = true;
       SetTrigger(animPuno, "cargar");
       StartRoutine(EsperarTerminarRondaClicks());
       break;
-    case 1:
+    case Phase::Charging:
       if (clickandoFuerza) {
         fuerzaAct += fuerzaClick;
         ActualizarFuerza();
       }
       break;
-    case 2:
+    case Phase::Needle:
       if (moviendoAguja) {
         moviendoAguja = false;
-        iFase = 3;
+        iFase = Phase::Punch;
         StartRoutine(CalcularFuerza());
       }
       break;
@@ -129,7 +129,7 @@ Routine Ctrl_JuegoBoxeo::EsperarTerminarRondaClicks() {
   co_await WaitForSeconds{1.6f};
   if (indicadorFuerza) indicadorFuerza->gameObject()->SetActive(false);
   SetActiveIfAlive(marcadorHorizontal, true);
-  iFase = 2;
+  iFase = Phase::Needle;
   moviendoAguja = true;
 }
 
@@ -168,7 +168,7 @@ Routine Ctrl_JuegoBoxeo::CalcularFuerza() {
 }
 
 void Ctrl_JuegoBoxeo::PasarRonda() {
-  iFase = 0;
+  iFase = Phase::Waiting;
   iRonda += 1;
   if (indicadorFuerza) indicadorFuerza->SetFuerza(0);
   CalcularFuerzaMin();

@@ -64,8 +64,11 @@ public:
   void Update() override;
   void Reflect(jp::Reflector& r) override;
 
-  // Phase of the round: 0 waiting, 1 charging, 2 needle, 3 punch.
-  int phase() const { return iFase; }
+  // Phase of the round: waiting for the first press, charging the gauge for 8 s, the needle sweeping until
+  // a press stops it, the punch (its strength counted, then the next round or the end).
+  enum class Phase { Waiting, Charging, Needle, Punch };
+  // The phase now.
+  Phase phase() const { return iFase; }
   int round() const { return iRonda; }
 
 private:
@@ -77,6 +80,6 @@ private:
   jp::Routine EsperarPasarRonda();
   jp::Routine EsperarTerminarRondaClicks();
 
-  int iFase = 0;
+  Phase iFase = Phase::Waiting;
   int iRonda = 1;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "booths/kit/booth_helpers.h"
 #include "frame/accessibility.h"
 #include "frame/score_popup.h"
 #include "frame/ticket_ladder.h"
@@ -21,8 +22,6 @@
 using namespace jp;
 
 namespace {
-bool TagOf(Collider* c, const char* tag) { return c && c->gameObject() && c->gameObject()->CompareTag(tag); }
-
 // The kick: 2500 along the view, 1200 per inch of drag across and up.
 constexpr DragBallLaw kKick{2500.0f, 1200.0f};
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "booths/kit/camera_drag.h"
 #include "frame/accessibility.h"
 #include "frame/score_popup.h"
 #include "frame/ticket_ladder.h"
@@ -153,18 +154,8 @@ void Ctrl_JuegoDisparos::Update() {
       pulsado = false;
     }
   } else if (pulsado && iniciado && camara) {
-    // Degrees per pixel from the screen's density, so a drag of a given length turns alike on any phone.
-    float k = 30.0f / Screen::dpi();
     glm::vec2 p = Input::mousePosition();
-    glm::vec3 ang = camara->transform().localEulerAngles();
-    // The angles read back in [0, 360): made signed before the step rather than after it, so a long step
-    // (a fast flick, a slow frame) never wraps round onto the opposite limit.
-    auto signedDeg = [](float a) { return a > 180 ? a - 360 : a; };
-    float tilt = signedDeg(ang.x) + k * (vPosAnt.y - p.y);
-    float turn = signedDeg(ang.y) + k * (p.x - vPosAnt.x);
-    tilt = std::clamp(tilt, -rotXMax, rotXMax);
-    turn = std::clamp(turn, -rotYMax, rotYMax);
-    camara->transform().SetLocalEulerAngles({tilt, turn, 0});
+    DragCamera(camara->transform(), glm::vec2(vPosAnt), p, rotXMax, rotYMax);
     vPosAnt = glm::vec3(p, 0);
   }
 

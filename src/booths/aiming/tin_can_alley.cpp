@@ -1,9 +1,9 @@
 #include "booths/aiming/tin_can_alley.h"
 
-#include <algorithm>
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "booths/kit/camera_drag.h"
 #include "frame/accessibility.h"
 #include "frame/score_popup.h"
 #include "frame/ticket_ladder.h"
@@ -21,8 +21,6 @@
 using namespace jp;
 
 namespace {
-float SignedDegrees(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
-
 // The drag throw: 1500 along the aim, 400 per inch of drag across and up.
 constexpr DragBallLaw kDragThrow{1500.0f, 400.0f};
 }  // namespace
@@ -112,13 +110,7 @@ void Ctrl_JuegoTarros::Update() {
     }
   } else if (pulsado && iniciado && camara) {
     glm::vec2 p = Input::mousePosition();
-    float k = 30.0f / DpiOrOne();
-    glm::vec3 e = camara->transform().localEulerAngles();
-    float tilt = SignedDegrees(e.x + k * (vPosAnt.y - p.y));
-    float turn = SignedDegrees(e.y + k * (p.x - vPosAnt.x));
-    tilt = std::clamp(tilt, -rotXMax, rotXMax);
-    turn = std::clamp(turn, -rotYMax, rotYMax);
-    camara->transform().SetLocalEulerAngles({tilt, turn, 0});
+    DragCamera(camara->transform(), glm::vec2(vPosAnt), p, rotXMax, rotYMax);
     vPosAnt = glm::vec3(p, 0);
   }
   if (iFase == Phase::Needle) ActualizarAguja();

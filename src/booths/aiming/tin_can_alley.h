@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "booths/throwing/drag_ball.h"
+#include "booths/kit/drag_ball.h"
 #include "frame/juego.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"

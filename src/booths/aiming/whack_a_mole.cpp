@@ -124,14 +124,14 @@ void Ctrl_AgujeroTopo::OnMouseDown() {
         }
         SetActiveIfAlive(partTopoMareado, true);
         StartRoutine(EsperarGolpeo());
-        if (booth) Ctrl_JuegoTopos::PlayOneOf(booth->lSonidosTopo);
+        if (booth) AudioManager::PlayOneOf(booth->lSonidosTopo);
         break;
     }
     // Off and on again, so the effect plays from its start even when the last one is still running.
     SetActiveIfAlive(goPartGolpe, false);
     SetActiveIfAlive(goPartGolpe, true);
   }
-  if (booth) Ctrl_JuegoTopos::PlayOneOf(booth->lSonidosGolpe);
+  if (booth) AudioManager::PlayOneOf(booth->lSonidosGolpe);
 }
 
 Routine Ctrl_AgujeroTopo::EsperarGolpeo() {
@@ -239,8 +239,3 @@ void Ctrl_JuegoTopos::AddPuntos(int iCantidad, glm::vec3 vPos) {
 int Ctrl_JuegoTopos::ObtPuntos() { return iPuntos; }
 
 int Ctrl_JuegoTopos::ObtTickets() { return TicketLadder(iPuntos, 1, 1); }
-
-void Ctrl_JuegoTopos::PlayOneOf(const std::vector<std::shared_ptr<AudioClip>>& clips) {
-  if (clips.empty()) return;
-  AudioManager::PlayEffect(Random::Pick(clips));
-}

@@ -93,9 +93,6 @@ public:
   void OnDestroy() override;
   void Reflect(jp::Reflector& r) override;
 
-  // Plays one clip of a list drawn at random.
-  static void PlayOneOf(const std::vector<std::shared_ptr<jp::AudioClip>>& clips);
-
 private:
   float pace_ = 1;  // relaxed play: the waves and the figures a third slower
 };

@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "booths/throwing/drag_throw.h"
+#include "booths/kit/drag_throw.h"
 #include "frame/juego.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"

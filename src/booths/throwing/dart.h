@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "booths/throwing/drag_throw.h"
+#include "booths/kit/drag_throw.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
 #include "platform/sound/audio_clip.h"

@@ -6,7 +6,7 @@
 #include "audio/audio_manager.h"
 #include "booths/throwing/balloon.h"
 #include "booths/throwing/dart.h"
-#include "booths/throwing/power_gauge.h"
+#include "booths/kit/power_gauge.h"
 #include "frame/score_popup.h"
 #include "frame/ticket_ladder.h"
 #include "platform/anim/animator.h"

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "booths/throwing/power_sweep.h"
+#include "booths/kit/power_sweep.h"
 #include "frame/juego.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"

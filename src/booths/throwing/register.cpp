@@ -5,7 +5,7 @@
 #include "booths/throwing/dart.h"
 #include "booths/throwing/darts.h"
 #include "booths/throwing/machine_button.h"
-#include "booths/throwing/power_gauge.h"
+#include "booths/kit/power_gauge.h"
 #include "booths/throwing/push_button.h"
 #include "booths/throwing/skee_ball.h"
 

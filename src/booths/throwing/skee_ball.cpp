@@ -4,7 +4,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
-#include "booths/throwing/power_gauge.h"
+#include "booths/kit/power_gauge.h"
 #include "frame/score_popup.h"
 #include "frame/ticket_ladder.h"
 #include "platform/core/debug.h"

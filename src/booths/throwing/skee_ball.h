@@ -8,8 +8,8 @@
 
 #include <glm/glm.hpp>
 
-#include "booths/throwing/drag_throw.h"
-#include "booths/throwing/power_sweep.h"
+#include "booths/kit/drag_throw.h"
+#include "booths/kit/power_sweep.h"
 #include "frame/juego.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"

@@ -29,6 +29,10 @@ using HandlerArg = std::variant<std::monostate, int, float, bool, std::string>;
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   glm::vec4 vec() const { return {r, g, b, a}; }
+  // The colour written 0xRRGGBB, with alpha a in [0, 1].
+  static constexpr Color Hex(unsigned rgb, float a = 1) {
+    return {float((rgb >> 16) & 255) / 255.0f, float((rgb >> 8) & 255) / 255.0f, float(rgb & 255) / 255.0f, a};
+  }
   friend bool operator==(const Color&, const Color&) = default;
 };
 

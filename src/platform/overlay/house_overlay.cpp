@@ -16,13 +16,8 @@
 namespace jp {
 namespace {
 
-constexpr Color Hex(unsigned rgb, float a = 1) {
-  return {float((rgb >> 16) & 255) / 255.0f, float((rgb >> 8) & 255) / 255.0f, float(rgb & 255) / 255.0f, a};
-}
-
-
-const Color kInk = Hex(0x3b2414);
-const Color kWhite = Hex(0xffffff);
+const Color kInk = Color::Hex(0x3b2414);
+const Color kWhite = Color::Hex(0xffffff);
 
 // A rectangle of reference units (origin bottom-left) in screen pixels.
 UIRect Px(float scale, float x, float y, float w, float h) { return {{x * scale, y * scale}, {w * scale, h * scale}}; }
@@ -135,7 +130,7 @@ std::vector<std::string> OverlayTextKeys() {
 
 const AdvertCard& AdvertCardOf(int card) {
   // Before the game gives its cards, an advert still has its frame, countdown and close button.
-  static const AdvertCard blank{"", "", "", Hex(0x4a1f7a), Hex(0xffd23f)};
+  static const AdvertCard blank{"", "", "", Color::Hex(0x4a1f7a), Color::Hex(0xffd23f)};
   return Cards().empty() ? blank : Cards()[size_t(CardIndex(card))];
 }
 

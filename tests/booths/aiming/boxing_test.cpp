@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app/component_table.h"
-#include "booths/throwing/power_gauge.h"
+#include "booths/kit/power_gauge.h"
 #include "frame/game_manager.h"
 #include "frame/ticket_ladder.h"
 #include "platform/core/debug.h"
@@ -29,10 +29,11 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 
 using Finger = jp::test::TapFinger;
+using Phase = Ctrl_JuegoBoxeo::Phase;
 }  // namespace
 
 // The real booth scene, headless, with the tutorial already seen unless a test says otherwise.
-class Boxeo : public test::BoothFixture {
+class Boxing : public test::BoothFixture {
 protected:
   void SetUp() override {
     StartBooth(7);
@@ -83,12 +84,12 @@ TEST(BoxingTables, StrengthLevelsAndNeedleShare) {
   EXPECT_FLOAT_EQ(b.NeedleShare(100), 0.65f);
 }
 
-TEST_F(Boxeo, TheFirstPressOnlyOpensChargingAndTheChargeIsCappedAndDrains) {
+TEST_F(Boxing, TheFirstPressOnlyOpensChargingAndTheChargeIsCappedAndDrains) {
   Enter();
   EXPECT_EQ(booth->txtFuerzaMin->text, "min 300");
   EXPECT_FLOAT_EQ(ArrowY(), -266);
   Press(button);
-  EXPECT_EQ(booth->phase(), 1);
+  EXPECT_EQ(booth->phase(), Phase::Charging);
   EXPECT_TRUE(booth->clickandoFuerza);
   EXPECT_FLOAT_EQ(booth->fuerzaAct, 0);
   for (int i = 0; i < 130; ++i) Press(button);  // 130 presses in 4.3 s: more than the cap
@@ -104,32 +105,32 @@ TEST_F(Boxeo, TheFirstPressOnlyOpensChargingAndTheChargeIsCappedAndDrains) {
   Press(button);
   Frames(20);
   EXPECT_EQ(booth->fuerzaAct, kept);
-  EXPECT_EQ(booth->phase(), 1);
+  EXPECT_EQ(booth->phase(), Phase::Charging);
   Frames(90);
-  EXPECT_EQ(booth->phase(), 2);
+  EXPECT_EQ(booth->phase(), Phase::Needle);
   EXPECT_TRUE(booth->marcadorHorizontal->activeSelf());
   EXPECT_FALSE(booth->indicadorFuerza->gameObject()->activeSelf());
 }
 
-TEST_F(Boxeo, ANeedleStoppedAtTheCentreKeepsTheWholeStrengthAndPassesTheRound) {
+TEST_F(Boxing, ANeedleStoppedAtTheCentreKeepsTheWholeStrengthAndPassesTheRound) {
   Enter();
   Press(button);
   booth->fuerzaAct = 20;  // 20 x 30.333 = 606.66: level 1
   booth->fuerzaQuitarSeg = 0;
-  while (booth->phase() != 2) Frames(1);
+  while (booth->phase() != Phase::Needle) Frames(1);
   booth->moviendoAguja = false;
   booth->goAguja->transform().SetLocalPosition({0, 70, 0});
   booth->moviendoAguja = true;
   booth->velXAguja = 0;
   Press(button);
-  EXPECT_EQ(booth->phase(), 3);
+  EXPECT_EQ(booth->phase(), Phase::Punch);
   EXPECT_EQ(booth->sumaPuntos, 606);
   Frames(90);
   EXPECT_TRUE(booth->lPartGolpe[1]->activeSelf());
   Frames(45);
   EXPECT_EQ(booth->txtFuerza->text, "607");
   Frames(200);
-  EXPECT_EQ(booth->phase(), 0);
+  EXPECT_EQ(booth->phase(), Phase::Waiting);
   EXPECT_EQ(booth->round(), 2);
   EXPECT_EQ(booth->txtFuerzaMin->text, "min 350");
   EXPECT_EQ(booth->txtFuerza->text, "0");
@@ -145,8 +146,9 @@ void Play(Engine& engine, Finger* finger, Ctrl_JuegoBoxeo* booth, glm::vec2 at) 
   for (int f = 0; f < 60 * 240 && !booth->terminando; ++f) {
     double now = Time::timeAsDouble();
     bool press = false;
-    if (booth->phase() <= 1 && now - lastPress >= 0.25) press = true;
-    if (booth->phase() == 2 && std::abs(booth->goAguja->transform().localPosition().x) < 40) press = true;
+    bool charging = booth->phase() == Phase::Waiting || booth->phase() == Phase::Charging;
+    if (charging && now - lastPress >= 0.25) press = true;
+    if (booth->phase() == Phase::Needle && std::abs(booth->goAguja->transform().localPosition().x) < 40) press = true;
     if (press && now - lastPress >= 0.1) {
       finger->next = at;
       lastPress = now;
@@ -156,7 +158,7 @@ void Play(Engine& engine, Finger* finger, Ctrl_JuegoBoxeo* booth, glm::vec2 at) 
 }
 }  // namespace
 
-TEST_F(Boxeo, ABotPlaysRoundsUntilAWeakPunchAndIsPaidTheLadderAndTheRecord) {
+TEST_F(Boxing, ABotPlaysRoundsUntilAWeakPunchAndIsPaidTheLadderAndTheRecord) {
   Enter(false);
   ASSERT_TRUE(engine.FindPath("Hud/Tutorial")->activeInHierarchy());
   Frames(5);

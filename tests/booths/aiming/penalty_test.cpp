@@ -36,7 +36,7 @@ constexpr double kFrame = 1.0 / 60;
 
 using Finger = jp::test::StrokeFinger;
 
-class Portero : public jp::test::BoothFixture {
+class Penalty : public jp::test::BoothFixture {
 protected:
   void SetUp() override {
     StartBooth(11);
@@ -88,7 +88,7 @@ Collider* TriggerOf(Engine& e, const char* path) {
 }
 }  // namespace
 
-TEST_F(Portero, TicketsFollowTheLadderFromThreeWithStepOne) {
+TEST_F(Penalty, TicketsFollowTheLadderFromThreeWithStepOne) {
   Enter();
   struct Case {
     int points, tickets;
@@ -103,7 +103,7 @@ TEST_F(Portero, TicketsFollowTheLadderFromThreeWithStepOne) {
   EXPECT_EQ(booth->ObtTickets(), 3);
 }
 
-TEST_F(Portero, GoalsAddCappedTimeAndEveryThirdRaisesTheKeeperAndATarget) {
+TEST_F(Penalty, GoalsAddCappedTimeAndEveryThirdRaisesTheKeeperAndATarget) {
   Enter();
   struct Case {
     float tAct;
@@ -141,7 +141,7 @@ TEST_F(Portero, GoalsAddCappedTimeAndEveryThirdRaisesTheKeeperAndATarget) {
   }
 }
 
-TEST_F(Portero, ABallThroughTheLegsScoresDoubleOnceAndLegsAloneOrLateChangeNothing) {
+TEST_F(Penalty, ABallThroughTheLegsScoresDoubleOnceAndLegsAloneOrLateChangeNothing) {
   Enter();
   Collider* legs = TriggerOf(engine, "Goal/Keeper/Legs");
   Collider* mouth = TriggerOf(engine, "Goal/Mouth");
@@ -187,7 +187,7 @@ TEST_F(Portero, ABallThroughTheLegsScoresDoubleOnceAndLegsAloneOrLateChangeNothi
   }
 }
 
-TEST_F(Portero, TheKeepersLookChangesOnlyAtAGoalAndOneStepAtATime) {
+TEST_F(Penalty, TheKeepersLookChangesOnlyAtAGoalAndOneStepAtATime) {
   // The look the keeper shows: the index of its material among the booth's looks (-1: none of them).
   auto look = [this] {
     const auto& looks = booth->lMaterialesPortero;
@@ -222,7 +222,7 @@ TEST_F(Portero, TheKeepersLookChangesOnlyAtAGoalAndOneStepAtATime) {
   EXPECT_EQ(look(), 1);
 }
 
-TEST_F(Portero, TheKeeperSlidesTurnsAtItsEndsAndAtRandomAndStandsStillInThePause) {
+TEST_F(Penalty, TheKeeperSlidesTurnsAtItsEndsAndAtRandomAndStandsStillInThePause) {
   Enter();
   Ctrl_Portero* k = keeper();
   k->StopAllRoutines();
@@ -276,7 +276,7 @@ TEST_F(Portero, TheKeeperSlidesTurnsAtItsEndsAndAtRandomAndStandsStillInThePause
   booth->Pausar(false);
 }
 
-TEST_F(Portero, KicksAreTakenOnlyFromTheWaitingBallAndNotAfterTheClock) {
+TEST_F(Penalty, KicksAreTakenOnlyFromTheWaitingBallAndNotAfterTheClock) {
   Enter();
   keeper()->mover = false;
   Kick(kBesideTheKeeper.x, kBesideTheKeeper.y);
@@ -315,7 +315,7 @@ TEST_F(Portero, KicksAreTakenOnlyFromTheWaitingBallAndNotAfterTheClock) {
   EXPECT_EQ(booth->imgTiempo->fillAmount, 0.0f);
 }
 
-TEST_F(Portero, ABonusTargetHitByAKickPaysFiveAndGoesDown) {
+TEST_F(Penalty, ABonusTargetHitByAKickPaysFiveAndGoesDown) {
   Enter();
   keeper()->mover = false;
   keeper()->StopAllRoutines();
@@ -370,7 +370,7 @@ int Play(Engine& engine, Finger* finger, Ctrl_JuegoPortero* booth) {
 }
 }  // namespace
 
-TEST_F(Portero, APlayedGameEndsOnTheClockAndPaysTheLadderAndTheRecord) {
+TEST_F(Penalty, APlayedGameEndsOnTheClockAndPaysTheLadderAndTheRecord) {
   Enter(false);
   ASSERT_TRUE(engine.FindPath("Hud/Tutorial")->activeInHierarchy());
   Frames(5);
@@ -397,7 +397,7 @@ TEST_F(Portero, APlayedGameEndsOnTheClockAndPaysTheLadderAndTheRecord) {
   EXPECT_EQ(Prefs::GetInt("record_portero", -1), points);
 }
 
-TEST_F(Portero, ADragIsNotLostToAKickedBallOrToTheBallStillOnItsWayBack) {
+TEST_F(Penalty, ADragIsNotLostToAKickedBallOrToTheBallStillOnItsWayBack) {
   Enter();
   booth->tTotal = booth->tAct = 1000;
   GameObject* back = booth->returningBall.get();
@@ -457,7 +457,7 @@ TEST_F(Portero, ADragIsNotLostToAKickedBallOrToTheBallStillOnItsWayBack) {
   EXPECT_FALSE(kicked(60));
 }
 
-TEST_F(Portero, AGoalAfterTheClockIsPaidAsTheSignShowsIt) {
+TEST_F(Penalty, AGoalAfterTheClockIsPaidAsTheSignShowsIt) {
   Enter();
   keeper()->mover = false;
   booth->tAct = 0.25f;

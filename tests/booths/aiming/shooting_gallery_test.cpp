@@ -49,7 +49,7 @@ public:
 };
 
 // The real booth scene, headless, with the tutorial already seen unless a test says otherwise.
-class Disparos : public test::BoothFixture {
+class ShootingGallery : public test::BoothFixture {
 protected:
   void SetUp() override {
     StartBooth(11);
@@ -115,7 +115,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(Disparos, ReleasesFireOnlyAfterADragThatBeganWithAPressAndAimingStaysWithinItsLimits) {
+TEST_F(ShootingGallery, ReleasesFireOnlyAfterADragThatBeganWithAPressAndAimingStaysWithinItsLimits) {
   Enter();
   // A release with no drag fires nothing.
   finger->down = Surface();
@@ -151,13 +151,23 @@ TEST_F(Disparos, ReleasesFireOnlyAfterADragThatBeganWithAPressAndAimingStaysWith
       EXPECT_GT(glm::dot(glm::normalize(b->GetComponent<Rigidbody>()->velocity()), ahead), 0.999f);
     }
 
-  // Drags, however far, turn within 40 degrees and tilt within 25.
+  // Drags, however far, turn within the booth's limits, which keep the view on the gallery yet reach both
+  // ends of the rail. (The short drags aim clear of the target and of the next press: a pellet still in
+  // flight under it would take that press.)
   float k = 30.0f / Screen::dpi();
+  const float yaw = booth->rotYMax, pitch = booth->rotXMax;
+  Transform* rail = booth->lPFDiana[0]->transform().parent();
+  for (float x : {booth->posXMin, booth->posXMax}) {
+    glm::vec3 d = rail->TransformPoint({x, 0, 0}) - booth->camara->transform().position();
+    EXPECT_LT(glm::degrees(std::atan2(std::abs(d.x), d.z)), yaw) << "the rail's end at " << x << " can be aimed at";
+  }
   struct Case {
     glm::vec2 by;  // pixels
     float tilt, turn;
-  } cases[] = {{{100, 0}, 0, 100 * k}, {{0, -80}, 80 * k, 0}, {{4800, 0}, 0, 40}, {{-4800, 0}, 0, -40},
-               {{0, 4800}, -25, 0},     {{0, -4800}, 25, 0},  {{-4800, 4800}, -25, -40}};
+  } cases[] = {{{0.75f * yaw / k, 0}, 0, 0.75f * yaw}, {{0, 0.9f * pitch / k}, -0.9f * pitch, 0},
+               {{4800, 0}, 0, yaw},                 {{-4800, 0}, 0, -yaw},
+               {{0, 4800}, -pitch, 0},              {{0, -4800}, pitch, 0},
+               {{-4800, 4800}, -pitch, -yaw}};
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "drag by " << c.by.x << ", " << c.by.y);
     booth->camara->transform().SetLocalEulerAngles({0, 0, 0});
@@ -178,7 +188,7 @@ TEST_F(Disparos, ReleasesFireOnlyAfterADragThatBeganWithAPressAndAimingStaysWith
   }
 }
 
-TEST_F(Disparos, RealShotsScoreTheRingTheyHitAddCappedTimeAndBringAFasterTarget) {
+TEST_F(ShootingGallery, RealShotsScoreTheRingTheyHitAddCappedTimeAndBringAFasterTarget) {
   Enter();
   struct Case {
     float up;  // metres above the face's centre on the red target
@@ -234,7 +244,7 @@ TEST_F(Disparos, RealShotsScoreTheRingTheyHitAddCappedTimeAndBringAFasterTarget)
   }
 }
 
-TEST_F(Disparos, AShotCountsOnlyItsFirstContactAndOnlyOnALiveTarget) {
+TEST_F(ShootingGallery, AShotCountsOnlyItsFirstContactAndOnlyOnALiveTarget) {
   Enter();
   Ctrl_DianaDisparos* d = LiveTarget();
   ASSERT_NE(d, nullptr);
@@ -274,7 +284,7 @@ TEST_F(Disparos, AShotCountsOnlyItsFirstContactAndOnlyOnALiveTarget) {
   }
 }
 
-TEST_F(Disparos, TargetsComeFasterEachTimeAndSlideToAndFroWithinTheRail) {
+TEST_F(ShootingGallery, TargetsComeFasterEachTimeAndSlideToAndFroWithinTheRail) {
   Enter();
   for (auto* d : Targets()) Destroy(d->gameObject());
   Frames(1);
@@ -313,7 +323,7 @@ TEST_F(Disparos, TargetsComeFasterEachTimeAndSlideToAndFroWithinTheRail) {
   EXPECT_TRUE(turnedRight);
 }
 
-TEST_F(Disparos, TheClockStopsAtZeroEndsTheBoothOnceAndThenNothingFiresOrTurns) {
+TEST_F(ShootingGallery, TheClockStopsAtZeroEndsTheBoothOnceAndThenNothingFiresOrTurns) {
   Enter();
   booth->tRestante = 0.04f;
   Frames(3);
@@ -336,7 +346,7 @@ TEST_F(Disparos, TheClockStopsAtZeroEndsTheBoothOnceAndThenNothingFiresOrTurns) 
   EXPECT_EQ(Shots(), 0);
 }
 
-TEST_F(Disparos, TicketsFollowTheLadderFromThree) {
+TEST_F(ShootingGallery, TicketsFollowTheLadderFromThree) {
   Enter();
   struct Case {
     int points, tickets;
@@ -410,7 +420,7 @@ int Play(Engine& engine, Finger* finger, Ctrl_JuegoDisparos* booth, int& hits) {
 }
 }  // namespace
 
-TEST_F(Disparos, ABotAimingWithRealDragsPlaysToTheEndAndIsPaidTheLadderAndTheRecord) {
+TEST_F(ShootingGallery, ABotAimingWithRealDragsPlaysToTheEndAndIsPaidTheLadderAndTheRecord) {
   Enter(false);
   ASSERT_TRUE(engine.FindPath("Hud/Tutorial")->activeInHierarchy());
   Frames(5);

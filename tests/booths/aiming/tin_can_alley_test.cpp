@@ -40,7 +40,7 @@ float Yaw(Camera* c) {
   return y > 180 ? y - 360 : y;
 }
 
-class Tarros : public jp::test::BoothFixture {
+class TinCanAlley : public jp::test::BoothFixture {
 protected:
   void SetUp() override {
     StartBooth(5);
@@ -105,7 +105,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(Tarros, TicketsFollowTheLadderFromTenWithStepTen) {
+TEST_F(TinCanAlley, TicketsFollowTheLadderFromTenWithStepTen) {
   Enter();
   struct Case {
     int points, tickets;
@@ -117,7 +117,7 @@ TEST_F(Tarros, TicketsFollowTheLadderFromTenWithStepTen) {
   }
 }
 
-TEST_F(Tarros, TowersAreDrawnFromTheTiersTheRoundAllowsAndCarryTheirGoldCount) {
+TEST_F(TinCanAlley, TowersAreDrawnFromTheTiersTheRoundAllowsAndCarryTheirGoldCount) {
   Enter();
   struct Case {
     int round;
@@ -143,7 +143,7 @@ TEST_F(Tarros, TowersAreDrawnFromTheTiersTheRoundAllowsAndCarryTheirGoldCount) {
   }
 }
 
-TEST_F(Tarros, ACanScoresOnceWhenMovedOverAQuarterFromWhereItSettled) {
+TEST_F(TinCanAlley, ACanScoresOnceWhenMovedOverAQuarterFromWhereItSettled) {
   Enter();
   Frames(40);  // the tower has settled and the cans keep their rest positions
   auto cans = Cans();
@@ -169,7 +169,7 @@ TEST_F(Tarros, ACanScoresOnceWhenMovedOverAQuarterFromWhereItSettled) {
   EXPECT_EQ(booth->iRonda, 1);  // a plain can only scores
 }
 
-TEST_F(Tarros, BallIconsShowTheBallsLeftAndNoBallFliesWithoutOne) {
+TEST_F(TinCanAlley, BallIconsShowTheBallsLeftAndNoBallFliesWithoutOne) {
   Enter();
   for (int left : {3, 2, 1, 0}) {
     booth->numBolasCont = left;
@@ -182,7 +182,7 @@ TEST_F(Tarros, BallIconsShowTheBallsLeftAndNoBallFliesWithoutOne) {
   EXPECT_EQ(booth->numBolasCont, 0);
 }
 
-TEST_F(Tarros, ADragOnTheTentTurnsTheCameraWithinItsLimits) {
+TEST_F(TinCanAlley, ADragOnTheTentTurnsTheCameraWithinItsLimits) {
   Enter();
   Camera* cam = booth->camara.get();
   glm::vec2 from = TentPoint();
@@ -200,7 +200,7 @@ TEST_F(Tarros, ADragOnTheTentTurnsTheCameraWithinItsLimits) {
   EXPECT_TRUE(booth->goBotones->activeSelf());
 }
 
-TEST_F(Tarros, TheNeedleSweepsThenAStraightShotFliesWithoutUsingABall) {
+TEST_F(TinCanAlley, TheNeedleSweepsThenAStraightShotFliesWithoutUsingABall) {
   Enter();
   booth->ClickDisparar();
   EXPECT_EQ(booth->ControlPhase(), Ctrl_JuegoTarros::Phase::Needle);
@@ -227,7 +227,7 @@ TEST_F(Tarros, TheNeedleSweepsThenAStraightShotFliesWithoutUsingABall) {
   EXPECT_TRUE(booth->ThrownBalls().empty());
 }
 
-TEST_F(Tarros, APlayedGameEndsAfterTheLastBallAndPaysTheLadderAndTheRecord) {
+TEST_F(TinCanAlley, APlayedGameEndsAfterTheLastBallAndPaysTheLadderAndTheRecord) {
   Enter(false);
   ASSERT_TRUE(engine.FindPath("Hud/Tutorial")->activeInHierarchy());
   Frames(5);
@@ -286,7 +286,7 @@ TEST_F(Tarros, APlayedGameEndsAfterTheLastBallAndPaysTheLadderAndTheRecord) {
   EXPECT_EQ(Prefs::GetInt("record_tarros", -1), points);
 }
 
-TEST_F(Tarros, TheFirstTowerShowsAtTheStartWholeOrInPartWithAnArrowToTheRest) {
+TEST_F(TinCanAlley, TheFirstTowerShowsAtTheStartWholeOrInPartWithAnArrowToTheRest) {
   Enter();
   auto* pointer = engine.FindPath("TarrosHud")->GetComponent<TowerPointer>();
   ASSERT_NE(pointer, nullptr);
@@ -328,7 +328,7 @@ TEST_F(Tarros, TheFirstTowerShowsAtTheStartWholeOrInPartWithAnArrowToTheRest) {
   EXPECT_GT(whole, 0);
 }
 
-TEST_F(Tarros, TheStraightShotAtACanKnocksItOver) {
+TEST_F(TinCanAlley, TheStraightShotAtACanKnocksItOver) {
   Enter();
   Frames(40);  // the tower has settled
   Ctrl_Tarro* aim = nullptr;

@@ -36,7 +36,7 @@ using Figure = Ctrl_AgujeroTopo::tipoActivo;
 using Finger = jp::test::TapFinger;
 
 // The real booth scene, headless, with the tutorial already seen unless a test says otherwise.
-class Topos : public test::BoothFixture {
+class WhackAMole : public test::BoothFixture {
 protected:
   void SetUp() override {
     StartBooth(7);
@@ -90,7 +90,7 @@ protected:
 enum class Incident { MoleHit, CatHit, CarrotPressed, CarrotLeft, MoleEscaped, CatLeft };
 }  // namespace
 
-TEST_F(Topos, EveryEventBooksItsAmountStreakAndTime) {
+TEST_F(WhackAMole, EveryEventBooksItsAmountStreakAndTime) {
   Enter();
   Quiet();
   struct Case {
@@ -137,7 +137,7 @@ TEST_F(Topos, EveryEventBooksItsAmountStreakAndTime) {
   }
 }
 
-TEST_F(Topos, BookingsKeepTheScoreAtZeroOrAboveSetTheLevelAndStopAtTheEnd) {
+TEST_F(WhackAMole, BookingsKeepTheScoreAtZeroOrAboveSetTheLevelAndStopAtTheEnd) {
   Enter();
   Quiet();
   struct Case {
@@ -169,7 +169,7 @@ TEST_F(Topos, BookingsKeepTheScoreAtZeroOrAboveSetTheLevelAndStopAtTheEnd) {
   }
 }
 
-TEST_F(Topos, APopUpRisesSilentlyOverTheHitFigure) {
+TEST_F(WhackAMole, APopUpRisesSilentlyOverTheHitFigure) {
   Enter();
   Quiet();
   Ctrl_AgujeroTopo* h = hole(0);
@@ -189,7 +189,7 @@ TEST_F(Topos, APopUpRisesSilentlyOverTheHitFigure) {
   EXPECT_EQ(Playing({booth->audio_puntos}), 1);
 }
 
-TEST_F(Topos, TheTimeBarIsCappedAndAnEscapeInTheLastSecondEndsTheBooth) {
+TEST_F(WhackAMole, TheTimeBarIsCappedAndAnEscapeInTheLastSecondEndsTheBooth) {
   Enter();
   Quiet();
   booth->fTiempoAct = 44.9f;
@@ -210,7 +210,7 @@ TEST_F(Topos, TheTimeBarIsCappedAndAnEscapeInTheLastSecondEndsTheBooth) {
   EXPECT_TRUE(engine.FindPath("Hud/EndScreen")->activeInHierarchy());
 }
 
-TEST_F(Topos, PressesOnAFigureGoingDownOnlyWhack) {
+TEST_F(WhackAMole, PressesOnAFigureGoingDownOnlyWhack) {
   Enter();
   Quiet();
   struct Case {
@@ -248,7 +248,7 @@ TEST_F(Topos, PressesOnAFigureGoingDownOnlyWhack) {
   }
 }
 
-TEST_F(Topos, TheDrawReachesEveryVisibleHoleNeverTheSpareAndGivesUpAfterNineBusyDraws) {
+TEST_F(WhackAMole, TheDrawReachesEveryVisibleHoleNeverTheSpareAndGivesUpAfterNineBusyDraws) {
   Enter();
   Quiet();
   std::set<int> reached;
@@ -276,7 +276,7 @@ TEST_F(Topos, TheDrawReachesEveryVisibleHoleNeverTheSpareAndGivesUpAfterNineBusy
   EXPECT_FALSE(hole(9)->activo);
 }
 
-TEST_F(Topos, WavesComeFasterAndLargerWithTheLevel) {
+TEST_F(WhackAMole, WavesComeFasterAndLargerWithTheLevel) {
   Enter();
   struct Case {
     int level, perWave;
@@ -309,7 +309,7 @@ TEST_F(Topos, WavesComeFasterAndLargerWithTheLevel) {
   }
 }
 
-TEST_F(Topos, TicketsFollowTheLadderFromOne) {
+TEST_F(WhackAMole, TicketsFollowTheLadderFromOne) {
   Enter();
   struct Case {
     int points, tickets;
@@ -354,7 +354,7 @@ int Play(Engine& engine, Finger* finger, Ctrl_JuegoTopos* booth, bool careful) {
 }
 }  // namespace
 
-TEST_F(Topos, ACarefulPlayerBeatsRandomTapsAndIsPaidTheLadderAndTheRecord) {
+TEST_F(WhackAMole, ACarefulPlayerBeatsRandomTapsAndIsPaidTheLadderAndTheRecord) {
   Enter(false);
   ASSERT_TRUE(engine.FindPath("Hud/Tutorial")->activeInHierarchy());
   Frames(5);

@@ -15,7 +15,7 @@
 #include "../../common/headless_game.h"
 #include "booths/throwing/balloon.h"
 #include "booths/throwing/dart.h"
-#include "booths/throwing/power_gauge.h"
+#include "booths/kit/power_gauge.h"
 #include "frame/game_manager.h"
 #include "frame/ticket_ladder.h"
 #include "platform/core/input.h"

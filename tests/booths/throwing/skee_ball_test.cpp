@@ -14,7 +14,7 @@
 #include <set>
 
 #include "booths/throwing/machine_button.h"
-#include "booths/throwing/power_gauge.h"
+#include "booths/kit/power_gauge.h"
 #include "frame/game_manager.h"
 #include "frame/ticket_ladder.h"
 #include "platform/core/debug.h"

@@ -7,6 +7,7 @@
 
 namespace jp {
 
+// What a run is launched with: the engine's options and what the command line asks of the run itself.
 struct Launch {
   RunOptions options;
   std::string scene;      // build-table name, or a scene file under scenes/ ending in .scene.json

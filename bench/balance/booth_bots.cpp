@@ -274,14 +274,14 @@ public:
 
 private:
   // The swipe (inches over 0.2 s) that rolls into each hole, in the order of the booth's list.
-  static constexpr glm::vec2 kSwipes[] = {{0, 1.5f}, {0, 1.75f}, {0, 1.35f}, {-0.14f, 1.95f},
-                                          {0.14f, 1.95f}, {0, 0.92f}, {0, 0.85f}};
+  static constexpr glm::vec2 kSwipes[] = {{0, 1.4f}, {0, 1.05f}, {0, 1.12f}, {-0.14f, 1.95f},
+                                          {0.14f, 1.95f}, {0, 0.88f}, {0, 0.75f}};
   int waited_ = 0, wait_ = 24;
 };
 
-// Camel race: picks up the ball once it lies still in the pick-up zone, slides it behind the lane it
-// chooses (mostly the centre, where the best holes are) and pushes it up the board at a pace that varies
-// from roll to roll.
+// Camel race: once the ball is back in the pick-up zone, watches the gate sliding across the board and,
+// a reaction after it crosses the middle, slides the ball behind the lane it chooses (mostly the centre,
+// where the best holes are) and pushes it up the board at a pace that varies from roll to roll.
 class CamelPlayer : public Bot {
 public:
   void Step(Kit& kit) override {
@@ -298,13 +298,26 @@ public:
     Ctrl_PelotaCamellos* ball = balls[0];
     auto* rb = ball->GetComponent<Rigidbody>();
     // Back in the pick-up zone and slow enough to take.
-    bool ready = ball->cogible && !ball->moviendoBola() && glm::length(rb->velocity()) < 0.4f;
+    bool ready = ball->cogible && !ball->moviendoBola() && glm::length(rb->velocity()) < 0.5f;
     still_ = ready && !kit.Busy() ? still_ + 1 : 0;
-    if (still_ < wait_) return;
-    // The centre column holds the 3, the 9 and the 15; an outer lane now and then.
-    const float lanes[] = {0.0f, 0.0f, 0.0f, 0.66f, -0.66f};
-    float dx = lanes[I(0, 5)] + N(0.05f) - ball->transform().position().x;
-    float speed = U(4.0f, 9.0f), d = Screen::dpi();
+    GameObject* gate = kit.engine.FindPath("Booth/Gate/Bar");
+    float gateX = gate ? gate->transform().localPosition().x : 0;
+    bool crossed = !gate || (gateX > 0) != (lastGate_ > 0);
+    if (gateX != lastGate_) gateDir_ = gateX > lastGate_ ? 1 : -1;
+    lastGate_ = gateX;
+    // Half the time it does not wait for the gate.
+    if (still_ >= wait_ && (crossed || patient_ == 0) && fireAt_ < 0) {
+      fireAt_ = kit.Now() + std::max(0.15f, 0.25f + N(0.06f));
+      patient_ = I(0, 4) == 0;
+    }
+    if (fireAt_ < 0 || kit.Now() < fireAt_) return;
+    fireAt_ = -1;
+    if (!ready) return;  // the moment has passed: the next crossing
+    // The centre column holds the 3, the 9 and the 15; now and then the outer lane the gate moves away
+    // from.
+    float lane = I(0, 10) < 6 ? 0.0f : -0.66f * float(gateDir_);
+    float dx = lane + N(0.12f) - ball->transform().position().x;
+    float speed = U(3.5f, 5.0f), d = Screen::dpi();
     glm::vec2 p = kit.OnScreen(ball->transform().position());
     // A sideways slide over 8 frames, then the push up past the top of the drag box.
     path_ = {p};
@@ -313,12 +326,15 @@ public:
     for (int i = 1; i <= 60; ++i) path_.push_back(q + glm::vec2(0, speed * d * float(i) / 60));
     path_.push_back(path_.back());
     still_ = 0;
-    wait_ = I(10, 24);
+    wait_ = I(40, 100);
   }
 
 private:
   std::vector<glm::vec2> path_;
   int still_ = 0, wait_ = 6;
+  float lastGate_ = 0;
+  int gateDir_ = 1, patient_ = 1;
+  double fireAt_ = -1;
 };
 
 template <class T>

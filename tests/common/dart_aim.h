@@ -39,7 +39,7 @@ inline std::pair<glm::vec3, glm::vec3> DartDragThrow(Ctrl_JuegoDardos* booth, gl
   p.x = std::clamp(p.x, dart->minX, dart->maxX);
   p.y = std::clamp(p.y, dart->minY, dart->maxY);
   float r = (p.x - dart->minX) / (dart->maxX - dart->minX) * 2 - 1;
-  v.y = std::min(v.y, 2.0f);
+  v = CapThrow(v);
   if (Transform* parent = booth->pfDardo->transform().parent()) p = parent->TransformPoint(p);
   return {p, {(v.x + 0.1f * r) * 2500, v.y * 0.75f * 2500, (v.y * 0.5f + 0.5f) * 2500}};
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../common/booth_scene.h"
 
 #include <functional>
@@ -124,10 +126,15 @@ TEST_F(Keyboard, HoldingSpaceWindsUpAKickOrAThrowThatLeavesWithTheKey) {
     Input::SetKey(Key::Space, true);
     Frames(15);
     Input::SetKey(Key::Space, false);
-    Frames(40);
+    // How far it went: the camel race's gate may knock the ball back before the 40 frames are up.
+    float furthest = 0;
+    for (int f = 0; f < 40; ++f) {
+      Frames(1);
+      furthest = std::max(furthest, std::abs(ball->transform().position().z - rest));
+    }
     bool kicked = !ball->activeSelf();  // the penalty spot's ball hides while a clone flies
     for (auto* b : All<Ctrl_BolaPortero>()) kicked = kicked || b->gameObject()->transform().position().z > rest + 1;
-    kicked = kicked || std::abs(ball->transform().position().z - rest) > 0.5f;
+    kicked = kicked || furthest > 0.5f;
     EXPECT_TRUE(kicked) << "the ball left the player";
   }
 }

@@ -30,13 +30,14 @@ BOARD_T = 0.42          # board thickness: a hole is a pocket this deep
 HOLE = 0.4              # side of a square hole (the ball is 0.32 across)
 # Rows of holes: distance up the board, points, and the x of each hole. Rows are staggered so that a
 # ball missing one row runs on toward the holes of the next.
+# The gate costs a roll now and then, so the holes pay a third more than they did without it.
 ROWS = [
-    (1.2, 3, [-0.66, 0.0, 0.66]),
-    (1.85, 6, [-0.33, 0.33]),
-    (2.5, 9, [-0.66, 0.0, 0.66]),
-    (3.05, 15, [0.0]),
+    (1.2, 4, [-0.66, 0.0, 0.66]),
+    (1.85, 8, [-0.33, 0.33]),
+    (2.5, 12, [-0.66, 0.0, 0.66]),
+    (3.05, 20, [0.0]),
 ]
-HOLE_COLOURS = {3: "#2f7fe0", 6: "#30b050", 9: "#f07a1e", 15: "#ffd23a"}
+HOLE_COLOURS = {4: "#2f7fe0", 8: "#30b050", 12: "#f07a1e", 20: "#ffd23a"}
 
 # Camels: lane 0 (front) is the player's. Start and finish x are for the reference screen before the
 # booth's own fitting (start x 0.8, finish x 0.64, finish marker x 0.8).
@@ -55,6 +56,13 @@ CAMEL_LOOKS = [  # body, blanket, tassel
 ]
 
 PIPE_X = 0.62
+# The sliding gate: width, height and depth of the bar, where it runs up the board (between the 8s and the
+# 12s, so that only the best holes lie behind it), how far it swings each side of the middle and how long
+# a swing there and back takes.
+GATE = (0.62, 0.22, 0.1)
+GATE_AT = 2.17
+GATE_SWING = 0.62
+GATE_PERIOD = 3.7
 
 
 def r(v, n=3):
@@ -186,6 +194,21 @@ def holes():
     return obj("Holes", pos, rot, None, None, out)
 
 
+def gate():
+    """Booth/Gate: a bar that slides to and fro across the board between the 8s and the 12s, so that when
+    a roll is let go matters beside where it is aimed. A kinematic body, so a ball it meets is knocked
+    back; each game meets it at another point of its swing."""
+    pos, rot = board_frame()
+    w, h, t = GATE
+    bar = obj("Bar", [0, h / 2, GATE_AT], None, None, [
+        {"type": "BoxCollider", "size": [w, h, t], "friction": 0.2, "bounciness": 0.4},
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "SlidingGate", "swing": GATE_SWING, "period": GATE_PERIOD},
+    ], [deco("Look", "box", [0, 0, 0], [w, h, t], "#ffc531", 0.7, emission="#3a2800"),
+        deco("Stripe", "box", [0, 0, -t / 2 - 0.002], [w * 0.9, h * 0.35, 0.004], "#c81e3a", 0.4)])
+    return obj("Gate", pos, rot, None, None, [bar])
+
+
 def trough():
     """The pocket in front of the board where the ball waits. Its floor is a shallow V so the ball comes to
     rest in the middle, pulled against the board's front edge by the booth's pull along z."""
@@ -236,7 +259,7 @@ def ball():
         {"type": "SphereCollider", "radius": 0.5, "friction": 0.5, "bounciness": 0.05, "continuousCollision": True},
         {"type": "Rigidbody", "mass": BALL_MASS, "drag": 0.05, "angularDrag": 0.3},
         {"type": "Ctrl_PelotaCamellos", "minX": -(TROUGH_W / 2 - BALL_R - 0.05), "maxX": TROUGH_W / 2 - BALL_R - 0.05,
-         "minY": BALL_R, "maxY": BALL_R + LIFT},
+         "minY": BALL_R, "maxY": BALL_R + LIFT, "waitSign": "#CamelHud/Wait"},
         # The desktop's keyboard flicks it: Space (or Up) straight ahead, Left and Right at an angle.
         {"type": "KeyPress", "key": "Space", "slide": [0, 2600]},
         {"type": "KeyPress", "key": "Up", "slide": [0, 2600]},
@@ -269,7 +292,8 @@ def camel(i):
             deco("Hoof", "box", [0.01, -0.2, 0], [0.06, 0.02, 0.05], dark),
         ]))
     if i == 0:
-        parts.append(text("You", [-0.02, 0.5, -0.12], "YOU", 0.12, "#ffe14a", code="camellos_you"))
+        # Ahead of its chest, inside its own lane: above the camel it covered the next lane's camel.
+        parts.append(text("You", [0.56, 0.16, -0.12], "YOU", 0.12, "#8a1010", code="camellos_you"))
     y, z = LANE_Y0 + i * LANE_DY, LANE_Z0 + i * LANE_DZ
     return obj(str(i), [CAMEL_START, y, z], None, [1.25, 1.25, 1.25], [
         {"type": "Animator", "controller": "anim/camellos_camello.json"},
@@ -354,6 +378,7 @@ def booth():
         pipe(),
         board(),
         holes(),
+        gate(),
         stand(),
         obj("Camels", None, None, None, None, [camel(i) for i in range(LANES)]),
         finish(),
@@ -371,12 +396,26 @@ def scene():
         booth(),
         # The tent's floor is the bottom of the play volume.
         obj("FallLimit", None, None, None, [{"type": "FallLimit", "killDepth": KILL_DEPTH}]),
+        camel_hud(),
         scene_lib.booth_hud("Ctrl_JuegoCamellos", {
             # The score is the finishing place: lower is better, and the screen says "place".
             "EndScreen": {"components": [{"type": "Ctrl_FinalPartida", "recordInverso": True}]},
             "EndScreen/Points/Caption": {"components": [{"type": "SetText", "textCode": "camellos_place"}]},
         }),
     ]}
+
+
+def camel_hud():
+    """CamelHud/Wait: says so while the ball is rolling or on its way back and cannot be taken."""
+    return obj("CamelHud", None, None, None, [{"type": "Canvas", "sortingOrder": 5}, {"type": "RectTransform"}], [
+        obj("Wait", [0, 640, 0], None, None, [
+            {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "sizeDelta": [640, 130]},
+            {"type": "Image", "sprite": "sprites/ui/pill.svg", "color": "#163a8add", "raycastTarget": False},
+        ], [obj("Text", None, None, None, [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-60, -20]},
+            {"type": "Label", "text": "Wait for the ball…", "fontSize": 64, "color": "#ffe14a", "bold": True},
+            {"type": "SetText", "textCode": "camellos_wait"}])], active=False),
+    ])
 
 
 HEADER = """// The camel-race booth, written by tools/scenes/camel_race.py: edit the generator, not this file.

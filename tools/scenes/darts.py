@@ -12,30 +12,38 @@ from scene_lib import mesh, obj
 from scene_lib import material as mat
 
 # ---------------------------------------------------------------------------------------------- layout
-CAM_Y = 30.0
+# The camera looks down on the booth from above the dart: seen from there a balloon's direction from
+# the dart on screen is close to the direction a flick must take to reach it.
+CAM_Y = 37.0
+CAM_PITCH = 9.0
 KILL_DEPTH = -10.0      # world height below which a moving body is removed (the stall floor is at -5)
-FOV = 50.0
+FOV = 58.0
 
 DART_REST = (0.0, 18.3, 40.0)   # tip of the dart in hand
 DART_PITCH = 30.0               # degrees the dart in hand points above the horizon
 DART_SIZE = 1.3                 # scale of the drawn dart
-DRAG_BOX = {"minX": -4.5, "maxX": 4.5, "minY": 16.8, "maxY": 22.3}
-DART_MASS = 0.8
+# The top of the box is where a flick lets go: with the mass below, a flick of half an inch reaches the
+# bottom row and the strongest (2 in, the cap) the top row, the board's rows close enough together that
+# a flick's length need not be exact. Wide across: the drift of a release off centre (a tenth of the push
+# per half box) stays small beside the flick's own aim.
+DRAG_BOX = {"minX": -7.0, "maxX": 7.0, "minY": 16.8, "maxY": 19.6}
+DART_MASS = 0.75
 GRAVITY = -60.0
 
 BOARD_Z = 71.0                  # front face of the backboard
 BOARD_Y = 35.0                  # centre of the balloon grid
 COLS, ROWS = 5, 5
 PITCH_X, PITCH_Y = 5.1, 5.6
-BALLOON = (4.4, 5.0, 3.0)       # width, height, depth of a balloon
+BALLOON = (5.2, 5.8, 3.0)       # width, height, depth of a balloon: they touch, so few flicks pass between
 BALLOON_SINK = 1.0              # the balloon's centre stands this far in front of the board
 
 FIRE = (6.8, 13.0, 41.0)        # base of the fire control on the counter
 COUNTER_TOP = 13.0
 
 SWEEP = {"fuerzaMin": 0, "fuerzaMax": 1100, "velFuerza": 1000}
-SWEEP_ANGLE = 55
-SWEEP_MULT = 3.2
+# The gauge's green zone (56 to 71 % of the sweep) spans the board from the bottom row to the top.
+SWEEP_ANGLE = 56.5
+SWEEP_MULT = 3.49
 
 BALLOON_COLOURS = ["#e8202a", "#1f5fe0", "#22b54a", "#8a2be2", "#ff6a1a", "#ff3f9e", "#12b8d0"]
 
@@ -313,7 +321,7 @@ def hud():
     # The shared interface's gauge, switched on and dressed for this booth.
     return scene_lib.booth_hud("Ctrl_JuegoDardos", {
             "Round/Text": {"components": [{"type": "SetText", "textCode": "dardos_round"}]},
-            "Gauge": {"active": True, "transform": {"position": [-62, -470, 0]},
+            "Gauge": {"active": True, "transform": {"position": [-62, -380, 0]},
                       "components": [rect((1, 0.5), (70, 560)), image("sprites/dardos/gauge.svg")]},
             "Gauge/Arrow": {"transform": {"position": [-75, -266, 0]},
                             "components": [rect((0.5, 0.5), (110, 56)), image("sprites/dardos/arrow.svg")]},
@@ -323,7 +331,7 @@ def hud():
 def scene():
     return {"objects": [
         {"prefab": "prefabs/services.json"},
-        obj("Cam", tag="MainCamera", pos=(0, CAM_Y, 0), comps=[
+        obj("Cam", tag="MainCamera", pos=(0, CAM_Y, 0), rot=(CAM_PITCH, 0, 0), comps=[
             {"type": "Camera", "fieldOfView": FOV, "backgroundColor": "#1a1430"}]),
         scene_lib.sun((38, -18, 0), "#fff2de", 1.0),
         scene_lib.environment("#6a6480", "#120e30", "#d86a4a", "#2a2040", 90, 260),

@@ -20,6 +20,9 @@ BALL_R = 0.035          # the ball's radius
 KILL_DEPTH = -12.5      # world height (m) below which a moving body is removed: under the fall-out depth
 BALL_MASS = 4.4         # kg: a 1.5-inch swipe (1250 N for one 0.02 s step) sends it up the ramp into the rings
 LANE_W = 0.84           # inner width between the rails
+# The target is wider than the lane: a ball outside the outer ring (or beside a 100 cup) has a channel
+# wider than itself down to the gutter instead of a crevice to wedge in.
+BOARD_W = 0.98
 RAIL_H = 0.12           # rails above the lane surface
 RAIL_T = 0.05
 SLAB = 0.04             # thickness of lane and board slabs
@@ -40,9 +43,12 @@ PAY = 2
 WALL_H = 0.05
 WALL_T = 0.012
 SEGMENTS = 28           # wall pieces per ring
-# The 100 cups sit flush with the side walls and leave more than a ball's width to the 20 ring, so no
-# ball can wedge between them.
-CUP100 = [(-0.35, VC + 0.44), (0.35, VC + 0.44)]
+TOP_GAP = 0.1           # chord of the opening at the top of the outer ring (the ball's diameter is 0.07)
+ROOF_HALF, ROOF_RISE = 0.055, 0.04  # half width and height of the roof over each inner ring's top
+FUNNEL = [(0.26, 0.985), (0.075, VC + 0.41)]  # each guide above the rings, from near a 100 cup to the opening
+# The 100 cups leave more than a ball's width to the side walls and to the 20 ring, so no ball can
+# wedge between them.
+CUP100 = [(-0.33, VC + 0.46), (0.33, VC + 0.46)]
 CUP100_R = 0.07
 OPEN = 0.105            # side of a square opening (the ball's diameter is 0.07)
 CAGE_H = 0.55           # side walls of the target area, above the board's lower edge
@@ -51,7 +57,7 @@ BALL_Z = 0.45           # the ball in hand, along the flat start
 # The front console bridges the lane's player end (balls roll back under it); the fire button on its top.
 CONSOLE = (0.0, 0.905, -0.14)  # centre of its top
 FIRE = (0.12, 0.915, -0.055)
-CAMERA = ((0, 1.5, -0.8), 11.5, 53)  # position, pitch down and vertical field of view
+CAMERA = ((0, 1.95, -1.45), 16.5, 44)  # position, pitch down and vertical field of view
 
 CM = 100.0              # booth units per metre
 
@@ -168,7 +174,7 @@ def openings():
     mid = lambda a, b: (a + b) / 2
     r = [x for x, _ in RINGS]
     return [
-        ("Fifty", 50, (0, vc), OPEN + 0.01),
+        ("Fifty", 50, (0, vc), OPEN + 0.04),  # as wide as the ring allows: no ledge to rest on
         ("Forty", 40, (0, vc - mid(r[0], r[1])), OPEN),
         ("Thirty", 30, (0, vc - mid(r[1], r[2])), OPEN),
         ("HundredL", 100, CUP100[0], OPEN - 0.01),
@@ -179,7 +185,7 @@ def openings():
 
 def board_slabs(holes):
     """Boxes covering the board face except the square openings and the gutter (board-local u, v)."""
-    us = {-LANE_W / 2, LANE_W / 2}
+    us = {-BOARD_W / 2, BOARD_W / 2}
     vs = {0.0, BOARD_L}
     rects = []
     for _, _, (u, v), s in holes:
@@ -225,13 +231,27 @@ def ring_wall(name, cu, cv, radius, material, segments=SEGMENTS, gap=None):
     return obj(name, children=kids)
 
 
+def straight_wall(name, a, b):
+    """A raised wall on the board face from a to b (board-local u, v)."""
+    (u1, v1), (u2, v2) = a, b
+    length = math.hypot(u2 - u1, v2 - v1) + WALL_T * 0.5
+    yaw = -math.degrees(math.atan2(v2 - v1, u2 - u1)) + 90
+    return obj(name, ((u1 + u2) / 2, WALL_H / 2, (v1 + v2) / 2), (0, yaw, 0), (WALL_T, WALL_H, length),
+               [mesh("box", CHROME), solid(0.0, 0.0)])
+
+
 def disc(name, cu, cv, dia, material, lift):
     return obj(name, (cu, lift, cv), None, (dia, 0.001, dia), [mesh("cylinder", material)])
 
 
-def label(name, cu, cv, text, size, colour="#ffffff", lift=0.004):
-    return obj(name, (cu, lift, cv), (90, 0, 0), None,
-               [{"type": "TextMesh", "text": text, "characterSize": size, "color": colour, "bold": True}])
+LABEL_SIZE = 0.135      # line height of the hole values: digits over 3 mm tall on a 6-inch phone
+LABEL_FACING = 24.0     # degrees the values lean back from upright, toward the camera
+
+
+def value_label(name, cu, cv, text):
+    """A hole's points, upright on the board (board-local u, v) and leaning back to face the camera."""
+    return obj(name, (cu, 0.075, cv), (THETA + LABEL_FACING, 0, 0), None, [
+        {"type": "TextMesh", "text": text, "characterSize": LABEL_SIZE, "color": "#ffffff", "bold": True}])
 
 
 def target(board, holes):
@@ -241,14 +261,29 @@ def target(board, holes):
         kids.append(obj("Slab%d" % i, ((u1 + u2) / 2, -SLAB / 2, (v1 + v2) / 2), None,
                         (u2 - u1, SLAB, v2 - v1), [solid(0.35, 0.0)]))
     # Painted face: one plate, the rings' coloured discs on top, each a hair above the last.
-    kids.append(obj("Face", (0, -0.0015, BOARD_L / 2), None, (LANE_W, 0.002, BOARD_L),
+    kids.append(obj("Face", (0, -0.0015, BOARD_L / 2), None, (BOARD_W, 0.002, BOARD_L),
                     [mesh("box", mat("#1d1a2e", 0.25))]))
     lift = 0.0
     for radius, pts in reversed(RINGS):
         lift += 0.0006
         kids.append(disc("Paint%d" % pts, 0, VC, 2 * radius, mat(RING_COLOURS[pts], 0.35), lift))
+    # The outer ring is open at its top: a ball thrown over the rings comes back down through the opening
+    # into the 20 band (two guides above the rings lead it there) instead of coming to rest on the rings.
     for i, (radius, pts) in enumerate(RINGS):
-        kids.append(ring_wall("Ring%d" % pts, 0, VC, radius, CHROME))
+        gap = None
+        if i == len(RINGS) - 1:
+            gap = (90, math.degrees(math.asin(min(1.0, TOP_GAP / 2 / radius))))
+        kids.append(ring_wall("Ring%d" % pts, 0, VC, radius, CHROME, gap=gap))
+    for side, sx in (("L", -1), ("R", 1)):
+        (u1, v1), (u2, v2) = FUNNEL
+        kids.append(straight_wall("Guide" + side, (sx * u1, v1), (sx * u2, v2)))
+        # A peaked roof on top of each inner ring: a ball coming down onto a ring's top is shed to one side
+        # into its band instead of balancing there.
+        for radius, pts in RINGS[:-1]:
+            half = min(ROOF_HALF, radius * 0.5)
+            apex = (0.0, VC + radius + ROOF_RISE)
+            foot = (sx * half, VC + math.sqrt(radius * radius - half * half) + WALL_T / 2)
+            kids.append(straight_wall("Roof%d%s" % (pts, side), apex, foot))
     for i, (u, v) in enumerate(CUP100):
         lift2 = 0.0004
         kids.append(disc("Paint100%d" % i, u, v, 2 * CUP100_R, mat("#e0307a", 0.35), lift2))
@@ -262,15 +297,17 @@ def target(board, holes):
             disc("Mouth", u, v, s - 0.004, DARK, 0.005),
         ]))
     kids.append(obj("Holes", children=looks))
-    # Points painted on the board.
-    vc = VC
+    # Each hole's points stand on the board beside it, upright and turned to the camera so that they read
+    # large on a phone, above the ring walls. The bands are narrower than a readable number, so the
+    # numbers alternate sides, and each stands on its own band's widest part.
     r = [x for x, _ in RINGS]
-    labels = [("L50", 0, vc + 0.058, "50", 0.03), ("L40", 0, vc + (r[0] + r[1]) / 2 - 0.006, "40", 0.045),
-              ("L30", 0, vc + (r[1] + r[2]) / 2 - 0.006, "30", 0.05), ("L20", 0, vc + (r[2] + r[3]) / 2 - 0.006, "20", 0.05),
-              ("L100a", CUP100[0][0], CUP100[0][1] + 0.05, "100", 0.026), ("L100b", CUP100[1][0], CUP100[1][1] + 0.05, "100", 0.026),
-              ("L10a", -0.3, 0.06, "10", 0.05), ("L10b", 0.3, 0.06, "10", 0.05)]
-    for name, u, v, text, size in labels:
-        kids.append(label(name, u, v, str(int(text) * PAY), size))
+    mids = [(r[0] + r[1]) / 2, (r[1] + r[2]) / 2, (r[2] + r[3]) / 2]
+    labels = [("L50", 0.0, VC + r[0] + 0.012, 50), ("L40", -mids[0], VC, 40), ("L30", mids[1], VC, 30),
+              ("L20", -mids[2], VC, 20),
+              ("L100a", CUP100[0][0], CUP100[0][1] + CUP100_R, 100), ("L100b", CUP100[1][0], CUP100[1][1] + CUP100_R, 100),
+              ("L10a", -0.3, 0.035, 10), ("L10b", 0.3, 0.035, 10)]
+    for name, u, v, rank in labels:
+        kids.append(value_label(name, u, v, str(rank * PAY)))
     group = obj("Board", board.world(0, 0), (-THETA, 0, 0), None, None, kids)
 
     # Around the board, in world space.
@@ -281,22 +318,22 @@ def target(board, holes):
     wall_top = top[1] + 0.35
     wall_bottom = board.y0 - 0.75
     for side, sx in (("L", -1), ("R", 1)):
-        out.append(box("Side" + side, (sx * (LANE_W / 2 + RAIL_T / 2), (wall_top + wall_bottom) / 2, zc),
+        out.append(box("Side" + side, (sx * (BOARD_W / 2 + RAIL_T / 2), (wall_top + wall_bottom) / 2, zc),
                        (RAIL_T, wall_top - wall_bottom, zlen), mat("#b3202a", 0.5), bounciness=0.3))
-    out.append(box("Back", (0, (wall_top + wall_bottom) / 2, top[2] + 0.03), (LANE_W + 2 * RAIL_T, wall_top - wall_bottom, 0.06),
+    out.append(box("Back", (0, (wall_top + wall_bottom) / 2, top[2] + 0.03), (BOARD_W + 2 * RAIL_T, wall_top - wall_bottom, 0.06),
                    mat("#1b3f8f", 0.35), bounciness=0.2))
     # The net over the target keeps high balls in; it starts above the kicker.
     net_y = wall_top
-    out.append(box("Net", (0, net_y, zc), (LANE_W + 2 * RAIL_T, 0.02, zlen), mat("#ffffff30", 0.1,
+    out.append(box("Net", (0, net_y, zc), (BOARD_W + 2 * RAIL_T, 0.02, zlen), mat("#ffffff30", 0.1,
                    texture="sprites/skeeball/net.svg"), bounciness=0.2))
     # Bin behind the board: floor and front wall under the kicker, closed so scored balls stay put.
     bin_y = wall_bottom
-    out.append(box("BinFloor", (0, bin_y, zc), (LANE_W, 0.04, zlen), mat("#0c0a12", 0.1), bounciness=0.0, friction=0.9))
+    out.append(box("BinFloor", (0, bin_y, zc), (BOARD_W, 0.04, zlen), mat("#0c0a12", 0.1), bounciness=0.0, friction=0.9))
     front_top = board.lip_y - 0.02
-    out.append(box("BinFront", (0, (front_top + bin_y) / 2, board.lip_z - 0.02), (LANE_W, front_top - bin_y, 0.04),
+    out.append(box("BinFront", (0, (front_top + bin_y) / 2, board.lip_z - 0.02), (BOARD_W, front_top - bin_y, 0.04),
                    mat("#0c0a12", 0.1), bounciness=0.0))
     # The underside of the board, drawn so the openings look deep.
-    out.append(box("Underside", board.world(0, BOARD_L / 2, -0.3), (LANE_W, 0.002, BOARD_L), DARK,
+    out.append(box("Underside", board.world(0, BOARD_L / 2, -0.3), (BOARD_W, 0.002, BOARD_L), DARK,
                    rot=(-THETA, 0, 0), collide=False))
     return obj("Target", children=out)
 
@@ -323,7 +360,7 @@ def booth(board, holes, lip):
             zc = (lip[0] + board.z0) / 2
             centre = (0, board.y0 - 0.13, zc)
             rot = (0, 0, 0)
-            size = (LANE_W - 0.01, 0.12, GUTTER + 0.02)
+            size = (BOARD_W - 0.01, 0.12, GUTTER + 0.02)
             look = "#Target/Gutter"
         else:
             centre = board.world(u, v, -SLAB - 0.06)
@@ -351,7 +388,7 @@ def booth(board, holes, lip):
 
 def booth_controller(n_holes):
     return dict(scene_lib.booth_frame("Ctrl_JuegoSkeeBall", 2, "skeeball", "skeeball"), **{
-        "pfBola": "#Booth/Ball", "fuerzaMin": 400, "fuerzaMax": 1600, "velFuerza": 1000,
+        "pfBola": "#Booth/Ball", "fuerzaMin": 760, "fuerzaMax": 1240, "velFuerza": 1000,
         "indicadorFuerza": "#Hud/Gauge:Ctrl_IndicadorFuerza",
         "txtPuntos": "#Machine/Marquee/Score:TextMesh",
         "pfPuntosTiro": "#Hud/PopupTemplate", "rtHud": "#Hud:RectTransform",
@@ -374,9 +411,10 @@ def effects(board, holes, lip):
             {"type": "ParticleBurst", "count": 14, "duration": 0.7, "speed": 0.35, "spread": 40, "size": 0.03,
              "gravity": -0.2, "startColor": "#ffffff", "endColor": "#fff3a000", "loop": True}]
         # Upright, facing the player, whatever the slope of its parent.
-        x2 = obj("Times2", (0, 0.13, 0.0), (THETA, 0, 0), None, [
+        # High enough to clear the hole values standing on the board.
+        x2 = obj("Times2", (0, 0.3, 0.0), (THETA, 0, 0), None, [
             {"type": "TextMesh", "text": "x2", "characterSize": 0.085, "color": "#fff6c0", "bold": True}])
-        beam = obj("Beam", (0, 0.05, 0), (THETA, 0, 0), (0.012, 0.04, 0.012),
+        beam = obj("Beam", (0, 0.13, 0), (THETA, 0, 0), (0.012, 0.12, 0.012),
                    [mesh("cylinder", mat("#ffffffb0", 0.9, emission="#fff6d0"))])
         # A wide white glow round the mouth: brighter than anything else on the board, whatever the hue.
         halo = obj("Halo", (0, 0.0048 - 0.02, 0), None, ((s or 0.1) + 0.07, 0.001, (s or 0.1) + 0.07),
@@ -390,7 +428,7 @@ def effects(board, holes, lip):
 def machine(board):
     top = board.world(0, BOARD_L)
     mz = top[2] + 0.07
-    my = top[1] + 0.62
+    my = top[1] + 0.52  # low enough that the title stays on screen; its lower edge hides behind the back
     bulbs = []
     n = 11
     for i in range(n):
@@ -401,7 +439,7 @@ def machine(board):
     marquee = obj("Marquee", (0, my, mz), None, None, None, [
         box("Frame", (0, 0, 0.02), (1.14, 0.6, 0.06), mat("#ffc531", 0.7, emission="#3a2800"), collide=False),
         box("Panel", (0, 0, -0.015), (1.06, 0.52, 0.02), mat("#0e1a3c", 0.4), collide=False),
-        obj("Title", (0, 0.13, -0.03), None, None, [
+        obj("Title", (0, 0.11, -0.03), None, None, [
             {"type": "TextMesh", "text": "SKEE-BALL", "characterSize": 0.11, "color": "#ffe14a", "bold": True},
             {"type": "SetText", "textCode": "booth_skeeball"}]),
         box("Window", (0, -0.09, -0.03), (0.5, 0.17, 0.01), mat("#000000", 0.2), collide=False),
@@ -411,7 +449,7 @@ def machine(board):
     ])
     posts = []
     for side, sx in (("L", -1), ("R", 1)):
-        posts.append(box("Post" + side, (sx * (LANE_W / 2 + RAIL_T / 2), (my + 0.3 + board.y0 - 0.75) / 2, mz),
+        posts.append(box("Post" + side, (sx * (BOARD_W / 2 + RAIL_T / 2), (my + 0.3 + board.y0 - 0.75) / 2, mz),
                          (RAIL_T + 0.01, my + 0.3 - board.y0 + 0.75, 0.06), mat("#b3202a", 0.5), collide=False))
     return obj("Machine", children=[marquee] + posts)
 
@@ -463,7 +501,7 @@ def scene():
     target_obj = target(board, holes)
     # The gutter's look (what lights up when the 10 is special): a strip across the gap.
     target_obj["children"].append(obj("Gutter", ((0, board.y0 - 0.02, (lip[0] + board.z0) / 2)), None,
-                                      (LANE_W - 0.02, 0.004, GUTTER - 0.01), [mesh("box", HOLE_RIM)]))
+                                      (BOARD_W - 0.02, 0.004, GUTTER - 0.01), [mesh("box", HOLE_RIM)]))
     objects = [
         {"prefab": "prefabs/services.json"},
         obj("Cam", CAMERA[0], (CAMERA[1], 0, 0), None, [{"type": "Camera", "fieldOfView": CAMERA[2], "backgroundColor": "#1a1430"}],

@@ -31,7 +31,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCRIPT = os.path.join(ROOT, "tests/app/fixture/road.script.json")
-SEED, FRAMES = 11, 3720
+SEED, FRAMES = 11, 6000
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 OUT = os.path.join(ROOT, "build/web-test")
 

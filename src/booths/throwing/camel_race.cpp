@@ -105,6 +105,19 @@ void Ctrl_AgujeroCamellos::Reflect(Reflector& r) {
 
 Ctrl_PelotaCamellos::Ctrl_PelotaCamellos() : DragThrowable(Handling{1, true}) {}
 
+void Ctrl_PelotaCamellos::Reflect(Reflector& r) {
+  DragThrowable::Reflect(r);
+  r.Field("waitSign", waitSign);
+}
+
+void Ctrl_PelotaCamellos::Update() {
+  DragThrowable::Update();
+  if (!waitSign) return;
+  Ctrl_JuegoCamellos* booth = Ctrl_JuegoCamellos::Instance.get();
+  bool wait = !cogible && !dragging() && booth && !booth->terminando;
+  if (waitSign->activeSelf() != wait) waitSign->SetActive(wait);
+}
+
 void Ctrl_PelotaCamellos::Tirar() {
   if (dragging()) Thrown(EndDrag());
 }

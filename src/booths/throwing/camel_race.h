@@ -81,6 +81,14 @@ public:
   // A drag is under way.
   bool moviendoBola() const { return dragging(); }
 
+  // Shown while the ball cannot be taken (rolling, scored, on its way back from the pipe), so the player
+  // knows to wait; null for none.
+  jp::Ref<jp::GameObject> waitSign;
+
+  // The gesture, then the wait sign.
+  void Update() override;
+  void Reflect(jp::Reflector& r) override;
+
 protected:
   void Thrown(glm::vec2 v) override;
 

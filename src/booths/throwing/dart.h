@@ -30,8 +30,9 @@ public:
 
   // The gesture, then the look along the flight.
   void Update() override;
+  // A dart sticks in the first solid thing it meets. A trigger (a balloon) does not stop it: the balloon
+  // bursts and the dart flies on into the cork behind it instead of hanging in the air.
   void OnCollisionEnter(const jp::Collision&) override { Parar(); }
-  void OnTriggerEnter(jp::Collider*) override { Parar(); }
   void Reflect(jp::Reflector& r) override;
 
 protected:

@@ -127,6 +127,8 @@ GameObject* Ctrl_JuegoDardos::ReleaseClone() {
   GameObject* dart = Instantiate(pfDardo.get(), pfDardo->parent());
   dart->transform().SetPosition(pfDardo->transform().position());
   if (auto* rb = dart->GetComponent<Rigidbody>()) rb->isKinematic = false;
+  // A dart once thrown is never in hand again: a press on it in flight or on the board takes nothing.
+  if (auto* d = dart->GetComponent<Ctrl_Dardo>()) d->cogible = false;
   return dart;
 }
 

@@ -8,6 +8,7 @@
 #include "booths/kit/power_gauge.h"
 #include "booths/throwing/push_button.h"
 #include "booths/throwing/skee_ball.h"
+#include "booths/throwing/sliding_gate.h"
 
 void RegisterThrowingTypes(jp::ComponentRegistry& r) {
   r.Add<Ctrl_IndicadorFuerza>("Ctrl_IndicadorFuerza");
@@ -23,4 +24,5 @@ void RegisterThrowingTypes(jp::ComponentRegistry& r) {
   r.Add<Ctrl_Camello>("Ctrl_Camello");
   r.Add<Ctrl_PelotaCamellos>("Ctrl_PelotaCamellos");
   r.Add<Ctrl_AgujeroCamellos>("Ctrl_AgujeroCamellos");
+  r.Add<SlidingGate>("SlidingGate");
 }

@@ -8,10 +8,12 @@
 #include "frame/score_popup.h"
 #include "frame/ticket_ladder.h"
 #include "platform/core/debug.h"
+#include "platform/core/input.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/widgets.h"
 
@@ -56,6 +58,27 @@ void Ctrl_PelotaSkeeBall::Update() {
     return;
   }
   RestingThrowable::Update();
+}
+
+void Ctrl_PelotaSkeeBall::OnMouseDown() {
+  if (!thrown_) {
+    RestingThrowable::OnMouseDown();
+    return;
+  }
+  Ctrl_JuegoSkeeBall* booth = Ctrl_JuegoSkeeBall::Instance.get();
+  Camera* cam = Camera::main();
+  if (!booth || !cam || !booth->pfBola || !booth->pfBola->activeInHierarchy()) return;
+  auto* hand = booth->pfBola->GetComponent<Ctrl_PelotaSkeeBall>();
+  auto* sphere = booth->pfBola->GetComponent<SphereCollider>();
+  if (!hand || !sphere || hand == this) return;
+  // Does the press ray pass through the ball in hand behind this one?
+  Ray ray = cam->ScreenPointToRay(Input::pressPosition());
+  glm::vec3 centre = hand->transform().position();
+  glm::vec3 scale = hand->transform().lossyScale();
+  float radius = sphere->radius * std::max({scale.x, scale.y, scale.z});
+  glm::vec3 toCentre = centre - ray.origin;
+  float along = glm::dot(toCentre, glm::normalize(ray.direction));
+  if (along > 0 && glm::length(toCentre - glm::normalize(ray.direction) * along) <= radius) hand->OnMouseDown();
 }
 
 void Ctrl_PelotaSkeeBall::Thrown(glm::vec2 v) {

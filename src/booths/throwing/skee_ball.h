@@ -53,6 +53,9 @@ public:
   void Tirada();
   // The fall-out test (a thrown ball below the lane is resolved at once), then the gesture.
   void Update() override;
+  // The ball in hand: grabs it. A rolling ball: a press that lands on it where it passes in front of the
+  // ball in hand is handed to the ball in hand, so the swipe is not lost.
+  void OnMouseDown() override;
   void OnCollisionEnter(const jp::Collision& c) override;
   void OnTriggerEnter(jp::Collider* other) override;
 

@@ -1,11 +1,15 @@
 #include "platform/core/input.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace jp {
 namespace {
 struct State {
   glm::vec2 pos{0, 0};
+  std::optional<glm::vec2> pressPos;
+  std::vector<PointerSample> samples;
   bool down = false, up = false, held = false;
   bool back = false;
   std::array<bool, size_t(Key::Count)> keys{};
@@ -27,20 +31,43 @@ glm::vec2 Input::mousePosition() { return g.pos; }
 bool Input::GetMouseButtonDown() { return g.down; }
 bool Input::GetMouseButtonUp() { return g.up; }
 bool Input::GetMouseButton() { return g.held; }
+glm::vec2 Input::pressPosition() { return g.pressPos.value_or(g.pos); }
+const std::vector<PointerSample>& Input::pointerSamples() { return g.samples; }
 bool Input::GetKey(Key k) { return k < Key::Count && g.keys[size_t(k)]; }
 bool Input::GetBackDown() { return g.back; }
-void Input::BeginFrame() { g.down = g.up = g.back = false; }
-void Input::PressBack() { g.back = true; }
-void Input::SetPointer(glm::vec2 p) { g.pos = p; }
-void Input::PointerDown(glm::vec2 p) {
-  g.pos = p;
-  if (!g.held) g.down = true;
-  g.held = true;
+void Input::BeginFrame() {
+  g.down = g.up = g.back = false;
+  g.pressPos.reset();
+  g.samples.clear();
 }
-void Input::PointerUp(glm::vec2 p) {
+void Input::PressBack() { g.back = true; }
+namespace {
+void Sample(glm::vec2 p, double age, PointerSample::Kind kind) {
+  // Events arrive in order: one reported older than the one before is taken as arriving with it.
+  if (!g.samples.empty()) age = std::min(age, g.samples.back().age);
+  g.samples.push_back({p, std::max(age, 0.0), kind});
+}
+}  // namespace
+void Input::SetPointer(glm::vec2 p, double age) {
   g.pos = p;
-  if (g.held) g.up = true;
+  Sample(p, age, PointerSample::Kind::Move);
+}
+void Input::PointerDown(glm::vec2 p, double age) {
+  g.pos = p;
+  const bool pressed = !g.held;
+  if (pressed) {
+    g.down = true;
+    if (!g.pressPos) g.pressPos = p;
+  }
+  g.held = true;
+  Sample(p, age, pressed ? PointerSample::Kind::Down : PointerSample::Kind::Move);
+}
+void Input::PointerUp(glm::vec2 p, double age) {
+  g.pos = p;
+  const bool released = g.held;
+  if (released) g.up = true;
   g.held = false;
+  Sample(p, age, released ? PointerSample::Kind::Up : PointerSample::Kind::Move);
 }
 void Input::SetKey(Key k, bool held) {
   if (k >= Key::Count) return;

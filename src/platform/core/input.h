@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace jp {
 
@@ -11,6 +12,14 @@ enum class Key { W, A, S, D, Space, LeftControl, Left, Right, Up, Down, Escape, 
 
 // Parses a key name ("W", "Space", "LeftControl", ...); Key::Count when unknown.
 Key KeyFromName(std::string_view name);
+
+// One pointer event of this frame's input, in the order it arrived.
+struct PointerSample {
+  enum class Kind { Move, Down, Up };
+  glm::vec2 pixels{0.0f};  // screen pixels, origin bottom-left
+  double age = 0;          // real seconds from its arrival to the reading of this frame's input (>= 0)
+  Kind kind = Kind::Move;
+};
 
 class Input {
 public:
@@ -20,6 +29,11 @@ public:
   static bool GetMouseButtonDown();
   static bool GetMouseButtonUp();
   static bool GetMouseButton();
+  // Where the pointer went down this frame (a press is offered there); the pointer now otherwise.
+  static glm::vec2 pressPosition();
+  // Every pointer event of this frame, oldest first, each with its own arrival: a slow frame keeps the
+  // motion it covered. Valid until the next frame's input.
+  static const std::vector<PointerSample>& pointerSamples();
   static bool GetKey(Key k);
   // The back action was pressed this frame: Escape going down, or a phone's back button. The engine
   // offers it to the topmost panel (engine.h, step 5).
@@ -29,9 +43,10 @@ public:
 
   // Backends: the state of this frame.
   static void BeginFrame();  // clears the pressed/released-this-frame flags
-  static void SetPointer(glm::vec2 pixels);
-  static void PointerDown(glm::vec2 pixels);
-  static void PointerUp(glm::vec2 pixels);
+  // age: real seconds between the event's arrival and this frame's reading of input (0: just now).
+  static void SetPointer(glm::vec2 pixels, double age = 0);
+  static void PointerDown(glm::vec2 pixels, double age = 0);
+  static void PointerUp(glm::vec2 pixels, double age = 0);
   // Holds or lets go a key; Escape going down also presses back.
   static void SetKey(Key k, bool held);
   // A back press this frame (a phone's back button, a session script).

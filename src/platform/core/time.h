@@ -21,6 +21,9 @@ public:
   // Scaled time in double precision, for waits.
   static double timeAsDouble();
   static double unscaledTimeAsDouble();
+  // The scaled clock (double) when input that arrived `age` real seconds before this frame read its input
+  // came in: inside this frame's span, so a slow frame's motion keeps its own times.
+  static double timeOfInput(double age);
 };
 
 }  // namespace jp

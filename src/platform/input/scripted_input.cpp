@@ -9,6 +9,7 @@
 namespace jp {
 namespace {
 constexpr double kSlack = 1e-6;
+constexpr double kDragSampleStep = 1.0 / 60;
 
 using json = nlohmann::json;
 
@@ -56,10 +57,18 @@ bool ParseOne(const json& j, ScriptEvent& ev, std::string& e) {
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
-    if (k != "at" && k != kind && !(kind == "key" && k == "hold")) {
+    const bool pointer = kind == "press" || kind == "release" || kind == "move";
+    if (k != "at" && k != kind && !(kind == "key" && k == "hold") && !(pointer && k == "age")) {
       e = "unknown member \"" + k + "\" in a \"" + kind + "\" event";
       return false;
     }
+  }
+  if (j.contains("age")) {
+    if (!j["age"].is_number() || j["age"].get<double>() < 0 || j["age"].get<double>() > 1) {
+      e = "\"age\" must be a number of seconds from 0 to 1";
+      return false;
+    }
+    ev.age = j["age"].get<double>();
   }
   const json& v = j[kind];
   if (kind == "tap" || kind == "press") {
@@ -212,9 +221,21 @@ void ScriptedInput::PollInput() {
     releaseFrame_ = -1;
   }
   if (drag_) {
+    // A slow frame still sees the drag's motion since the last one, a sample each 1/60 s at its own age.
+    const double end = drag_->start + drag_->seconds;
+    auto at = [&](double when) {
+      double t = drag_->seconds > 0 ? (when - drag_->start) / drag_->seconds : 1.0;
+      return glm::mix(drag_->from, drag_->to, float(std::min(t, 1.0)));
+    };
+    for (double s = drag_->sampled + kDragSampleStep; s < std::min(now, end) - kDragSampleStep / 2;
+         s += kDragSampleStep) {
+      Input::SetPointer(at(s), now - s);
+      drag_->sampled = s;
+    }
+    drag_->sampled = std::max(drag_->sampled, std::min(now, end));
     double t = drag_->seconds > 0 ? (now - drag_->start) / drag_->seconds : 1.0;
     if (t + kSlack >= 1) {
-      Input::PointerUp(drag_->to);
+      Input::PointerUp(drag_->to, std::max(0.0, now - end));
       drag_.reset();
     } else {
       Input::SetPointer(glm::mix(drag_->from, drag_->to, float(t)));
@@ -237,15 +258,15 @@ void ScriptedInput::PollInput() {
       case ScriptEvent::Kind::Press: {
         auto p = Resolve(e.path, e.point, index);
         if (!p) break;
-        Input::PointerDown(*p);
+        Input::PointerDown(*p, e.age);
         if (e.kind == ScriptEvent::Kind::Tap) releaseFrame_ = frame + 1;
         break;
       }
       case ScriptEvent::Kind::Release:
-        Input::PointerUp(Input::mousePosition());
+        Input::PointerUp(Input::mousePosition(), e.age);
         break;
       case ScriptEvent::Kind::Move:
-        Input::SetPointer(ScriptToScreen(e.point));
+        Input::SetPointer(ScriptToScreen(e.point), e.age);
         break;
       case ScriptEvent::Kind::ScreenSize:
         if (followScreen_) Screen::SetSize(e.screen.x, e.screen.y);
@@ -256,7 +277,7 @@ void ScriptedInput::PollInput() {
         auto to = p ? Resolve(e.toPath, e.to, index) : std::nullopt;
         if (!p || !to) break;
         Input::PointerDown(*p);
-        drag_ = Drag{*p, *to, now, e.seconds};  // a late start still lasts its seconds
+        drag_ = Drag{*p, *to, now, e.seconds, now};  // a late start still lasts its seconds
         break;
       }
       case ScriptEvent::Kind::Back:

@@ -9,10 +9,13 @@
 //   {"at": 2, "press": [x, y] | "#Path"}        press and hold
 //   {"at": 2.1, "release": true}                release where the pointer is
 //   {"at": 2.2, "move": [x, y]}                 move the pointer (held or not)
+//   press, release and move may carry "age": s, the real seconds before the frame read its input at
+//   which the event arrived (recordings keep each event of a slow frame at its own moment)
 //   {"at": 3, "drag": {"from": [x, y] | "#Path", "to": [x, y] | "#Path", "seconds": 0.25}}
 //                                               press at from, move linearly, release at to (an object
 //                                               path ends where that object shows as the drag begins;
-//                                               a path that is not on screen cancels the drag)
+//                                               a path that is not on screen cancels the drag; a slow
+//                                               frame gets the motion it covered, 1/60 s apart)
 //   {"at": 4, "key": "Space", "hold": 1.0}      hold a key (W, A, S, D, Space, LeftControl, ...)
 //   {"at": 5, "back": true}                     the back button (as Escape or a phone's back key)
 //   {"at": 6, "paused": true}                   the program goes to the background (false: comes back)
@@ -44,6 +47,7 @@ struct ScriptEvent {
   std::string toPath;      // drag end: "#Path" of an object, or empty
   glm::ivec2 screen{0};    // ScreenSize: pixels
   double seconds = 0;      // drag duration or key hold
+  double age = 0;          // press, release, move: real seconds before the frame's input it arrived
   Key key = Key::Count;
   bool paused = false;     // Paused: to the background (true) or back (false)
 };
@@ -65,6 +69,7 @@ private:
   struct Drag {
     glm::vec2 from, to;
     double start, seconds;
+    double sampled;  // real time of the last motion handed to the game
   };
   struct Hold {
     Key key;

@@ -32,6 +32,10 @@ glm::vec2 FromFinger(float x, float y) {
   return {x * float(Screen::width()), (1 - y) * float(Screen::height())};
 }
 
+// Real seconds since the event arrived: events are read at the start of a frame, so a slow frame's
+// motion keeps its own times (Uint32 milliseconds; the difference survives the wrap).
+double AgeOf(Uint32 timestamp) { return double(Uint32(SDL_GetTicks() - timestamp)) / 1000.0; }
+
 Key KeyOf(SDL_Scancode s) {
   switch (s) {
     case SDL_SCANCODE_W: return Key::W;
@@ -61,16 +65,17 @@ bool HandleInputEvent(const void* raw) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
       if (replay || e.motion.which == SDL_TOUCH_MOUSEID) return true;  // the finger events carry it
-      Input::SetPointer(FromWindow(e.motion.windowID, e.motion.x, e.motion.y));
+      Input::SetPointer(FromWindow(e.motion.windowID, e.motion.x, e.motion.y), AgeOf(e.motion.timestamp));
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (replay || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
       glm::vec2 p = FromWindow(e.button.windowID, e.button.x, e.button.y);
+      const double age = AgeOf(e.button.timestamp);
       if (e.type == SDL_MOUSEBUTTONDOWN)
-        Input::PointerDown(p);
+        Input::PointerDown(p, age);
       else
-        Input::PointerUp(p);
+        Input::PointerUp(p, age);
       return true;
     }
     case SDL_FINGERDOWN:
@@ -78,17 +83,18 @@ bool HandleInputEvent(const void* raw) {
     case SDL_FINGERUP: {
       if (replay || e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;  // the mouse events carry it
       glm::vec2 p = FromFinger(e.tfinger.x, e.tfinger.y);
+      const double age = AgeOf(e.tfinger.timestamp);
       if (e.type == SDL_FINGERDOWN) {
         if (g_fingerDown) return true;  // multi-touch is off: a second finger is ignored
         g_fingerDown = true;
         g_finger = e.tfinger.fingerId;
-        Input::PointerDown(p);
+        Input::PointerDown(p, age);
       } else if (g_fingerDown && e.tfinger.fingerId == g_finger) {
         if (e.type == SDL_FINGERUP) {
           g_fingerDown = false;
-          Input::PointerUp(p);
+          Input::PointerUp(p, age);
         } else {
-          Input::SetPointer(p);
+          Input::SetPointer(p, age);
         }
       }
       return true;

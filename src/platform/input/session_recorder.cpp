@@ -52,25 +52,29 @@ void SessionRecorder::EndFrame() {
     Push({{"at", at}, {"paused", paused_}});
   }
 
-  // Only where the frame left the pointer counts (the game reads no more), so a frame's presses and
-  // releases are written down in the one order that leaves the same flags from the same start.
-  const glm::vec2 pos = Input::mousePosition();
-  const bool down = Input::GetMouseButtonDown(), up = Input::GetMouseButtonUp(), held = Input::GetMouseButton();
-  if (pos != pointer_ && !down) Push({{"at", at}, {"move", Point(pos)}});
-  auto press = [&] { Push({{"at", at}, {"press", Point(pos)}}); };
-  auto release = [&] { Push({{"at", at}, {"release", true}}); };
-  if (down && up) {
-    if (heldBefore_) release();
-    press();
-    release();
-    if (held) press();
-  } else if (down) {
-    press();
-  } else if (up) {
-    release();
+  // Every pointer event of the frame in its order, each with the age the game read it at, so a replay
+  // hands the game the very same samples (a throw reads their times).
+  const double maxAge = Engine::Get().realFrameSeconds;
+  for (const PointerSample& s : Input::pointerSamples()) {
+    json ev = {{"at", at}};
+    const double age = std::min(s.age, maxAge);
+    if (age > 0) ev["age"] = age;
+    if (s.kind == PointerSample::Kind::Down) {
+      ev["press"] = Point(s.pixels);
+    } else if (s.kind == PointerSample::Kind::Up) {
+      if (s.pixels != pointer_) {
+        json move = ev;
+        move["move"] = Point(s.pixels);
+        Push(move);
+      }
+      ev["release"] = true;
+    } else {
+      if (s.pixels == pointer_ && age <= 0) continue;
+      ev["move"] = Point(s.pixels);
+    }
+    pointer_ = s.pixels;
+    Push(std::move(ev));
   }
-  pointer_ = pos;
-  heldBefore_ = held;
 
   bool escapeWentDown = false;
   for (size_t k = 0; k < size_t(Key::Count); ++k) {

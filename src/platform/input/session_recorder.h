@@ -59,7 +59,6 @@ private:
   int width_ = 0, height_ = 0;
   double frameStart_ = 0;
   glm::vec2 pointer_{0.0f};  // where a run starts it (Input::Reset)
-  bool heldBefore_ = false;
   bool paused_ = false;  // a replay starts in the foreground, so a window that opens unfocused is noted
   std::array<std::optional<double>, size_t(Key::Count)> heldSince_{};
 };

@@ -73,6 +73,29 @@ DesktopRect FitPortrait(const DesktopRect& usable, const FrameInsets& frame) {
   return {usable.x + (usable.w - outerW) / 2 + frame.left, usable.y + (usable.h - outerH) / 2 + frame.top, w, h};
 }
 
+long long DesktopWindow::ExpectedPixels(const RunOptions& o) {
+#ifdef __EMSCRIPTEN__
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  return (long long)((cssW >= 1 ? cssW : 390) * (cssH >= 1 ? cssH : 844) * ratio * ratio);
+#else
+  DesktopRect usable;
+  const bool haveUsable = Usable(0, usable);
+  if (o.fullscreen && haveUsable) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(0, &b) == 0) return (long long)b.w * b.h;
+  }
+  if (o.windowSizeGiven) return (long long)o.windowWidth * o.windowHeight;
+  if (SavedFits(o.savedWindow)) return (long long)o.savedWindow.w * o.savedWindow.h;
+  if (haveUsable) {
+    const DesktopRect r = FitPortrait(usable, kFrameGuess);
+    return (long long)r.w * r.h;
+  }
+  return 540LL * 1170;
+#endif
+}
+
 void* DesktopWindow::Create(const RunOptions& o, unsigned flags, std::string& error) {
   g = WindowState{};
 #ifdef __EMSCRIPTEN__

@@ -21,7 +21,7 @@ namespace {
 // Samples on a 100-dpi screen, 10 px right and 20 px up per sample.
 struct WindowCase {
   const char* name;
-  std::vector<float> times;
+  std::vector<double> times;
   glm::vec2 expected;  // inches
 };
 
@@ -38,11 +38,12 @@ TEST_P(ThrowVectorTest, MeasuresTheLastFifthOfASecond) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ThrowVectorTest,
     ::testing::Values(WindowCase{"none", {}, {-1, -1}}, WindowCase{"one", {1}, {-1, -1}},
-                      WindowCase{"resting", {1, 1.5f, 1.5f}, {0.1f, 0.2f}},
-                      // 1.3f + 0.2f equals 1.5f in single precision: the sample exactly 0.2 s older counts.
-                      WindowCase{"exactly older", {1.0f, 1.3f, 1.4f, 1.5f}, {0.2f, 0.4f}},
-                      WindowCase{"just older", {1.0f, 1.2999f, 1.4f, 1.5f}, {0.1f, 0.2f}},
-                      WindowCase{"all inside", {1.40f, 1.45f, 1.5f}, {0.2f, 0.4f}}),
+                      WindowCase{"resting", {1, 1.5, 1.5}, {0.1f, 0.2f}},
+                      // The sample 0.2 s older counts, also a hair either side of the edge.
+                      WindowCase{"exactly older", {1.0, 1.3, 1.4, 1.5}, {0.2f, 0.4f}},
+                      WindowCase{"a hair older", {1.0, 1.3 - 1e-9, 1.4, 1.5}, {0.2f, 0.4f}},
+                      WindowCase{"just older", {1.0, 1.2999, 1.4, 1.5}, {0.1f, 0.2f}},
+                      WindowCase{"all inside", {1.40, 1.45, 1.5}, {0.2f, 0.4f}}),
     [](const auto& i) {
       std::string n = i.param.name;
       for (char& c : n) if (c == ' ') c = '_';
@@ -58,9 +59,10 @@ TEST(DragSamplesTest, KeepsTheNewestFiftyAndMeasuresFromThem) {
   EXPECT_EQ(s.samples().back().posR.z, 0);
 }
 
-TEST(CapThrowTest, LimitsOnlyTheUpwardPart) {
+TEST(CapThrowTest, LimitsTheUpwardReachAndKeepsTheDirection) {
   struct Case { glm::vec2 in, out; } cases[] = {
-      {{0.5f, 1.5f}, {0.5f, 1.5f}}, {{0, 2}, {0, 2}}, {{0, 3.5f}, {0, 2}}, {{9, 5}, {9, 2}}, {{-9, -7}, {-9, -7}}};
+      {{0.5f, 1.5f}, {0.5f, 1.5f}}, {{0, 2}, {0, 2}}, {{0, 3.5f}, {0, 2}}, {{1, 4}, {0.5f, 2}}, {{-9, -7}, {-9, -7}},
+      {{9, 1}, {9, 1}}};
   for (const Case& c : cases) {
     glm::vec2 v = CapThrow(c.in);
     EXPECT_EQ(v, c.out) << c.in.x << ", " << c.in.y;
@@ -201,6 +203,74 @@ TEST_F(DragThrowableTest, AFingerThatRestedThrowsNothingAndAnUngrabbableObjectIg
   Play({{K::Down, c}, {K::Move, c + glm::vec2(50, 50)}, {K::Up, c + glm::vec2(50, 50)}});
   EXPECT_EQ(t->throws.size(), 1u);
   EXPECT_TRUE(t->lPuntosArrastre().samples().empty());
+}
+
+// A finger whose events of one frame arrive at their own moments, as a window's event queue brings them.
+class QueueHand : public Module {
+public:
+  struct Event {
+    Hand::Step::Kind kind;
+    glm::vec2 at;
+    double age;  // real seconds before the frame read its input
+  };
+  std::vector<Event> next;  // the events of the next frame
+  void PollInput() override {
+    for (const Event& e : next) {
+      if (e.kind == Hand::Step::Kind::Down) Input::PointerDown(e.at, e.age);
+      if (e.kind == Hand::Step::Kind::Move) Input::SetPointer(e.at, e.age);
+      if (e.kind == Hand::Step::Kind::Up) Input::PointerUp(e.at, e.age);
+    }
+    next.clear();
+  }
+};
+
+TEST_F(DragThrowableTest, AStrokeOfTwelveFramesThrowsItsWholeTravelAtAnyAgeOfTheSession) {
+  // A stroke whose press is exactly 0.2 s (12 frames) before its release measures all 12 frames of
+  // travel, whether the session is a minute or hours old.
+  Throwable* t = Make<0, false>();
+  glm::vec2 c = centre();
+  std::vector<Hand::Step> stroke{{K::Down, c}};
+  for (int i = 1; i < 12; ++i) stroke.push_back({K::Move, c + glm::vec2(0, 10.0f * i)});
+  stroke.push_back({K::Up, c + glm::vec2(0, 120)});
+  int whole = 0, ages = 0;
+  for (double hours : {0.02, 1.0, 2.5, 3.7, 6.0, 11.3}) {
+    for (int k = 0; k < 7; ++k) {
+      engine.scaledTime = hours * 3600 + k * 0.37;
+      Play(stroke);
+      ++ages;
+      ASSERT_EQ(t->throws.size(), size_t(ages));
+      whole += std::abs(t->throws.back().y - 0.6f) < 1e-4f;  // 120 px at 200 dpi
+    }
+  }
+  EXPECT_EQ(whole, ages) << "the edge sample must count at every age";
+}
+
+TEST_F(DragThrowableTest, AFlickInsideOneSlowFrameStillThrows) {
+  Throwable* t = Make<0, false>();
+  auto* queue = engine.AddModule(std::make_unique<QueueHand>());
+  glm::vec2 c = centre();
+  using Kd = Hand::Step::Kind;
+  // 0.4 inch up in 0.2 s, all of it between two reads of input 280 ms apart.
+  auto flick = [&](bool pressInside) {
+    std::vector<QueueHand::Event> evs{{pressInside ? Kd::Down : Kd::Move, c, 0.25}};
+    for (int i = 1; i <= 10; ++i) evs.push_back({Kd::Move, c + glm::vec2(0, 8.0f * i), 0.25 - 0.02 * i});
+    evs.push_back({Kd::Up, c + glm::vec2(0, 80), 0.05});
+    return evs;
+  };
+  queue->next = {{Kd::Down, c, 0}};
+  engine.Frame(1.0 / 60);
+  ASSERT_TRUE(t->dragging());
+  queue->next = flick(false);
+  engine.Frame(0.28);
+  ASSERT_EQ(t->throws.size(), 1u);
+  EXPECT_NEAR(t->throws[0].y, 0.4f, 1e-4f) << "the flick's own times fill the window";
+
+  // Press, flick and release all in one slow frame: the press is taken where the finger went down.
+  queue->next = flick(true);
+  engine.Frame(0.28);
+  ASSERT_EQ(t->throws.size(), 2u);
+  EXPECT_NEAR(t->throws[1].y, 0.4f, 1e-4f);
+  EXPECT_FALSE(t->dragging());
 }
 
 }  // namespace

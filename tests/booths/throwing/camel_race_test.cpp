@@ -24,6 +24,7 @@
 #include "platform/sound/audio_source.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/widgets.h"
+#include "text/set_text.h"
 
 using namespace jp;
 
@@ -107,20 +108,27 @@ protected:
 
   // The ball waits in the pick-up zone, still.
   bool BallReady() { return ball->cogible && !ball->moviendoBola() && glm::length(body()->velocity()) < 0.05f; }
-  // A good player: rolls at the centre lane or one of the outer lanes, pushing at a firm pace that varies a
-  // little from roll to roll. Returns the rolls made.
+  // A good player: once the ball is back in the trough (rocking or not), waits for the gate to cross the
+  // middle of the board, reacts a quarter of a second later and rolls up the middle at a firm pace that
+  // varies a little from roll to roll. Returns the rolls made.
   int PlayRace(int maxSeconds) {
+    GameObject* bar = engine.FindPath("Booth/Gate/Bar");
+    float lastX = bar->transform().localPosition().x;
+    double fireAt = -1;
     int rolls = 0, still = 0;
-    const float lanes[] = {0.0f, 0.66f, -0.66f};
     for (int f = 0; f < int(maxSeconds / frameDt) && !booth->terminando; ++f) {
-      still = BallReady() && !finger->busy() ? still + 1 : 0;
-      if (still * frameDt > 0.1) {
-        float lane = lanes[Random::Range(0, 3)];
-        float dx = lane - ball->transform().position().x;
-        Roll(dx, Random::Range(3.6f, 4.4f));
+      float x = bar->transform().localPosition().x;
+      bool back = ball->cogible && !ball->moviendoBola() && glm::length(body()->velocity()) < 0.5f;
+      still = back && !finger->busy() ? still + 1 : 0;
+      if (still * frameDt > 0.1 && fireAt < 0 && (x > 0) != (lastX > 0))
+        fireAt = Time::timeAsDouble() + Random::Range(0.19f, 0.31f);
+      if (fireAt >= 0 && Time::timeAsDouble() >= fireAt) {
+        Roll(-ball->transform().position().x * 0.98f, Random::Range(3.6f, 4.4f));
         ++rolls;
+        fireAt = -1;
         still = 0;
       }
+      lastX = x;
       engine.Frame(frameDt);
     }
     return rolls;
@@ -450,7 +458,7 @@ TEST_F(Camellos, APlayedRaceEndsWithThePlaceItsTicketsAndALowerIsBetterRecord) {
   EXPECT_EQ(Prefs::GetInt("record_camellos", -1), 3);
 }
 
-TEST_F(Camellos, AGoodPlayerWinsSomeRacesAndEachLastsOneToTwoMinutes) {
+TEST_F(Camellos, AGoodPlayerWinsSomeRacesEachOverInUnderTwoMinutes) {
   int wins = 0;
   frameDt = 1.0 / 30;  // coarser frames keep ten races quick; the physics still steps every 0.02 s
   for (uint32_t seed = 1; seed <= 10; ++seed) {
@@ -462,11 +470,33 @@ TEST_F(Camellos, AGoodPlayerWinsSomeRacesAndEachLastsOneToTwoMinutes) {
     double t = Time::timeAsDouble() - start;
     std::printf("seed %u: place %d after %.0f s, %d rolls\n", seed, booth->ObtPuntos(), t, rolls);
     wins += booth->ObtPuntos() == 1;
-    EXPECT_GT(t, 40);
+    EXPECT_GT(t, 22) << "no race ends before the camel can walk to its finish";
     EXPECT_LT(t, 130);
   }
   std::printf("bot won %d of 10\n", wins);
   EXPECT_GE(wins, 2);
+}
+
+TEST_F(Camellos, TheScreenSaysWaitWhileTheBallIsAwayUntilItIsBackInTheTrough) {
+  Enter();
+  GameObject* sign = engine.FindPath("CamelHud/Wait");
+  ASSERT_NE(sign, nullptr);
+  EXPECT_FALSE(sign->activeSelf()) << "the ball waits to be taken";
+  Roll(0, 4);
+  Frames(20);
+  EXPECT_TRUE(sign->activeSelf()) << "rolling";
+  bool sawBack = false;
+  for (int f = 0; f < 60 * 12 && !sawBack; ++f) {
+    Frames(1);
+    if (ball->cogible) sawBack = true;
+    if (!sawBack) ASSERT_TRUE(sign->activeSelf()) << "frame " << f << ": away, and the sign went";
+  }
+  ASSERT_TRUE(sawBack) << "the ball came back";
+  Frames(1);
+  EXPECT_FALSE(sign->activeSelf());
+  auto* code = sign->GetComponentInChildren<SetText>(true);
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(code->textCode, "camellos_wait");
 }
 
 TEST_F(Camellos, AnIdlePlayersRaceWaitsForThePlayersCamel) {
@@ -481,4 +511,45 @@ TEST_F(Camellos, AnIdlePlayersRaceWaitsForThePlayersCamel) {
   }
   EXPECT_EQ(camel(0)->puntosAct, 0);
   EXPECT_TRUE(BallReady());
+}
+
+// Tuning aid, run by hand: how often a fixed straight drag repeated on a clock wins, by its length, and
+// what each roll scores; then the good player of the play test.
+TEST_F(Camellos, DISABLED_Survey) {
+  frameDt = 1.0 / 30;
+  for (float inches : {0.6f, 0.8f, 1.0f, 1.2f, 1.5f, 2.0f}) {
+    int wins = 0, races = 20;
+    std::map<int, int> points;
+    for (uint32_t seed = 1; seed <= uint32_t(races); ++seed) {
+      Random::InitState(seed);
+      Enter();
+      double next = Time::timeAsDouble() + 1;
+      float before = camel(0)->puntosAct;
+      for (int f = 0; f < int(200 / frameDt) && !booth->terminando; ++f) {
+        if (Time::timeAsDouble() >= next && !finger->busy()) {
+          points[int(camel(0)->puntosAct - before)]++;
+          before = camel(0)->puntosAct;
+          glm::vec2 p = BallOnScreen();
+          std::vector<glm::vec2> path{p};
+          for (int i = 1; i <= 6; ++i) path.push_back(p + glm::vec2(0, inches * Screen::dpi() * float(i) / 6));
+          finger->Play(path);
+          next += 6.5;
+        }
+        engine.Frame(frameDt);
+      }
+      wins += booth->terminando && booth->ObtPuntos() == 1;
+    }
+    std::printf("fixed %.1f in drag every 6.5 s: won %d of %d; points a roll:", inches, wins, races);
+    for (auto [pt, n] : points) std::printf(" %d:%d", pt, n);
+    std::printf("\n");
+  }
+  int wins = 0, second = 0;
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    Random::InitState(seed);
+    Enter();
+    PlayRace(200);
+    wins += booth->terminando && booth->ObtPuntos() == 1;
+    second += booth->terminando && booth->ObtPuntos() == 2;
+  }
+  std::printf("gate watcher won %d of 20, second %d\n", wins, second);
 }

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <set>
 #include <vector>
 
 #include "../../common/dart_aim.h"
 #include "../../common/fingers.h"
+#include "../../common/natural_flick.h"
 #include "../../common/booth_fixture.h"
 #include "../../common/headless_game.h"
 #include "booths/throwing/balloon.h"
@@ -445,6 +447,36 @@ TEST_F(Dardos, AThumbFlickOfAnInchReachesTheMiddleAndAGentleOneFallsShort) {
   }
 }
 
+TEST_F(Dardos, ADartThatPopsABalloonFliesOnToTheCorkAndIsNeverTakenAgain) {
+  Enter();
+  // An inch straight up bursts a balloon of the middle row.
+  glm::vec2 from = *ScreenOf(booth->pfDardo.get());
+  hand->Play(Stroke(from, from + glm::vec2(0, Screen::dpi()), 9));
+  Frames(12);
+  ASSERT_EQ(booth->RoundDarts().size(), 1u);
+  GameObject* thrown = booth->RoundDarts().back().get();
+  Seconds(1.6f);
+  ASSERT_GT(booth->ObtPuntos(), 0) << "the flick burst a balloon";
+  ASSERT_TRUE(thrown->GetComponent<Ctrl_Dardo>()->stuck());
+  const float corkFace = engine.FindPath("Stall/Board/Cork")->transform().position().z - 1.0f;
+  EXPECT_GT(thrown->transform().position().z, corkFace - 1.0f) << "stuck in the cork, not where the balloon was";
+  ASSERT_TRUE(DartInHand());
+
+  // A press on the dart in the cork, and a stroke from there: nothing is taken, nothing thrown or burst.
+  const glm::vec3 stuckAt = thrown->transform().position();
+  const int points = booth->ObtPuntos();
+  auto on = ScreenOf(thrown);
+  ASSERT_TRUE(on.has_value());
+  hand->Play(Stroke(*on, *on + glm::vec2(0, -Screen::dpi()), 10));
+  Frames(6);
+  EXPECT_FALSE(thrown->GetComponent<Ctrl_Dardo>()->moviendoDardo());
+  Frames(10);
+  Seconds(1.6f);
+  EXPECT_EQ(thrown->transform().position(), stuckAt);
+  EXPECT_EQ(booth->RoundDarts().size(), 1u) << "no second throw from a dart already thrown";
+  EXPECT_EQ(booth->ObtPuntos(), points);
+}
+
 // ------------------------------------------------------------------------------------------ play tests
 
 TEST_F(Dardos, ABotFlickingAtTheGoldBalloonsReachesRoundThreeAndIsPaid) {
@@ -568,3 +600,128 @@ TEST_F(Dardos, ABotFlickingAtRandomEndsTheGame) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------------------------------ survey
+
+// Natural flicks up the board through real input, and where they land: run by hand when the scene's
+// tuning changes (--gtest_also_run_disabled_tests --gtest_filter=*Survey*).
+TEST_F(Dardos, DISABLED_Survey) {
+  Enter();
+  glm::vec2 from = *ScreenOf(booth->pfDardo.get());
+  const float dpi = Screen::dpi();
+  std::printf("dart on screen at %.2f, %.2f in; dpi %.1f\n", from.x / dpi, from.y / dpi, dpi);
+  for (int row : {0, 2, 4}) {
+    glm::vec3 t = booth->lGlobos[size_t(row * 5 + 2)]->transform().position();
+    glm::vec2 s = glm::vec2(Camera::main()->WorldToScreenPoint(t));
+    std::printf("row %d centre on screen %.2f in above the dart (world y %.1f)\n", row, (s.y - from.y) / dpi, t.y);
+  }
+  auto throwOne = [&](const test::NaturalFlick& f, int* burstCount, glm::vec3* landed) {
+    if (!DartInHand()) {
+      LoadBooth(GameManager::dardos, true);
+      Frames(2);
+      booth = Ctrl_JuegoDardos::Instance.get();
+    }
+    for (auto* g : Balloons()) g->ReiniciarGlobo();
+    int before = 0;
+    for (auto* g : Balloons()) before += g->burst();
+    std::vector<Hand::Step> steps{{K::Down, f.from}};
+    auto path = test::FlickPath(f, dpi);
+    for (auto& p : path) steps.push_back({K::Move, p});
+    steps.push_back({K::Up, path.back()});
+    size_t darts = booth->RoundDarts().size();
+    hand->Play(steps);
+    Frames(int(steps.size()) + 1);
+    if (booth->RoundDarts().size() == darts) {
+      *burstCount = -1;
+      return;
+    }
+    GameObject* thrown = booth->RoundDarts().back().get();
+    Seconds(1.6f);
+    int after = 0;
+    for (auto* g : Balloons()) after += g->burst();
+    *burstCount = after - before;
+    *landed = thrown ? thrown->transform().position() : glm::vec3(-99);
+    if (booth->ChangingRound()) Seconds(2.1f);
+  };
+  std::printf("straight up, 0.15 s:\n");
+  std::vector<std::pair<float, float>> reach;  // flick length, landing height
+  for (float in : {0.3f, 0.5f, 0.6f, 0.8f, 1.0f, 1.2f, 1.5f, 1.8f, 2.0f, 2.5f, 3.0f}) {
+    int b = 0;
+    glm::vec3 l(0);
+    throwOne({from, 0, in, 0.15f, 0}, &b, &l);
+    if (in <= 2.0f) reach.push_back({in, l.y});
+    std::printf("  %.1f in: burst %d, stuck at x %.1f y %.1f z %.1f\n", in, b, l.x, l.y, l.z);
+  }
+  std::printf("sideways 0.04 in at 0.8 in up: ");
+  for (float dx : {-0.04f, 0.0f, 0.04f}) {
+    int b = 0;
+    glm::vec3 l(0);
+    throwOne({from, glm::degrees(std::atan2(dx, 0.8f)), 0.8f, 0.15f, 0}, &b, &l);
+    std::printf(" %.2f -> x %.2f;", dx, l.x);
+  }
+  std::printf("\n");
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> len(0.8f, 3.0f), dur(0.08f, 0.25f), ang(-12, 12), bow(-0.06f, 0.06f);
+  std::uniform_real_distribution<float> unit(0, 1);
+  int hits = 0, n = 40;
+  for (int i = 0; i < n; ++i) {
+    int b = 0;
+    glm::vec3 l(0);
+    test::NaturalFlick f{from, ang(rng), len(rng), dur(rng), bow(rng)};
+    throwOne(f, &b, &l);
+    hits += b > 0;
+  }
+  std::printf("natural flicks up the board: %d of %d burst a balloon\n", hits, n);
+  // Flicks pointed at a balloon as the screen shows it, as long as straight flicks taught reach its row.
+  auto lengthFor = [&](float y) {
+    for (size_t i = 1; i < reach.size(); ++i)
+      if (reach[i].second >= y) {
+        auto [l0, y0] = reach[i - 1];
+        auto [l1, y1] = reach[i];
+        return l0 + (l1 - l0) * (y - y0) / std::max(1e-3f, y1 - y0);
+      }
+    return reach.back().first;
+  };
+  int aimed = 0, near = 0, exact = 0;
+  std::uniform_int_distribution<int> pick(0, 24);
+  for (int i = 0; i < 50; ++i) {
+    int k = pick(rng);
+    glm::vec3 t = booth->lGlobos[size_t(k)]->transform().position();
+    glm::vec2 s = glm::vec2(Camera::main()->WorldToScreenPoint(t)) - from;
+    float in = lengthFor(t.y) * (0.85f + 0.3f * unit(rng));
+    test::NaturalFlick f{from, glm::degrees(std::atan2(s.x, s.y)) + (unit(rng) - 0.5f) * 6, in, dur(rng), bow(rng)};
+    int b = 0;
+    glm::vec3 l(0);
+    throwOne(f, &b, &l);
+    ++aimed;
+    bool hit = false;
+    for (int j = 0; j < 25; ++j) {
+      if (!booth->lGlobos[size_t(j)]->burst()) continue;
+      int dr = std::abs(j / 5 - k / 5), dc = std::abs(j % 5 - k % 5);
+      hit = hit || (dr <= 1 && dc <= 1);
+      exact += j == k;
+    }
+    near += hit;
+    std::printf("  aimed at %d (x %.1f y %.1f, %.2f in at %.0f deg): landed x %.1f y %.1f, %s\n", k, t.x, t.y, in, f.angle,
+                l.x, l.y, hit ? "hit" : "miss");
+  }
+  std::printf("aimed flicks: %d burst their balloon\n", exact);
+  // The fire control: where the sweep's green zone (56 to 71 % of the gauge) lands.
+  for (float ratio : {0.40f, 0.465f, 0.53f, 0.59f, 0.65f, 0.711f, 0.78f}) {
+    for (auto* g : Balloons()) g->ReiniciarGlobo();
+    if (!DartInHand()) {
+      int b;
+      glm::vec3 l;
+      throwOne({from, 0, 0.1f, 0.1f, 0}, &b, &l);
+    }
+    booth->DispararDown();
+    booth->sweep.fuerzaAct = booth->sweep.fuerzaMin + ratio * (booth->sweep.fuerzaMax - booth->sweep.fuerzaMin);
+    booth->DispararDown();
+    GameObject* thrown = booth->RoundDarts().back().get();
+    Seconds(1.6f);
+    std::printf("  sweep at %.0f %%: stuck at y %.1f z %.1f\n", ratio * 100, thrown->transform().position().y,
+                thrown->transform().position().z);
+    if (booth->ChangingRound()) Seconds(2.1f);
+  }
+  std::printf("aimed flicks: %d of %d burst it or a neighbour\n", near, aimed);
+}

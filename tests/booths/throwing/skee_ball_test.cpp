@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../common/fingers.h"
+#include "../../common/natural_flick.h"
 #include "../../common/booth_fixture.h"
 #include "../../common/headless_game.h"
 
@@ -11,6 +12,8 @@
 #include <optional>
 #include <deque>
 #include <functional>
+#include <map>
+#include <random>
 #include <set>
 
 #include "booths/throwing/machine_button.h"
@@ -336,6 +339,65 @@ TEST_F(SkeeBall, ABallScoresOnceAndARollingBallCannotBeGrabbed) {
   EXPECT_EQ(booth->iPuntos, Hole(5)->iPuntos);
 }
 
+TEST_F(SkeeBall, ASwipeFromTheBallInHandIsTakenWhileABallRollsBackOverIt) {
+  Enter();
+  Ctrl_PelotaSkeeBall* back = ThrowNow({0, -1});
+  Frames(100);  // the ball in hand is ready again
+  ASSERT_TRUE(booth->listoDisparar);
+  // The thrown ball rolls back down the lane and passes just in front of the ball in hand.
+  glm::vec3 eye = Camera::main()->transform().position(), at = ball->transform().position();
+  Park(back, at + glm::normalize(eye - at) * 0.08f);
+  Frames(1);
+  Swipe({0, 1.5f});
+  Frames(16);
+  EXPECT_EQ(booth->numBolasCont(), 3) << "the swipe threw the ball in hand";
+  EXPECT_EQ(Rolling().size(), 2u);
+}
+
+TEST_F(SkeeBall, TheHoleValuesReadOnAPhoneAboveTheRingWalls) {
+  Enter();
+  // Digits stand about 0.7 of a line high; a 6-inch phone of this shape is 138 mm tall.
+  const float mmPerPixel = 138.4f / float(Screen::height());
+  int labels = 0;
+  for (auto* t : engine.FindPath("Target/Board")->GetComponentsInChildren<TextMesh>()) {
+    ++labels;
+    const Transform& tr = t->transform();
+    float h = t->characterSize * 0.7f * tr.lossyScale().y;
+    glm::vec2 top = OnScreen(tr.position() + tr.up() * (h / 2)), bottom = OnScreen(tr.position() - tr.up() * (h / 2));
+    EXPECT_GE(glm::distance(top, bottom) * mmPerPixel, 3.0f) << t->text << " at " << tr.gameObject()->Path();
+    // Its foot stands clear of the walls (5 cm) on the board's face.
+    glm::vec3 foot = engine.FindPath("Target/Board")->transform().InverseTransformPoint(tr.position() - tr.up() * (h / 2));
+    EXPECT_GT(foot.y, 0.0f) << t->text;
+  }
+  EXPECT_GE(labels, 8) << "every hole shows its points";
+}
+
+TEST_F(SkeeBall, NoStrongSwipeLeavesABallRestingOnTheBoard) {
+  Enter();
+  // Strong natural swipes, a little aside: they used to wedge the ball beside the outer ring.
+  const test::NaturalFlick flicks[] = {{{}, 4, 2.7f, 0.18f, 0.02f}, {{}, -1, 2.6f, 0.1f, -0.03f},
+                                       {{}, 3, 2.5f, 0.22f, 0.0f},  {{}, -6, 2.8f, 0.14f, 0.04f},
+                                       {{}, 8, 2.3f, 0.2f, -0.02f}, {{}, -9, 2.9f, 0.12f, 0.0f}};
+  for (const test::NaturalFlick& shape : flicks) {
+    booth->PasarRonda();  // balls for every swipe
+    Frames(100);
+    test::NaturalFlick f = shape;
+    f.from = OnScreen(ball->transform().position());
+    auto path = test::FlickPath(f, Screen::dpi());
+    stepper->steps.push_back([p = f.from] { Input::PointerDown(p); });
+    for (glm::vec2 q : path) stepper->steps.push_back([q] { Input::SetPointer(q); });
+    stepper->steps.push_back([q = path.back()] { Input::PointerUp(q); });
+    Frames(int(path.size()) + 3);
+    ASSERT_EQ(booth->numBolasActivas, 1) << f.inches << " in at " << f.angle << " degrees threw";
+    Frames(60 * 9);
+    glm::vec3 at = Rolling().empty() ? glm::vec3(0) : Rolling().front()->transform().position();
+    EXPECT_EQ(booth->numBolasActivas, 0) << f.inches << " in at " << f.angle << " degrees: the ball still sits at "
+                                         << at.x << ", " << at.y << ", " << at.z;
+    for (auto* r : Rolling()) Park(r, Below());
+    Frames(3);
+  }
+}
+
 // A swipe whose finger rested for its last fifth of a second, and swipes of 2 inches or more upward.
 struct SwipeCase {
   const char* name;
@@ -377,7 +439,7 @@ TEST_P(SkeeBallSwipe, PushesTheThrownBallOnce) {
 INSTANTIATE_TEST_SUITE_P(Cases, SkeeBallSwipe,
                          ::testing::Values(SwipeCase{"rested", {0, 1.2f}, 20, {0, 0, 500}},
                                            SwipeCase{"two inches", {0.3f, 2.0f}, 0, {300, 0, 1500}},
-                                           SwipeCase{"three inches", {-0.3f, 3.0f}, 0, {-300, 0, 1500}}),
+                                           SwipeCase{"three inches", {-0.3f, 3.0f}, 0, {-200, 0, 1500}}),
                          [](const auto& i) {
                            std::string n = i.param.name;
                            for (char& ch : n) if (ch == ' ') ch = '_';
@@ -414,8 +476,8 @@ TEST_F(SkeeBall, TheFireButtonStartsTheSweepAndThrowsStraightWithItsStrength) {
 
 
 // The bot's swipes, by hole (the order of lDetectores), found with the real scene's physics.
-const Aim kAims[] = {{100, 0, 1.5f},      {80, 0, 1.75f},       {60, 0, 1.35f}, {200, -0.14f, 1.95f},
-                     {200, 0.14f, 1.95f}, {40, 0, 0.92f}, {20, 0, 0.85f}};
+const Aim kAims[] = {{100, 0, 1.4f},     {80, 0, 1.05f},       {60, 0, 1.12f}, {200, -0.14f, 1.95f},
+                     {200, 0.14f, 1.95f}, {40, 0, 0.88f}, {20, 0, 0.75f}};
 
 TEST_F(SkeeBall, ABotAimingAtTheSpecialHolePlaysToTheEndScreen) {
   Enter(false);
@@ -461,7 +523,7 @@ TEST_F(SkeeBall, ABotAimingAtTheSpecialHolePlaysToTheEndScreen) {
 }
 
 // The strength the fire-control bot stops the sweep at, by hole.
-const float kSweepAims[] = {1250, 1375, 1175, 0, 0, 960, 925};
+const float kSweepAims[] = {1152, 1106, 960, 0, 0, 920, 820};
 
 TEST_F(SkeeBall, ABotUsingOnlyTheFireButtonScores) {
   Enter();
@@ -518,6 +580,65 @@ TEST_F(SkeeBall, DISABLED_Survey) {
     }
     std::printf("x %.2f y %.2f -> %d  maxz %.2f maxy %.2f last %.2f %.2f %.2f (%d)\n", sw.x, y, booth->iPuntos - before, maxz, maxy,
                 last.x, last.y, last.z, n);
+  }
+}
+
+// Tuning aid, run by hand: natural swipes (how many score, stall on the board or leave it) and the
+// fire button's strength against the hole it reaches.
+TEST_F(SkeeBall, DISABLED_NaturalSurvey) {
+  Enter();
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> len(0.8f, 3.0f), dur(0.08f, 0.25f), ang(-12, 12), bow(-0.06f, 0.06f);
+  int scored = 0, resting = 0, n = 60;
+  std::map<int, int> byPoints;
+  for (int i = 0; i < n; ++i) {
+    booth->PasarRonda();
+    for (auto& d : booth->lDetectores) d->SetEspecial(false);
+    Frames(100);
+    int before = booth->iPuntos;
+    glm::vec2 from = OnScreen(ball->transform().position());
+    test::NaturalFlick f{from, ang(rng), len(rng), dur(rng), bow(rng)};
+    auto path = test::FlickPath(f, Screen::dpi());
+    stepper->steps.push_back([from] { Input::PointerDown(from); });
+    for (glm::vec2 q : path) stepper->steps.push_back([q] { Input::SetPointer(q); });
+    glm::vec2 end = path.back();
+    stepper->steps.push_back([end] { Input::PointerUp(end); });
+    Frames(int(path.size()) + 3);
+    auto rolling = Rolling();
+    Frames(60 * 9);
+    int got = booth->iPuntos - before;
+    bool stalled = false;
+    glm::vec3 at(0);
+    for (auto* r : Rolling())
+      if (std::find(rolling.begin(), rolling.end(), r) != rolling.end() && got == 0) {
+        stalled = true;
+        at = r->transform().position();
+      }
+    scored += got > 0;
+    resting += stalled;
+    byPoints[got]++;
+    std::printf("  %.2f in %.2f s %+.0f deg -> %d%s", f.inches, f.seconds, f.angle, got, stalled ? " RESTING" : "");
+    if (stalled) std::printf(" at %.3f %.3f %.3f", at.x, at.y, at.z);
+    std::printf("\n");
+    for (auto* r : Rolling()) Park(r, Below());
+    Frames(3);
+  }
+  std::printf("natural swipes: %d of %d scored, %d left a ball resting\n", scored, n, resting);
+  for (auto [p, c] : byPoints) std::printf("  %d points: %d\n", p, c);
+  std::printf("fire button:\n");
+  for (float ratio = 0; ratio <= 1.001f; ratio += 0.025f) {
+    booth->PasarRonda();
+    for (auto& d : booth->lDetectores) d->SetEspecial(false);
+    Frames(100);
+    int before = booth->iPuntos;
+    booth->DispararDown();
+    booth->sweep.fuerzaAct = booth->sweep.fuerzaMin + ratio * (booth->sweep.fuerzaMax - booth->sweep.fuerzaMin);
+    booth->DispararDown();
+    Frames(60 * 9);
+    bool stalled = booth->numBolasActivas > 0 && booth->iPuntos == before;
+    std::printf("  %3.0f %% -> %d%s\n", ratio * 100, booth->iPuntos - before, stalled ? " RESTING" : "");
+    for (auto* r : Rolling()) Park(r, Below());
+    Frames(3);
   }
 }
 

@@ -7,12 +7,14 @@
 #include <cmath>
 
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 #include <emscripten/em_asm.h>
 #include <emscripten/html5.h>
 #endif
 
 #include "platform/core/application.h"
 #include "platform/core/debug.h"
+#include "platform/core/engine.h"
 
 namespace jp {
 namespace {
@@ -165,8 +167,14 @@ bool DesktopWindow::HandleEvent(void* window, const void* raw) {
         case SDL_WINDOWEVENT_MINIMIZED: g.minimised = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: g.minimised = false; break;
+#ifdef __EMSCRIPTEN__
+        // The page tells the program itself, at the moment it happens (jp_page_concealed).
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_SHOWN: return false;
+#else
         case SDL_WINDOWEVENT_HIDDEN: g.hidden = true; break;
         case SDL_WINDOWEVENT_SHOWN: g.hidden = false; break;
+#endif
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
 #ifndef __EMSCRIPTEN__
@@ -208,3 +216,14 @@ float DesktopWindow::TouchScreenDpi(float pixelRatio) {
 }
 
 }  // namespace jp
+
+#ifdef __EMSCRIPTEN__
+// The page is hidden (another tab or app) or turned on its side (1), or shown upright again (0), called
+// from the page's own handler (src/app/web/page.js): a hidden page runs no frames, so the booth and its
+// sound are paused now, not in a frame that would only come once the page shows again.
+extern "C" EMSCRIPTEN_KEEPALIVE void jp_page_concealed(int concealed) {
+  jp::g.hidden = concealed != 0;
+  jp::Announce();
+  if (jp::Engine::Exists()) jp::Engine::Get().AnnounceApplicationPauseNow();
+}
+#endif

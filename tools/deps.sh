@@ -32,7 +32,7 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-WEB_PACKAGES=(emscripten chromium dpkg-dev python3 autoconf automake libtool tcl vorbis-tools)
+WEB_PACKAGES=(emscripten chromium dpkg-dev python3 python3-fonttools autoconf automake libtool tcl vorbis-tools)
 if [ "$BENCH" -eq 1 ]; then
   if ! dpkg-query -W -f='${Status}' godot3-server 2>/dev/null | grep -q 'install ok installed'; then
     missing+=(godot3-server)

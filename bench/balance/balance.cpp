@@ -4,8 +4,12 @@
 // tickets per game and per minute, what a plush costs at the claw, and what the screen-only player's
 // natural throws do in the throwing booths (--throws: only that).
 //
-//   balance [--seeds N] [--booth NAME[,NAME...]] [--player NAME[,NAME...]] [--throws] [--verbose]
+// With --time the table also gives what a frame of the game costs while it is played (the engine's frame
+// headless, microseconds of wall time, the bot's own step left out).
+//
+//   balance [--seeds N] [--booth NAME[,NAME...]] [--player NAME[,NAME...]] [--throws] [--time] [--verbose]
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +43,8 @@ struct Game {
   bool ended = false;
   double seconds = 0;
   int points = 0, tickets = 0;
+  double frameSeconds = 0;  // spent in the engine's frames while the game was played
+  long frames = 0;
 };
 
 struct Row {
@@ -82,7 +88,10 @@ struct Bench {
         continue;
       }
       bot.Step(kit);
+      const auto t0 = std::chrono::steady_clock::now();
       engine.Frame(bot.FrameSeconds());
+      g.frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      ++g.frames;
     }
     g.ended = kit.booth->terminando;
     g.seconds = kit.Now() - start;
@@ -302,17 +311,18 @@ void ThrowFigures(auto&& fresh, const std::vector<Row>& rows, int seeds) {
 int main(int argc, char** argv) {
   int seeds = 20;
   std::string only, players;
-  bool verbose = false, throwsOnly = false;
+  bool verbose = false, throwsOnly = false, timed = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seeds") && i + 1 < argc) seeds = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--booth") && i + 1 < argc) only = argv[++i];
     else if (!std::strcmp(argv[i], "--player") && i + 1 < argc) players = argv[++i];
     else if (!std::strcmp(argv[i], "--throws")) throwsOnly = true;
     else if (!std::strcmp(argv[i], "--verbose")) verbose = true;
+    else if (!std::strcmp(argv[i], "--time")) timed = true;
     else {
       std::fprintf(stderr,
                    "usage: balance [--seeds N] [--booth NAME[,NAME...]] [--player idle,random,decent,screen] [--throws] "
-                   "[--verbose]\n");
+                   "[--time] [--verbose]\n");
       return 2;
     }
   }
@@ -388,8 +398,8 @@ int main(int argc, char** argv) {
         balls += v == 2;
       }
 
-    std::printf("| booth | player | games | ended | length (s) | points | tickets/game | tickets/min |\n");
-    std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| booth | player | games | ended | length (s) | points | tickets/game | tickets/min |%s\n", timed ? " µs/frame |" : "");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|%s\n", timed ? "---:|" : "");
     for (auto& r : rows) {
       std::vector<Game> ended;
       for (auto& g : r.games)
@@ -397,9 +407,15 @@ int main(int argc, char** argv) {
       char length[32];
       if (ended.empty()) std::snprintf(length, sizeof length, "never ends");
       else std::snprintf(length, sizeof length, "%.0f", Mean(ended, [](const Game& g) { return g.seconds; }));
-      std::printf("| %s | %s | %zu | %zu | %s | %.1f | %.1f | %.1f |\n", r.booth.c_str(), r.player.c_str(),
+      std::printf("| %s | %s | %zu | %zu | %s | %.1f | %.1f | %.1f |", r.booth.c_str(), r.player.c_str(),
                   r.games.size(), ended.size(), length, Mean(r.games, [](const Game& g) { return double(g.points); }),
                   Mean(r.games, [](const Game& g) { return double(g.tickets); }), TicketsPerMinute(r.games));
+      if (timed) {
+        double seconds = 0, frames = 0;
+        for (auto& g : r.games) seconds += g.frameSeconds, frames += double(g.frames);
+        std::printf(" %.1f |", frames > 0 ? seconds / frames * 1e6 : 0.0);
+      }
+      std::printf("\n");
     }
     // The two figures the booths are tuned by: the spread of a decent player's pay across booths, and how
     // much more a decent player earns than an idle one in each.

@@ -71,7 +71,11 @@ const char* kUsage =
     "  --wall-clock-offset S shift the UTC wall clock by S seconds (testing the life recharge)\n"
     "  --window WxH          open the window at this size (default: the largest that fits the screen)\n"
     "  --fullscreen          open full screen (F11 toggles it while playing)\n"
-    "  --msaa N              anti-aliasing samples, 0, 2 or 4 (default: 4, off under software drawing)\n"
+    "  --msaa N              anti-aliasing samples, 0, 2 or 4 (default: 4, off under software drawing\n"
+    "                        and on screens of dense pixels)\n"
+    "  --render-scale F      draw the 3D scene at F (0.25 to 1) of the screen's size, the interface sharp\n"
+    "                        (default: about 1.3 million pixels of scene in a window, 1 headless)\n"
+    "  --uncapped            draw every frame as fast as it comes, no vsync or rest (benchmarks)\n"
     "  --verbose             print the game's debug log on standard error\n"
     "  --relaxed             relaxed play for this run: 50 % more time, targets a third slower\n"
     "  --screenshot FILE.png write what the screen shows at --at SECONDS of the run\n"
@@ -354,6 +358,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, Launch& L, std::stri
         return false;
       }
       L.options.msaa = int(n);
+    } else if (a == "--render-scale") {
+      double d;
+      if (!value(a, v)) return false;
+      if (!ParseDouble(v, d) || !(d >= 0.25 && d <= 1)) {
+        error = "--render-scale needs a fraction from 0.25 to 1, not \"" + v + "\"";
+        return false;
+      }
+      L.options.renderScale = float(d);
+    } else if (a == "--uncapped") {
+      L.options.uncapped = true;
     } else if (a == "--relaxed") {
       L.options.relaxed = true;
     } else if (a == "--check-scenes") {

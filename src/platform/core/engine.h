@@ -71,6 +71,9 @@ public:
   // Runs one frame of realSeconds of real time.
   void Frame(double realSeconds);
   long long frameCount() const { return frameCount_; }
+  // Passes a background change on now instead of at the next frame's start, for a backend that hears it
+  // between frames with no frame to follow soon (a browser runs no frames for a hidden page).
+  void AnnounceApplicationPauseNow() { RaiseApplicationPause(); }
 
   // Modules, called in the order they were added. The engine owns them.
   template <class T>

@@ -21,6 +21,13 @@ struct RunOptions {
   // --msaa N: samples per pixel of the 3D scene's anti-aliasing (0, 2 or 4); -1 (default): 4 on graphics
   // hardware and in screenshots, off in a window drawn by software GL, where 4 samples halve the frame rate.
   int msaa = -1;
+  // --render-scale F: the 3D scene is drawn at this fraction of the game area's width and height (0.25 to
+  // 1) and scaled up under the interface, which keeps the screen's own pixels. 0 (default): in a window,
+  // about 1.3 million pixels for the scene (1 on smaller screens); headless 1.
+  float renderScale = 0;
+  // --uncapped: every frame drawn and shown at once, with no vsync, no 60-a-second cap and no resting
+  // while nothing moves (benchmarks).
+  bool uncapped = false;
   // The window's last placement (saved settings), restored when it still fits a display; w 0: none.
   struct Placement {
     int x = 0, y = 0, w = 0, h = 0;

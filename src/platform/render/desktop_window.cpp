@@ -7,12 +7,14 @@
 #include <cmath>
 
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 #include <emscripten/em_asm.h>
 #include <emscripten/html5.h>
 #endif
 
 #include "platform/core/application.h"
 #include "platform/core/debug.h"
+#include "platform/core/engine.h"
 
 namespace jp {
 namespace {
@@ -71,6 +73,29 @@ DesktopRect FitPortrait(const DesktopRect& usable, const FrameInsets& frame) {
   h = std::max(h, 1);
   int outerW = w + frame.left + frame.right, outerH = h + frame.top + frame.bottom;
   return {usable.x + (usable.w - outerW) / 2 + frame.left, usable.y + (usable.h - outerH) / 2 + frame.top, w, h};
+}
+
+long long DesktopWindow::ExpectedPixels(const RunOptions& o) {
+#ifdef __EMSCRIPTEN__
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  return (long long)((cssW >= 1 ? cssW : 390) * (cssH >= 1 ? cssH : 844) * ratio * ratio);
+#else
+  DesktopRect usable;
+  const bool haveUsable = Usable(0, usable);
+  if (o.fullscreen && haveUsable) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(0, &b) == 0) return (long long)b.w * b.h;
+  }
+  if (o.windowSizeGiven) return (long long)o.windowWidth * o.windowHeight;
+  if (SavedFits(o.savedWindow)) return (long long)o.savedWindow.w * o.savedWindow.h;
+  if (haveUsable) {
+    const DesktopRect r = FitPortrait(usable, kFrameGuess);
+    return (long long)r.w * r.h;
+  }
+  return 540LL * 1170;
+#endif
 }
 
 void* DesktopWindow::Create(const RunOptions& o, unsigned flags, std::string& error) {
@@ -142,8 +167,14 @@ bool DesktopWindow::HandleEvent(void* window, const void* raw) {
         case SDL_WINDOWEVENT_MINIMIZED: g.minimised = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: g.minimised = false; break;
+#ifdef __EMSCRIPTEN__
+        // The page tells the program itself, at the moment it happens (jp_page_concealed).
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_SHOWN: return false;
+#else
         case SDL_WINDOWEVENT_HIDDEN: g.hidden = true; break;
         case SDL_WINDOWEVENT_SHOWN: g.hidden = false; break;
+#endif
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
 #ifndef __EMSCRIPTEN__
@@ -185,3 +216,14 @@ float DesktopWindow::TouchScreenDpi(float pixelRatio) {
 }
 
 }  // namespace jp
+
+#ifdef __EMSCRIPTEN__
+// The page is hidden (another tab or app) or turned on its side (1), or shown upright again (0), called
+// from the page's own handler (src/app/web/page.js): a hidden page runs no frames, so the booth and its
+// sound are paused now, not in a frame that would only come once the page shows again.
+extern "C" EMSCRIPTEN_KEEPALIVE void jp_page_concealed(int concealed) {
+  jp::g.hidden = concealed != 0;
+  jp::Announce();
+  if (jp::Engine::Exists()) jp::Engine::Get().AnnounceApplicationPauseNow();
+}
+#endif

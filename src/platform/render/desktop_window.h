@@ -28,6 +28,9 @@ public:
   // Opens the SDL window with these SDL window flags, placed as the options say: --window, else the saved
   // placement when it still fits a display, else FitPortrait on the primary display. Null with error.
   static void* Create(const RunOptions& options, unsigned flags, std::string& error);
+  // About how many pixels the window Create would open has (SDL's video started): what the drawing
+  // sizes its buffers by before there is a window.
+  static long long ExpectedPixels(const RunOptions& options);
   // After the first frame is shown: the frame the window manager drew is known now, so a window that was
   // fitted and does not fit with it is fitted again. Sets the icon from the assets.
   static void Settle(void* window, const RunOptions& options);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/render/rich_text.h"
+#include "platform/render/signature.h"
 
 namespace jp {
 namespace {
@@ -15,7 +17,54 @@ namespace {
 glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 glm::vec4 Premul(const Color& c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 
+void PutItems(std::vector<uint32_t>& out, const std::vector<DrawItem>& items) {
+  AppendBits(out, uint32_t(items.size()));
+  for (const DrawItem& it : items) {
+    AppendBits(out, it.model);
+    AppendBits(out, it.color);
+    AppendBits(out, it.emission);
+    AppendBits(out, it.smooth);
+    const uint64_t mesh = reinterpret_cast<uintptr_t>(it.mesh);
+    AppendBits(out, mesh);
+    AppendBits(out, uint32_t(it.tex));
+    AppendBits(out, uint32_t(it.unlit) | uint32_t(it.cull) << 1 | uint32_t(it.vertexLit) << 2);
+    AppendBits(out, it.order);
+  }
+}
+
 }  // namespace
+
+std::vector<uint32_t> SceneSignature(const SceneView& view, const DrawList& list) {
+  std::vector<uint32_t> s;
+  s.reserve(32 + (list.opaque.size() + list.textured.size() + list.blended.size()) * 30 + list.dots.size() * 9);
+  AppendBits(s, uint32_t(view.camera != nullptr));
+  if (!view.camera) return s;
+  AppendBits(s, view.viewport);
+  AppendBits(s, view.viewProj);
+  AppendBits(s, view.position);
+  AppendBits(s, view.lightDir);
+  AppendBits(s, view.lightColor);
+  AppendBits(s, view.ambient);
+  AppendBits(s, view.skyColor);
+  AppendBits(s, view.camera->backgroundColor);
+  if (const RenderSettings* rs = view.settings) {
+    AppendBits(s, uint32_t(rs->sky) | uint32_t(rs->fog) << 1);
+    AppendBits(s, rs->skyTopColor);
+    AppendBits(s, rs->skyHorizonColor);
+    AppendBits(s, rs->ambientColor);
+    AppendBits(s, rs->fogColor);
+    AppendBits(s, rs->fogStart);
+    AppendBits(s, rs->fogEnd);
+  } else {
+    AppendBits(s, uint32_t(0xffffffffu));
+  }
+  PutItems(s, list.opaque);
+  PutItems(s, list.textured);
+  PutItems(s, list.blended);
+  AppendBits(s, uint32_t(list.dots.size()));
+  for (const FlatVertex& v : list.dots) AppendBits(s, v);
+  return s;
+}
 
 SceneView MakeSceneView(glm::ivec4 viewport, long long frame) {
   SceneView v;
@@ -73,6 +122,9 @@ DrawList CollectDrawList(const SceneView& view, GpuCache& cache) {
       }
       DrawItem it{glm::dot(glm::vec3(model[3]) - camPos, camFwd), model, m, mat.color.vec(), Rgb(mat.emission), tex,
                   mat.smoothness, false, 0};
+      // A matte surface's light changes slowly across it and a small thing has few pixels to show a
+      // highlight: both are lit at their vertices, most of a frame's fragments at a fraction of the cost.
+      it.vertexLit = mat.smoothness < 0.5f || across < 48;
       const bool blended = mat.color.a < 0.999f;
       if (!blended && !seeThroughTexels && m->closed) {
         // Wholly between the clip planes, the camera sees only the outside of a closed surface: its back
@@ -136,6 +188,7 @@ DrawList CollectDrawList(const SceneView& view, GpuCache& cache) {
       }
     }
   }
+  out.instances = cache.instances();  // made with the first mesh
   return out;
 }
 

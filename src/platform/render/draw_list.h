@@ -1,6 +1,7 @@
 #pragma once
 // The collect step of a drawn frame (internal to the layer): the camera's view with the scene's light,
 // and everything of the 3D scene to draw, sorted into the passes that draw it.
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,6 +37,7 @@ struct DrawItem {
   bool unlit;
   int order;          // sorting order among see-through things at one depth
   bool cull = false;  // a closed opaque mesh wholly between the clip planes: its back faces never show
+  bool vertexLit = false;  // matte or small on screen: lit at its vertices, a cheaper fragment
 };
 
 struct DrawList {
@@ -43,11 +45,15 @@ struct DrawList {
   std::vector<DrawItem> textured;  // opaque meshes whose texture has see-through texels, in scene order
   std::vector<DrawItem> blended;   // transparent meshes, sprites and 3D text, in scene order
   std::vector<FlatVertex> dots;    // the 3D scene's particles: camera-facing quads, two triangles each
+  GLuint instances = 0;            // the buffer instanced draws take their copies from (GpuCache::instances)
 };
 
 // The view of the main camera over a game area of that viewport, for drawn frame number frame.
 SceneView MakeSceneView(glm::ivec4 viewport, long long frame);
 // Walks the active renderers of the engine; rasterises and uploads what they need through cache.
 DrawList CollectDrawList(const SceneView& view, GpuCache& cache);
+// What tells two frames' scenes apart: a view and list that draw differently never have equal
+// signatures (a texture in use keeps its name and its picture from one drawn frame to the next).
+std::vector<uint32_t> SceneSignature(const SceneView& view, const DrawList& list);
 
 }  // namespace jp

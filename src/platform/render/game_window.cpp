@@ -15,7 +15,7 @@ GameWindow::~GameWindow() {
   if (ownsSdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool GameWindow::Open(bool depth, std::string& error) {
+bool GameWindow::Open(long long depthUpToPixels, std::string& error) {
   if (offscreen_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   // The mouse is the finger (the input backend counts a press once, see sdl_input.h).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
@@ -33,6 +33,8 @@ bool GameWindow::Open(bool depth, std::string& error) {
   flags |= offscreen_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   int w = options_.windowWidth > 0 ? options_.windowWidth : 540;
   int h = options_.windowHeight > 0 ? options_.windowHeight : 1170;
+  const long long expected = offscreen_ ? (long long)w * h : DesktopWindow::ExpectedPixels(options_);
+  const bool depth = expected <= depthUpToPixels;
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -74,8 +76,8 @@ bool GameWindow::Open(bool depth, std::string& error) {
 #ifdef __EMSCRIPTEN__
   vsync_ = true;  // the browser's animation frames pace the loop
 #else
-  if (!offscreen_) vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
-  if (offscreen_) SDL_GL_SetSwapInterval(0);
+  if (!offscreen_ && !options_.uncapped) vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+  if (offscreen_ || options_.uncapped) SDL_GL_SetSwapInterval(0);
 #endif
   if (GLVersionTimesTen() < 30) {
     error = "OpenGL 3.3 or OpenGL ES 3.0 is needed";
@@ -94,6 +96,9 @@ void GameWindow::PumpEvents(const std::function<void()>& onResize) {
     if (ev.type == SDL_WINDOWEVENT &&
         (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED))
       onResize();
+    if (ev.type == SDL_WINDOWEVENT && (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                       ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+      exposed_ = true;
     HandleInputEvent(&ev);
   }
 }
@@ -130,11 +135,22 @@ void GameWindow::Present() {
   SDL_GL_SwapWindow(window_);
   // Without vsync (some drivers refuse it) the loop would spin: frames are shown no closer together than
   // 16 ms. Only what is left of those 16 ms is waited, so a slow frame waits for nothing.
-  if (!vsync_) {
-    const Uint64 now = SDL_GetTicks64();
-    if (lastShown_ != 0 && now - lastShown_ < 16) SDL_Delay(Uint32(16 - (now - lastShown_)));
-    lastShown_ = SDL_GetTicks64();
-  }
+  if (!vsync_ && !options_.uncapped) Pace();
+  lastShown_ = SDL_GetTicks64();
+}
+
+void GameWindow::Pace() {
+#ifndef __EMSCRIPTEN__
+  const Uint64 now = SDL_GetTicks64();
+  if (lastShown_ != 0 && now - lastShown_ < 16) SDL_Delay(Uint32(16 - (now - lastShown_)));
+  lastShown_ = SDL_GetTicks64();
+#endif
+}
+
+bool GameWindow::TakeExposed() {
+  const bool e = exposed_;
+  exposed_ = false;
+  return e;
 }
 
 }  // namespace jp

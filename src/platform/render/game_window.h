@@ -21,9 +21,10 @@ public:
   GameWindow& operator=(const GameWindow&) = delete;
 
   // Starts SDL's video, opens the window and a GL 3.3 core (else GLES 3.0) context and makes it current.
-  // The window's own framebuffer gets a depth buffer only when depth asks for one (drawing straight into
-  // it); it never has stencil. False with a message when there is no display or no such context.
-  bool Open(bool depth, std::string& error);
+  // The window's own framebuffer gets a depth buffer only when it is expected to have at most
+  // depthUpToPixels pixels (a scene drawn straight into it); it never has stencil. False with a message
+  // when there is no display or no such context.
+  bool Open(long long depthUpToPixels, std::string& error);
   // Bits of depth of the window's own framebuffer (0: none).
   int DepthBits() const;
   // True when the context is OpenGL ES (the shaders' first line differs).
@@ -41,8 +42,13 @@ public:
   bool Concealed() const;
   // Waits about a frame (a concealed window's vsync no longer paces the loop).
   void IdleAFrame();
-  // Shows the back buffer. Without vsync keeps to at most about 60 frames a second.
+  // Shows the back buffer. Without vsync keeps to at most about 60 frames a second (uncapped: no limit).
   void Present();
+  // Waits what is left of about a frame since the last frame was shown or skipped: the pace of a frame
+  // that shows nothing new.
+  void Pace();
+  // True once after the window was uncovered or restored, when what it showed may be lost.
+  bool TakeExposed();
 
 private:
   RunOptions options_;
@@ -52,7 +58,8 @@ private:
   bool es_ = false;
   bool vsync_ = false;
   bool ownsSdl_ = false;
-  unsigned long long lastShown_ = 0;  // SDL ticks (ms) when the last frame was shown, without vsync
+  unsigned long long lastShown_ = 0;  // SDL ticks (ms) when the last frame was shown or skipped
+  bool exposed_ = true;
 };
 
 }  // namespace jp

@@ -1,10 +1,12 @@
 #include "platform/render/gl_backend.h"
 
+#include <SDL.h>
 #include <SDL_ttf.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,8 +32,61 @@
 namespace jp {
 namespace {
 
-// The drawing module: each drawn frame runs the passes into a target of our own (multisampled, then
-// resolved), which the window shows and screenshots read back.
+// The pixels of 3D scene a window draws by default: software GL's frame grows with them.
+constexpr long long kScenePixels = 1300000;
+
+// A framebuffer of our own: colour, and depth when the 3D scene is drawn into it.
+struct Target {
+  GLuint fbo = 0, color = 0, depth = 0, tex = 0;  // colour in a renderbuffer, or in tex to be drawn from
+  glm::ivec2 size{0, 0};
+  int samples = -1;
+
+  bool Fits(glm::ivec2 s, int n) const { return fbo && size == s && samples == n; }
+  void Free() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) glDeleteRenderbuffers(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    if (tex) glDeleteTextures(1, &tex);
+    *this = Target{};
+  }
+  void Make(glm::ivec2 s, int n, bool withDepth, const char* what, bool asTexture = false) {
+    Free();
+    size = s;
+    samples = n;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    if (asTexture && n == 0) {
+      glGenTextures(1, &tex);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.x, s.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    } else {
+      glGenRenderbuffers(1, &color);
+      glBindRenderbuffer(GL_RENDERBUFFER, color);
+      if (n > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, s.x, s.y);
+      else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s.x, s.y);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    }
+    if (withDepth) {
+      glGenRenderbuffers(1, &depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, depth);
+      if (n > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH_COMPONENT24, s.x, s.y);
+      else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.x, s.y);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Debug::LogError(std::string(what) + " target incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+};
+
+// The drawing module. A window draws the 3D scene into a target of its own at the render scale, keeps it
+// while the scene stands still (under a panel, in a menu), scales it into the back buffer and draws the
+// interface over it at the screen's own pixels; while nothing changes at all it shows nothing new. Headless
+// at scale 1 the whole frame is drawn into one multisampled target, then resolved for the screenshot.
 class GLDrawing : public Module {
 public:
   GLDrawing(const RunOptions& o, bool offscreen) : options_(o), offscreen_(offscreen), window_(o, offscreen) {}
@@ -43,10 +98,15 @@ public:
 
 private:
   void UpdateSize();
-  void MakeTargets();
-  void FreeTargets();
+  // The 3D scene's size in pixels at the render scale.
+  glm::ivec2 SceneSize() const;
   // Writes the game area of the bound read framebuffer, from (x, y), to a PNG file.
   void TakeScreenshot(const std::string& file, int x, int y);
+  // A headless frame at scale 1: everything into the multisampled target, resolved for reading.
+  void DrawWhole();
+  // The scene (unless it stands as last drawn) into its target, then the frame over it; false when
+  // nothing needs showing (rest).
+  bool DrawLayered(bool mustShow);
 
   RunOptions options_;
   bool offscreen_;
@@ -54,42 +114,64 @@ private:
   GameWindow window_;
   GlPrograms programs_;
   GpuCache cache_;
-  GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
   int samples_ = 4;
-  bool direct_ = false;  // drawn into the window's back buffer, with no target of our own
+  float scale_ = 1;
+  bool layered_ = false;  // scene and interface drawn apart (a window, or a render scale below 1)
   glm::ivec4 viewport_{0, 0, 0, 0};
-  glm::ivec2 targetSize_{0, 0};
+  Target whole_, resolved_;        // headless at scale 1: the frame multisampled, then resolved
+  Target scene_, sceneImage_;      // layered: the scene (multisampled when asked) and its resolved picture
+  Target frame_;                   // layered offscreen: the frame the screenshot reads
+  std::vector<uint32_t> sceneSig_, overlaySig_;  // what the scene's target and the last shown interface hold
+  std::vector<uint32_t> lastSig_;                // the scene of the last frame shown
+  bool sceneValid_ = false;
+  unsigned long long lastShownMs_ = 0;
+  long long lastPurge_ = 0;
+  long long framesDrawn_ = 0, scenesDrawn_ = 0;
 };
 
 GLDrawing::~GLDrawing() {
-  FreeTargets();
+  if (framesDrawn_ > 0)
+    Debug::Log("Drawing: " + std::to_string(framesDrawn_) + " frames shown, the scene drawn in " + std::to_string(scenesDrawn_) +
+               " of them; " + std::to_string(Counters().draws / framesDrawn_) + " draws and " +
+               std::to_string(Counters().triangles / framesDrawn_) + " triangles a frame shown");
+  whole_.Free();
+  resolved_.Free();
+  scene_.Free();
+  sceneImage_.Free();
+  frame_.Free();
   ReleaseFonts();
   Display().window = false;
 }
 
 bool GLDrawing::Open(std::string& error) {
-  // Without anti-aliasing a window is drawn into straight, which needs depth; asked for samples it never is.
-  if (!window_.Open(!offscreen_ && options_.msaa <= 0, error)) return false;
+  // A window small enough to draw its scene at its own size takes a moving scene straight, so it has
+  // depth; a larger one draws the scene into a target of its own and would only carry the memory.
+  const long long straightUpTo = offscreen_ ? 0 : options_.renderScale >= 1 ? (1LL << 62) : options_.renderScale > 0 ? 0 : kScenePixels;
+  if (!window_.Open(straightUpTo, error)) return false;
   if (!programs_.Build(window_.es(), error)) return false;
+  Counters() = DrawCounters{};
 
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   // Software GL (Mesa's llvmpipe and softpipe) spends twice the frame on four samples: a window drawn
-  // that way goes without, unless asked; screenshots keep them.
+  // that way goes without, unless asked; screenshots keep them. So does a screen of dense pixels (two or
+  // more to a point), where an edge's steps are too small to see.
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string r = renderer ? renderer : "";
   const bool software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
                         r.find("swrast") != std::string::npos;
-  const int wanted = options_.msaa >= 0 ? options_.msaa : (software && !offscreen_ ? 0 : 4);
+  const glm::ivec2 points = window_.PointSize(), drawable = window_.DrawableSize();
+  const bool dense = !offscreen_ && points.x > 0 && drawable.x >= 2 * points.x;
+  const int wanted = options_.msaa >= 0 ? options_.msaa : ((software || dense) && !offscreen_ ? 0 : 4);
   samples_ = std::clamp(wanted, 0, int(maxSamples));
-  // Software GL copies every pixel twice more to resolve our own target and to bring it to the window:
-  // without samples to resolve, the frame goes straight into the window's back buffer.
-  direct_ = !offscreen_ && samples_ == 0 && window_.DepthBits() >= 24;
+  layered_ = !offscreen_ || (options_.renderScale > 0 && options_.renderScale < 1);
   if (!TTF_WasInit()) TTF_Init();
   Display().window = true;
   UpdateSize();
-  Debug::Log(std::string("Drawing with ") + (const char*)glGetString(GL_VERSION) + (offscreen_ ? " (offscreen)" : "") +
-             ", " + std::to_string(samples_) + "x anti-aliasing" + (direct_ ? ", straight into the window" : ""));
+  char scale[16];
+  std::snprintf(scale, sizeof scale, "%.2f", scale_);
+  Debug::Log(std::string("Drawing with ") + (const char*)glGetString(GL_VERSION) + (offscreen_ ? " (offscreen)" : "") + ", " +
+             std::to_string(samples_) + "x anti-aliasing, the scene at " + scale + " of the screen");
   return true;
 }
 
@@ -103,41 +185,15 @@ void GLDrawing::UpdateSize() {
   viewport_ = d.viewport;
   Screen::SetSize(viewport_.z, viewport_.w);
   if (!offscreen_) Screen::SetDpi(DesktopWindow::TouchScreenDpi(float(drawable.x) / float(std::max(points.x, 1))));
-  if (!direct_ && targetSize_ != glm::ivec2(viewport_.z, viewport_.w)) MakeTargets();
+  // Software GL's cost grows with the pixels shaded: the scene keeps to about 1.3 million of them (a
+  // 1080 x 2340 screen draws it at 0.72), scaled up smoothly under an interface that stays sharp.
+  if (options_.renderScale > 0) scale_ = options_.renderScale;
+  else if (offscreen_) scale_ = 1;
+  else scale_ = std::clamp(std::sqrt(float(kScenePixels) / float(std::max(1, viewport_.z * viewport_.w))), 0.25f, 1.0f);
 }
 
-void GLDrawing::FreeTargets() {
-  if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
-  if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
-  if (msColor_) glDeleteRenderbuffers(1, &msColor_);
-  if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
-  if (resolveColor_) glDeleteRenderbuffers(1, &resolveColor_);
-  msFbo_ = resolveFbo_ = msColor_ = msDepth_ = resolveColor_ = 0;
-}
-
-void GLDrawing::MakeTargets() {
-  FreeTargets();
-  targetSize_ = {viewport_.z, viewport_.w};
-  // The scene is drawn multisampled into our own target, the same windowed and offscreen, then resolved:
-  // smooth edges and a picture to read back for screenshots.
-  glGenRenderbuffers(1, &msColor_);
-  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, targetSize_.x, targetSize_.y);
-  glGenRenderbuffers(1, &msDepth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, targetSize_.x, targetSize_.y);
-  glGenFramebuffers(1, &msFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Debug::LogError("multisampled target incomplete");
-  glGenRenderbuffers(1, &resolveColor_);
-  glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, targetSize_.x, targetSize_.y);
-  glGenFramebuffers(1, &resolveFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+glm::ivec2 GLDrawing::SceneSize() const {
+  return glm::max(glm::ivec2(glm::round(glm::vec2(viewport_.z, viewport_.w) * scale_)), glm::ivec2(1));
 }
 
 void GLDrawing::PollInput() { window_.PumpEvents([this] { UpdateSize(); }); }
@@ -179,6 +235,127 @@ void GLDrawing::TakeScreenshot(const std::string& file, int x, int y) {
   }
 }
 
+void GLDrawing::DrawWhole() {
+  const glm::ivec2 size(viewport_.z, viewport_.w);
+  if (!whole_.Fits(size, samples_)) {
+    whole_.Make(size, samples_, true, "multisampled");
+    resolved_.Make(size, 0, false, "resolve");
+  }
+  cache_.NextFrame();
+  glBindFramebuffer(GL_FRAMEBUFFER, whole_.fbo);
+  glViewport(0, 0, size.x, size.y);
+  const SceneView view = MakeSceneView(viewport_, cache_.frame());
+  DrawList list = CollectDrawList(view, cache_);
+  DrawOpaquePass(view, list, programs_);
+  DrawBlendedPass(view, list, programs_);
+  DrawEffectsPass(view, list, programs_);
+  ++scenesDrawn_;
+  DrawOverlayPass(viewport_, CollectOverlayItems(), programs_, cache_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, whole_.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.fbo);
+  glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_.fbo);
+}
+
+bool GLDrawing::DrawLayered(bool mustShow) {
+  const glm::ivec2 sceneSize = SceneSize();
+  // The scene's target is made when a scene is first drawn into it: under a menu's background none is.
+  if (!scene_.Fits(sceneSize, samples_)) sceneValid_ = false;
+  if (offscreen_ && !frame_.Fits({viewport_.z, viewport_.w}, 0)) frame_.Make({viewport_.z, viewport_.w}, 0, false, "frame");
+  cache_.NextFrame();
+  std::vector<OverlayItem> items = CollectOverlayItems();
+  std::vector<uint32_t> overlaySig = OverlaySignature(items);
+  // Under a menu's opaque background the scene does not show: it is neither drawn nor shown.
+  const std::optional<size_t> cover = CoveringItem(viewport_, items, cache_);
+  const bool hidden = cover.has_value();
+  // A panel's backdrop over everything is folded into the scene's picture and what lies between: one
+  // pass over the screen less. Drawn straight, the scene has nothing to fold it into.
+  std::optional<size_t> dimmer = hidden ? std::nullopt : DimmingItem(viewport_, items);
+  const SceneView view = MakeSceneView({0, 0, sceneSize.x, sceneSize.y}, cache_.frame());
+  DrawList list = hidden ? DrawList{} : CollectDrawList(view, cache_);
+  std::vector<uint32_t> sceneSig = SceneSignature(view, list);
+  sceneSig.push_back(hidden ? 1u : 0u);
+  const bool sceneStill = sceneValid_ && sceneSig == sceneSig_;  // the target holds this very scene
+  const bool moving = sceneSig != lastSig_;                         // it differs from the last frame shown
+  // Rest: a still scene under an unchanged interface shows nothing new; under a changing one (a menu,
+  // a panel) it is shown at most 30 times a second.
+  if (!mustShow && !moving && !options_.uncapped && !options_.testDrive) {
+    const unsigned long long now = SDL_GetTicks64();
+    const bool stale = now - lastShownMs_ >= 1000;  // shown again now and then, whatever happened to the window
+    if ((overlaySig == overlaySig_ && !stale) || now - lastShownMs_ < 33) return false;
+  }
+  const DisplayState& d = Display();
+  const GLuint frameFbo = offscreen_ ? frame_.fbo : 0;
+  const glm::ivec4 area = offscreen_ ? glm::ivec4(0, 0, viewport_.z, viewport_.w) : viewport_;
+  // At the screen's own size and without samples, a moving scene is drawn straight into the frame (no
+  // picture to copy); once it stands still it goes through its target, and the frames after reuse that.
+  const bool straight = !hidden && !sceneStill && moving && samples_ == 0 && !offscreen_ &&
+                        sceneSize == glm::ivec2(viewport_.z, viewport_.w) && window_.DepthBits() >= 24;
+  lastSig_ = sceneSig;
+  auto drawScene = [&] {
+    DrawOpaquePass(view, list, programs_);
+    DrawBlendedPass(view, list, programs_);
+    DrawEffectsPass(view, list, programs_);
+    ++scenesDrawn_;
+  };
+  if (!hidden && !sceneStill && !straight) {
+    if (!scene_.Fits(sceneSize, samples_)) {
+      scene_.Make(sceneSize, samples_, true, "scene", true);
+      if (samples_ > 0) sceneImage_.Make(sceneSize, 0, false, "scene picture", true);
+      else sceneImage_.Free();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, sceneSize.x, sceneSize.y);
+    drawScene();
+    if (samples_ > 0) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneImage_.fbo);
+      glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    sceneSig_ = sceneSig;
+    sceneValid_ = true;
+  }
+  if (straight) {
+    sceneValid_ = false;
+    dimmer.reset();
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+  glDisable(GL_SCISSOR_TEST);
+  if (!offscreen_ && glm::ivec2(viewport_.z, viewport_.w) != d.drawable) {
+    // The letterbox bars, when the window's shape leaves any.
+    glViewport(0, 0, d.drawable.x, d.drawable.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glViewport(area.x, area.y, area.z, area.w);
+  glScissor(area.x, area.y, area.z, area.w);
+  glEnable(GL_SCISSOR_TEST);
+  if (hidden) {
+    // Only the background's part-covered edge shows what is under it.
+    const Color c = view.camera ? view.camera->backgroundColor : Color{0, 0, 0, 1};
+    glClearColor(c.r, c.g, c.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  } else if (straight) {
+    drawScene();
+  } else {
+    // The scene's picture scaled into the frame. Software GL copies a blit pixel by pixel; a drawn
+    // picture goes through its fast raster path.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    programs_.DrawPicture(samples_ > 0 ? sceneImage_.tex : scene_.tex, dimmer ? DimOf(items[*dimmer]) : glm::vec4(0));
+  }
+  // The interface at the frame's own pixels, from the menu background that hides what is under it.
+  DrawOverlayPass(viewport_, items, programs_, cache_, cover, dimmer);
+  glDisable(GL_SCISSOR_TEST);
+  overlaySig_ = std::move(overlaySig);
+  lastShownMs_ = SDL_GetTicks64();
+  if (offscreen_) glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
+  else glReadBuffer(GL_BACK);
+  return true;
+}
+
 void GLDrawing::Render() {
   std::string asked = TakeAskedScreenshot();
   bool runShotDue = !options_.screenshot.empty() && !ScreenshotDone() && Time::unscaledTimeAsDouble() + 1e-9 >= options_.screenshotAt;
@@ -192,58 +369,30 @@ void GLDrawing::Render() {
     window_.IdleAFrame();
     return;
   }
-  cache_.NextFrame();
   UpdateSize();
-  if (!direct_ && !msFbo_) return;
-  const DisplayState& d = Display();
-  if (direct_) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // The letterbox bars, when the window's shape leaves any; the game area keeps to its rectangle.
-    if (glm::ivec2(viewport_.z, viewport_.w) != d.drawable) {
-      glViewport(0, 0, d.drawable.x, d.drawable.y);
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glViewport(viewport_.x, viewport_.y, viewport_.z, viewport_.w);
-    glScissor(viewport_.x, viewport_.y, viewport_.z, viewport_.w);
-    glEnable(GL_SCISSOR_TEST);
-  } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-    glViewport(0, 0, targetSize_.x, targetSize_.y);
-  }
-  const SceneView view = MakeSceneView(viewport_, cache_.frame());
-  DrawList list = CollectDrawList(view, cache_);
-  DrawOpaquePass(view, list, programs_);
-  DrawBlendedPass(view, list, programs_);
-  DrawEffectsPass(view, list, programs_);
-  DrawOverlayPass(viewport_, programs_, cache_);
+  const bool exposed = window_.TakeExposed();
   glm::ivec2 shotFrom(0, 0);
-  if (direct_) {
-    glDisable(GL_SCISSOR_TEST);
-    glReadBuffer(GL_BACK);
-    shotFrom = {viewport_.x, viewport_.y};
+  if (layered_) {
+    if (!DrawLayered(shotDue || exposed)) {
+      window_.Pace();
+      return;
+    }
+    if (!offscreen_) shotFrom = {viewport_.x, viewport_.y};
   } else {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    glBlitFramebuffer(0, 0, targetSize_.x, targetSize_.y, 0, 0, targetSize_.x, targetSize_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    DrawWhole();
   }
+  ++framesDrawn_;
   if (runShotDue) {
     MarkScreenshotDone();
     TakeScreenshot(options_.screenshot, shotFrom.x, shotFrom.y);
   }
   if (!asked.empty()) TakeScreenshot(asked, shotFrom.x, shotFrom.y);
-  if (!offscreen_ && !direct_) {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, d.drawable.x, d.drawable.y);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBlitFramebuffer(0, 0, targetSize_.x, targetSize_.y, viewport_.x, viewport_.y, viewport_.x + targetSize_.x,
-                      viewport_.y + targetSize_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
   if (!offscreen_) window_.Present();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (cache_.frame() % 30 == 0) cache_.PurgeTextures();
+  if (cache_.frame() - lastPurge_ >= 30) {
+    cache_.PurgeTextures();
+    lastPurge_ = cache_.frame();
+  }
 }
 
 }  // namespace

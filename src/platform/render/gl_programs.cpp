@@ -15,17 +15,64 @@ const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
-uniform mat4 uModel;
 uniform mat4 uViewProj;
+#ifdef INSTANCED
+layout(location = 3) in mat4 iModel;  // locations 3 to 6
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmissionSmooth;
+flat out vec4 vColor;
+flat out vec4 vEmissionSmooth;
+#else
+uniform mat4 uModel;
 uniform mat3 uNormalMat;
+uniform float uSmooth;
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
+#ifdef VERTEX_LIT
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uSkyColor;
+uniform vec3 uCamPos;
+uniform vec2 uFogRange;
+out vec3 vLight;
+out vec3 vShine;
+out float vFog;
+#endif
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+#ifdef INSTANCED
+  mat4 model = iModel;
+  mat3 normalMat = transpose(inverse(mat3(iModel)));
+  float smoothness = iEmissionSmooth.w;
+  vColor = iColor;
+  vEmissionSmooth = iEmissionSmooth;
+#else
+  mat4 model = uModel;
+  mat3 normalMat = uNormalMat;
+  float smoothness = uSmooth;
+#endif
+  vec4 w = model * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
+  vNormal = normalMat * aNormal;
   vUV = aUV;
+#ifdef VERTEX_LIT
+  // The same light as per pixel, worked out at the vertices: exact for a flat face's diffuse light.
+  vec3 V = normalize(uCamPos - w.xyz);
+  vec3 N = normalize(vNormal);
+  if (dot(N, V) < 0.0) N = -N;
+  vec3 L = -normalize(uLightDir);
+  float ndl = max(dot(N, L), 0.0);
+  float wrap = max((dot(N, L) + 0.3) / 1.3, 0.0) * 0.15;
+  vec3 H = normalize(L + V);
+  float shininess = mix(8.0, 128.0, smoothness);
+  float specular = ndl > 0.0 ? pow(max(dot(N, H), 0.0), shininess) * (0.08 + 0.6 * smoothness * smoothness) : 0.0;
+  float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * 0.25;
+  vLight = uAmbient * (0.8 + 0.2 * N.y) + uLightColor * (ndl + wrap);
+  vShine = uLightColor * specular + uSkyColor * rim * 0.5;
+  vFog = clamp((length(uCamPos - w.xyz) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+#endif
   gl_Position = uViewProj * w;
 }
 )";
@@ -34,10 +81,26 @@ const char* kMeshFS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
+#ifdef VERTEX_LIT
+in vec3 vLight;
+in vec3 vShine;
+in float vFog;
+#endif
+#ifdef INSTANCED
+flat in vec4 vColor;
+flat in vec4 vEmissionSmooth;
+#define COLOR vColor
+#define EMISSION vEmissionSmooth.xyz
+#define SMOOTH vEmissionSmooth.w
+#else
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform sampler2D uTex;
 uniform float uSmooth;
+#define COLOR uColor
+#define EMISSION uEmission
+#define SMOOTH uSmooth
+#endif
+uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -52,10 +115,12 @@ void main() {
 #else
   vec4 tex = vec4(1.0);
 #endif
-  vec4 base = vec4(uColor.rgb * uColor.a, uColor.a) * tex;  // premultiplied
+  vec4 base = vec4(COLOR.rgb * COLOR.a, COLOR.a) * tex;  // premultiplied
   vec3 rgb;
-#ifdef UNLIT
+#if defined(UNLIT)
   rgb = base.rgb;
+#elif defined(VERTEX_LIT)
+  rgb = base.rgb * vLight + vShine * base.a;
 #else
   vec3 V = normalize(uCamPos - vWorld);
   vec3 N = normalize(vNormal);
@@ -65,13 +130,15 @@ void main() {
   float wrap = max((dot(N, L) + 0.3) / 1.3, 0.0) * 0.15;
   vec3 ambient = uAmbient * (0.8 + 0.2 * N.y);
   vec3 H = normalize(L + V);
-  float shininess = mix(8.0, 128.0, uSmooth);
-  float specular = ndl > 0.0 ? pow(max(dot(N, H), 0.0), shininess) * (0.08 + 0.6 * uSmooth * uSmooth) : 0.0;
+  float shininess = mix(8.0, 128.0, SMOOTH);
+  float specular = ndl > 0.0 ? pow(max(dot(N, H), 0.0), shininess) * (0.08 + 0.6 * SMOOTH * SMOOTH) : 0.0;
   float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * 0.25;
   rgb = base.rgb * (ambient + uLightColor * (ndl + wrap)) + (uLightColor * specular + uSkyColor * rim * 0.5) * base.a;
 #endif
-  rgb += uEmission * base.a;
-#ifdef FOG
+  rgb += EMISSION * base.a;
+#if defined(FOG) && defined(VERTEX_LIT)
+  rgb = mix(rgb, uFogColor * base.a, vFog);
+#elif defined(FOG)
   float d = length(uCamPos - vWorld);
   float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
   rgb = mix(rgb, uFogColor * base.a, f);
@@ -102,6 +169,7 @@ in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform vec4 uRadial;   // y amount, z start angle (radians), w direction (1 clockwise, -1 not)
+uniform vec4 uDim;      // a dimmer drawn over this later, folded in: premultiplied colour, alpha
 out vec4 fragColor;
 void main() {
   vec4 c = vColor;
@@ -118,6 +186,7 @@ void main() {
   rel = mod(rel, 6.2831853);
   if (rel > uRadial.y * 6.2831853) discard;
 #endif
+  c.rgb = c.rgb * (1.0 - uDim.a) + uDim.rgb * c.a;
   fragColor = c;
 }
 )";
@@ -148,6 +217,26 @@ void main() {
   float h = dir.y;
   vec3 c = h > 0.0 ? mix(uHorizon, uTop, pow(smoothstep(0.0, 0.7, h), 0.8)) : mix(uHorizon, uGround, smoothstep(0.0, 0.4, -h));
   fragColor = vec4(c, 1.0);
+}
+)";
+
+// A picture over the whole viewport (the 3D scene drawn at the render scale), filtered as it is scaled.
+const char* kPictureVS = R"(
+layout(location = 0) in vec2 aPos;
+out vec2 vUV;
+void main() {
+  vUV = aPos * 0.5 + 0.5;
+  gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kPictureFS = R"(
+in vec2 vUV;
+uniform sampler2D uTex;
+uniform vec4 uDim;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(texture(uTex, vUV).rgb * (1.0 - uDim.a) + uDim.rgb, 1.0);
 }
 )";
 
@@ -210,20 +299,23 @@ GlPrograms::~GlPrograms() {
   for (const FlatProgram& f : flat_)
     if (f.id) glDeleteProgram(f.id);
   if (sky_) glDeleteProgram(sky_);
+  if (picture_) glDeleteProgram(picture_);
 }
 
 MeshProgram* GlPrograms::Mesh(unsigned features) const {
   features &= kMeshVariants - 1;
   MeshProgram& m = mesh_[features];
-  if (m.id || (failed_ & (1u << features))) return m.id ? &m : nullptr;
+  if (m.id || (failed_ & (1ull << features))) return m.id ? &m : nullptr;
   std::string head = head_;
   if (features & kMeshTextured) head += "#define TEXTURED\n";
   if (features & kMeshUnlit) head += "#define UNLIT\n";
   if (features & kMeshFog) head += "#define FOG\n";
+  if ((features & kMeshVertexLit) && !(features & kMeshUnlit)) head += "#define VERTEX_LIT\n";
+  if (features & kMeshInstanced) head += "#define INSTANCED\n";
   std::string error;
   m.id = Compile(head, kMeshVS, kMeshFS, error);
   if (!m.id) {
-    failed_ |= 1u << features;
+    failed_ |= 1ull << features;
     Debug::LogError("mesh program variant " + std::to_string(features) + ": " + error);
     return nullptr;
   }
@@ -250,19 +342,20 @@ MeshProgram* GlPrograms::Mesh(unsigned features) const {
 const GlPrograms::FlatProgram* GlPrograms::Flat(FlatMode mode, bool radial) const {
   const unsigned index = unsigned(mode) * 2 + (radial ? 1 : 0);
   FlatProgram& f = flat_[index];
-  if (f.id || (failed_ & (1u << (8 + index)))) return f.id ? &f : nullptr;
+  if (f.id || (failed_ & (1ull << (32 + index)))) return f.id ? &f : nullptr;
   std::string head = head_ + kFlatModeDefine[int(mode)];
   if (radial) head += "#define RADIAL\n";
   std::string error;
   f.id = Compile(head, kFlatVS, kFlatFS, error);
   if (!f.id) {
-    failed_ |= 1u << (8 + index);
+    failed_ |= 1ull << (32 + index);
     Debug::LogError("flat program variant " + std::to_string(index) + ": " + error);
     return nullptr;
   }
   f.mvp = U(f.id, "uMVP");
   f.radial = U(f.id, "uRadial");
   f.tex = U(f.id, "uTex");
+  f.dim = U(f.id, "uDim");
   glUseProgram(f.id);
   glUniform1i(f.tex, 0);
   return &f;
@@ -273,6 +366,10 @@ bool GlPrograms::Build(bool es, std::string& error) {
   head_ = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
   sky_ = Compile(head_, kSkyVS, kSkyFS, error);
   if (!sky_) return false;
+  picture_ = Compile(head_, kPictureVS, kPictureFS, error);
+  if (!picture_) return false;
+  glUseProgram(picture_);
+  glUniform1i(U(picture_, "uTex"), 0);
   // Two variants now, so that a driver that cannot take the shaders says so while the window opens.
   if (!Mesh(0) || !Flat(FlatMode::Textured, false)) {
     error = "the mesh or interface shaders do not compile (the log has the compiler's message)";
@@ -312,23 +409,68 @@ bool GlPrograms::Build(bool es, std::string& error) {
 
 void GlPrograms::DrawFlat(const std::vector<FlatVertex>& v, FlatMode mode, GLuint tex, glm::vec4 radial,
                           const glm::mat4& mvp) const {
-  if (v.empty()) return;
-  const FlatProgram* f = Flat(mode, radial.x > 0.5f);
-  if (!f) return;
-  glUseProgram(f->id);
-  glUniformMatrix4fv(f->mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-  if (f->radial >= 0) glUniform4fv(f->radial, 1, glm::value_ptr(radial));
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+  DrawFlatRuns(v, {FlatRun{mode, tex, radial, 0, v.size()}}, mvp);
+}
+
+void GlPrograms::DrawFlatRuns(const std::vector<FlatVertex>& v, const std::vector<FlatRun>& runs, const glm::mat4& mvp) const {
+  if (v.empty() || runs.empty()) return;
   glBindVertexArray(flatVao_);
   glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(FlatVertex)), v.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
+  glActiveTexture(GL_TEXTURE0);
+  const FlatProgram* current = nullptr;
+  GLuint bound = 0;
+  for (size_t i = 0; i < runs.size();) {
+    const FlatRun& r = runs[i];
+    const bool radial = r.radial.x > 0.5f;
+    // Neighbours with the same program, texture and no radial cut of their own join this draw.
+    size_t end = r.first + r.count, j = i + 1;
+    while (!radial && j < runs.size() && runs[j].mode == r.mode && runs[j].tex == r.tex && runs[j].radial.x <= 0.5f &&
+           runs[j].unblended == r.unblended && runs[j].dim == r.dim && runs[j].first == end) {
+      end += runs[j].count;
+      ++j;
+    }
+    i = j;
+    const FlatProgram* f = Flat(r.mode, radial);
+    if (!f || end == r.first) continue;
+    if (f != current) {
+      glUseProgram(f->id);
+      glUniformMatrix4fv(f->mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+      current = f;
+    }
+    if (f->radial >= 0) glUniform4fv(f->radial, 1, glm::value_ptr(r.radial));
+    glUniform4fv(f->dim, 1, glm::value_ptr(r.dim));
+    if (r.unblended) glDisable(GL_BLEND);
+    const GLuint tex = r.tex ? r.tex : white_;
+    if (tex != bound) {
+      glBindTexture(GL_TEXTURE_2D, tex);
+      bound = tex;
+    }
+    glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(end - r.first));
+    if (r.unblended) glEnable(GL_BLEND);
+    ++Counters().draws;
+    Counters().triangles += (long long)(end - r.first) / 3;
+  }
 }
 
 void GlPrograms::DrawScreenTriangle() const {
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++Counters().draws;
+  ++Counters().triangles;
+}
+
+void GlPrograms::DrawPicture(GLuint tex, glm::vec4 dim) const {
+  glUseProgram(picture_);
+  glUniform4fv(U(picture_, "uDim"), 1, glm::value_ptr(dim));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  DrawScreenTriangle();
+}
+
+DrawCounters& Counters() {
+  static DrawCounters c;
+  return c;
 }
 
 }  // namespace jp

@@ -25,9 +25,28 @@ struct FlatVertex {
 // How the flat program colours a vertex's fragment.
 enum class FlatMode { Plain = 0, Textured = 1, SoftDot = 2 };
 
+// A run of flat triangles drawn with one program, texture and radial cut (see GlPrograms::DrawFlat).
+struct FlatRun {
+  FlatMode mode = FlatMode::Plain;
+  GLuint tex = 0;
+  glm::vec4 radial{0};
+  size_t first = 0, count = 0;  // vertices
+  bool unblended = false;       // written over what is under it (an opaque picture)
+  // A dimmer drawn later over these, folded in: rgb the dimmer's premultiplied colour, a its alpha.
+  glm::vec4 dim{0};
+};
+
+// Draw calls and triangles sent since the counters were cleared (what --verbose reports of a run).
+struct DrawCounters {
+  long long draws = 0, triangles = 0;
+};
+DrawCounters& Counters();
+
 // What a variant of the mesh program does (bits).
-enum MeshFeature : unsigned { kMeshTextured = 1, kMeshUnlit = 2, kMeshFog = 4 };
-inline constexpr unsigned kMeshVariants = 8;
+// kMeshVertexLit: the light worked out at the vertices (matte or small things), a cheap fragment.
+// kMeshInstanced: transform and colours per copy from the instance attributes (GpuMesh::instancedVao).
+enum MeshFeature : unsigned { kMeshTextured = 1, kMeshUnlit = 2, kMeshFog = 4, kMeshVertexLit = 8, kMeshInstanced = 16 };
+inline constexpr unsigned kMeshVariants = 32;
 
 // A mesh program variant with its uniforms' locations.
 struct MeshProgram {
@@ -61,13 +80,18 @@ public:
   // Draws flat triangles through mvp (tex 0: the white texture). radial: x on, y amount, z start angle
   // (radians), w direction (1 clockwise, -1 not).
   void DrawFlat(const std::vector<FlatVertex>& v, FlatMode mode, GLuint tex, glm::vec4 radial, const glm::mat4& mvp) const;
+  // Draws runs of v, all uploaded at once; neighbouring runs alike share one draw.
+  void DrawFlatRuns(const std::vector<FlatVertex>& v, const std::vector<FlatRun>& runs, const glm::mat4& mvp) const;
   // Draws the triangle that covers the screen, for the sky program.
   void DrawScreenTriangle() const;
+  // Draws the texture over the whole viewport, opaque, as its filters sample it, under a dimmer folded in
+  // (see FlatRun::dim).
+  void DrawPicture(GLuint tex, glm::vec4 dim = glm::vec4(0)) const;
 
 private:
   struct FlatProgram {
     GLuint id = 0;
-    GLint mvp = -1, radial = -1, tex = -1;
+    GLint mvp = -1, radial = -1, tex = -1, dim = -1;
   };
   // Plain, textured and soft-dot flat variants, each with and without the radial cut.
   const FlatProgram* Flat(FlatMode mode, bool radial) const;
@@ -75,8 +99,8 @@ private:
   std::string head_;
   mutable std::array<MeshProgram, kMeshVariants> mesh_{};
   mutable std::array<FlatProgram, 6> flat_{};
-  mutable unsigned failed_ = 0;  // bits: mesh variants (low 8) and flat variants (from bit 8) that failed
-  GLuint sky_ = 0;
+  mutable unsigned long long failed_ = 0;  // bits: mesh variants (low 32) and flat variants (from bit 32) that failed
+  GLuint sky_ = 0, picture_ = 0;
   GLuint flatVao_ = 0, flatVbo_ = 0, skyVao_ = 0, skyVbo_ = 0;
   GLuint white_ = 0;
   bool built_ = false;

@@ -12,10 +12,12 @@ namespace jp {
 GpuCache::~GpuCache() {
   for (auto& [k, m] : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
+    glDeleteVertexArrays(1, &m.instancedVao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ebo);
   }
   for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+  if (instances_) glDeleteBuffers(1, &instances_);
 }
 
 const GpuMesh* GpuCache::Mesh(const std::string& name, int detail) {
@@ -32,12 +34,29 @@ const GpuMesh* GpuCache::Mesh(const std::string& name, int detail) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(MeshVertex)), d.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+    auto vertexAttributes = [] {
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, position));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, normal));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), (void*)offsetof(MeshVertex, uv));
+    };
+    vertexAttributes();
+    // Rows of like things (a sign's lights) are drawn in one call: the same vertices, and per copy its
+    // own transform and colours from the shared instance buffer.
+    if (!instances_) glGenBuffers(1, &instances_);
+    glGenVertexArrays(1, &g.instancedVao);
+    glBindVertexArray(g.instancedVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    vertexAttributes();
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    for (int c = 0; c < 6; ++c) {
+      glEnableVertexAttribArray(GLuint(3 + c));
+      glVertexAttribPointer(GLuint(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), (void*)(sizeof(glm::vec4) * size_t(c)));
+      glVertexAttribDivisor(GLuint(3 + c), 1);
+    }
     glBindVertexArray(0);
     g.count = GLsizei(d.indices.size());
     g.closed = d.closed;
@@ -58,6 +77,15 @@ Texture* GpuCache::Upload(const std::string& key, const Image32& img, int lineHe
   t.lineHeight = lineHeight;
   t.opaque = true;
   for (size_t i = 3; i < img.rgba.size() && t.opaque; i += 4) t.opaque = img.rgba[i] == 255;
+  // A picture whose size is not a whole number of pixels leaves its last row or column part covered.
+  t.opaqueInside = t.opaque;
+  for (int y = 1; y + 1 < img.height && !t.opaqueInside && img.width > 2; ++y) {
+    const unsigned char* row = img.rgba.data() + (size_t(y) * size_t(img.width)) * 4;
+    int x = 1;
+    while (x + 1 < img.width && row[x * 4 + 3] == 255) ++x;
+    if (x + 1 < img.width) break;
+    if (y + 2 == img.height) t.opaqueInside = true;
+  }
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -16,8 +16,16 @@
 
 namespace jp {
 
+// What an instanced draw gives each copy of a mesh (MeshInstance attributes 3 to 8).
+struct MeshInstance {
+  glm::mat4 model;
+  glm::vec4 color;             // straight alpha
+  glm::vec4 emissionSmooth;    // emission colour, smoothness
+};
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
+  GLuint instancedVao = 0;  // the same vertices with MeshInstance attributes from GpuCache::instances()
   GLsizei count = 0;  // indices
   bool closed = false;      // see MeshData
   glm::vec3 lo{0}, hi{0};  // the box that holds it, metres, before the object's transform
@@ -29,6 +37,7 @@ struct Texture {
   long long lastUsed = 0;     // the drawn frame that last asked for it
   int lineHeight = 0;         // a text block's first line, pixels; 0 for a sprite
   bool opaque = false;        // every texel fully opaque
+  bool opaqueInside = false;  // every texel but those of the outermost rows and columns fully opaque
 };
 
 // Where a texture is drawn. The 3D scene draws textures at any size and needs their smaller levels; the
@@ -59,6 +68,8 @@ public:
                        TextureUse use = TextureUse::Scene);
   // Drops the textures no frame asked for in the last 90 drawn frames.
   void PurgeTextures();
+  // The buffer every mesh's instanced vertex array reads its MeshInstance attributes from.
+  GLuint instances() const { return instances_; }
 
 private:
   Texture* Upload(const std::string& key, const Image32& img, int lineHeight, TextureUse use);
@@ -66,6 +77,7 @@ private:
   std::map<std::string, GpuMesh> meshes_;
   std::unordered_map<std::string, Texture> textures_;
   long long frame_ = 0;
+  GLuint instances_ = 0;
 };
 
 }  // namespace jp

@@ -16,8 +16,16 @@ public:
   MeshDrawer& operator=(const MeshDrawer&) = delete;
   // Draws one item into the current blend and depth state.
   void Draw(const DrawItem& item);
+  // Draws items of one mesh, texture, lighting and front face (FrontOf) in one instanced call, their
+  // copies uploaded to the instance buffer.
+  void DrawInstanced(const std::vector<const DrawItem*>& items, GLuint instances);
+  // The face culling an item asks for: GL_CW or GL_CCW, 0 for both sides.
+  GLenum FrontOf(const DrawItem& item) const;
 
 private:
+  // The program variant of these features with this frame's uniforms, in use; null when it failed.
+  MeshProgram* Use(unsigned features);
+  void Cull(GLenum front);
   const SceneView& view_;
   const GlPrograms& programs_;
   MeshProgram* current_ = nullptr;

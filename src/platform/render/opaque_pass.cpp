@@ -1,6 +1,7 @@
 #include "platform/render/opaque_pass.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -46,7 +47,35 @@ void DrawOpaquePass(const SceneView& view, DrawList& list, const GlPrograms& pro
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   MeshDrawer meshes(view, programs);
-  for (const DrawItem& it : list.opaque) meshes.Draw(it);
+  // Things of one mesh and look (a row of lights, a plush's eyes, a track's rails) go in one instanced
+  // draw each, groups in the order of their nearest member and each group nearest first: software GL
+  // pays more for a draw than for the few pixels shaded out of order, and depth keeps the picture.
+  struct Group {
+    const GpuMesh* mesh;
+    GLuint tex;
+    bool unlit, vertexLit;
+    GLenum front;
+    std::vector<const DrawItem*> items;
+  };
+  std::vector<Group> groups;
+  std::vector<const DrawItem*> singles;
+  for (const DrawItem& it : list.opaque) {
+    if (!list.instances) {
+      singles.push_back(&it);
+      continue;
+    }
+    const GLenum front = meshes.FrontOf(it);
+    auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+      return g.mesh == it.mesh && g.tex == it.tex && g.unlit == it.unlit && g.vertexLit == it.vertexLit && g.front == front;
+    });
+    if (g == groups.end()) groups.push_back({it.mesh, it.tex, it.unlit, it.vertexLit, front, {&it}});
+    else g->items.push_back(&it);
+  }
+  for (const Group& g : groups) {
+    if (g.items.size() >= 2) meshes.DrawInstanced(g.items, list.instances);
+    else meshes.Draw(*g.items.front());
+  }
+  for (const DrawItem* it : singles) meshes.Draw(*it);
   DrawSky(view, programs);
 }
 

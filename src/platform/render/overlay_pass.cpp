@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/overlay.h"
 #include "platform/render/rich_text.h"
+#include "platform/render/signature.h"
 
 namespace jp {
 namespace {
@@ -18,18 +20,99 @@ glm::vec4 Premul(const Color& c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}
 
 }  // namespace
 
-void DrawOverlayPass(glm::ivec4 viewport, const GlPrograms& programs, GpuCache& cache) {
+std::vector<OverlayItem> CollectOverlayItems() {
   std::vector<OverlayItem> items;
   for (auto& m : Engine::Get().modules())
     if (auto* src = dynamic_cast<OverlaySource*>(m.get())) src->CollectOverlay(items);
-  if (items.empty()) return;
+  return items;
+}
+
+std::vector<uint32_t> OverlaySignature(const std::vector<OverlayItem>& items) {
+  std::vector<uint32_t> s;
+  s.reserve(items.size() * 32);
+  for (const OverlayItem& it : items) {
+    AppendBits(s, uint32_t(it.kind) | uint32_t(it.fill) << 4 | uint32_t(it.alignment) << 8 | uint32_t(it.fillOrigin & 0xff) << 16 |
+               uint32_t(it.fillClockwise) << 24 | uint32_t(it.wrap) << 25 | uint32_t(it.richText) << 26 | uint32_t(it.bold) << 27);
+    AppendBits(s, it.toScreen);
+    AppendBits(s, it.sizePixels);
+    AppendBits(s, glm::vec4(it.color.r, it.color.g, it.color.b, it.color.a));
+    AppendBits(s, it.fillAmount);
+    AppendBits(s, it.fontPixels);
+    const uintptr_t sprite = reinterpret_cast<uintptr_t>(it.sprite.get());
+    AppendBits(s, uint32_t(sprite));
+    AppendBits(s, uint32_t(uint64_t(sprite) >> 32));
+    AppendBits(s, uint32_t(it.text.size()));
+    const size_t at = s.size();
+    s.resize(at + (it.text.size() + 3) / 4, 0);
+    if (!it.text.empty()) std::memcpy(s.data() + at, it.text.data(), it.text.size());
+  }
+  return s;
+}
+
+namespace {
+
+Texture* PictureTexture(const OverlayItem& it, GpuCache& cache) {
+  return cache.SpriteTexture(*it.sprite, int(std::ceil(std::abs(it.sizePixels.x))), int(std::ceil(std::abs(it.sizePixels.y))),
+                             TextureUse::Interface);
+}
+
+}  // namespace
+
+// A whole picture (no fill cut) on an upright rectangle that holds the whole game area.
+bool CoversTheArea(glm::ivec4 viewport, const OverlayItem& it) {
+  if (it.kind != OverlayItem::Kind::Picture || (it.fill != FillMethod::None && it.fillAmount < 1)) return false;
+  const glm::mat3& m = it.toScreen;
+  if (m[0][1] != 0 || m[1][0] != 0) return false;
+  const glm::vec2 a(m * glm::vec3(0, 0, 1)), b(m * glm::vec3(1, 1, 1));
+  const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+  return lo.x <= 0 && lo.y <= 0 && hi.x >= float(viewport.z) && hi.y >= float(viewport.w);
+}
+
+std::optional<size_t> CoveringItem(glm::ivec4 viewport, const std::vector<OverlayItem>& items, GpuCache& cache) {
+  for (size_t i = items.size(); i-- > 0;) {
+    const OverlayItem& it = items[i];
+    if (it.color.a < 1 || !CoversTheArea(viewport, it)) continue;
+    if (!it.sprite) return i;  // a plain opaque colour
+    if (Texture* t = PictureTexture(it, cache); t && t->opaqueInside) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> DimmingItem(glm::ivec4 viewport, const std::vector<OverlayItem>& items, size_t from) {
+  for (size_t i = from; i < items.size(); ++i)
+    if (!items[i].sprite && items[i].color.a > 0 && items[i].color.a < 1 && CoversTheArea(viewport, items[i])) return i;
+  return std::nullopt;
+}
+
+glm::vec4 DimOf(const OverlayItem& dimmer) {
+  const Color& c = dimmer.color;
+  return {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+}
+
+void DrawOverlayPass(glm::ivec4 viewport, const std::vector<OverlayItem>& items, const GlPrograms& programs, GpuCache& cache,
+                     std::optional<size_t> cover, std::optional<size_t> dimmer) {
+  const size_t from = cover.value_or(0);
+  const glm::vec4 dim = dimmer ? DimOf(items[*dimmer]) : glm::vec4(0);
+  if (items.size() <= from) return;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glm::mat4 ortho = glm::ortho(0.0f, float(viewport.z), 0.0f, float(viewport.w), -1.0f, 1.0f);
+  std::vector<FlatVertex> verts;
+  std::vector<FlatRun> runs;
+  verts.reserve(items.size() * 6);
+  runs.reserve(items.size());
+  glm::vec4 itemDim(0);  // the folded dimmer over the item at hand
+  auto add = [&](const std::vector<FlatVertex>& v, FlatMode mode, GLuint tex, glm::vec4 radial) {
+    runs.push_back({mode, tex, radial, verts.size(), v.size(), false, itemDim});
+    verts.insert(verts.end(), v.begin(), v.end());
+  };
 
-  for (const OverlayItem& it : items) {
+  for (size_t i = from; i < items.size(); ++i) {
+    const OverlayItem& it = items[i];
+    if (dimmer && i == *dimmer) continue;  // folded into what is under it
+    itemDim = dimmer && i < *dimmer ? dim : glm::vec4(0);
     auto at = [&](float u, float v) {
       glm::vec3 p = it.toScreen * glm::vec3(u, v, 1);
       return glm::vec3(p.x, p.y, 0);
@@ -52,8 +135,7 @@ void DrawOverlayPass(glm::ivec4 viewport, const GlPrograms& programs, GpuCache& 
       if (hi.x <= lo.x || hi.y <= lo.y || (it.fill == FillMethod::Radial && amt <= 0)) continue;
       GLuint tex = 0;
       if (it.sprite) {
-        Texture* t = cache.SpriteTexture(*it.sprite, int(std::ceil(std::abs(it.sizePixels.x))), int(std::ceil(std::abs(it.sizePixels.y))),
-                                         TextureUse::Interface);
+        Texture* t = PictureTexture(it, cache);
         if (!t) continue;
         tex = t->id;
       }
@@ -62,7 +144,7 @@ void DrawOverlayPass(glm::ivec4 viewport, const GlPrograms& programs, GpuCache& 
         const float starts[4] = {-1.5707963f, 0.0f, 1.5707963f, 3.1415926f};
         radial = {1, amt, starts[std::clamp(it.fillOrigin, 0, 3)], it.fillClockwise ? 1.0f : -1.0f};
       }
-      programs.DrawFlat(quadVerts(lo, hi, lo, hi, Premul(it.color)), tex ? FlatMode::Textured : FlatMode::Plain, tex, radial, ortho);
+      add(quadVerts(lo, hi, lo, hi, Premul(it.color)), tex ? FlatMode::Textured : FlatMode::Plain, tex, radial);
     } else if (it.kind == OverlayItem::Kind::Text) {
       if (it.text.empty() || it.sizePixels.x <= 0 || it.sizePixels.y <= 0) continue;
       Color base{it.color.r, it.color.g, it.color.b, 1};
@@ -86,11 +168,14 @@ void DrawOverlayPass(glm::ivec4 viewport, const GlPrograms& programs, GpuCache& 
       glm::vec2 uvLo = (clo - lo) / span, uvHi = (chi - lo) / span;
       auto v = quadVerts(clo, chi, uvLo, uvHi, glm::vec4(it.color.a));
       for (auto& fv : v) fv.pos += glm::vec3(snap, 0);
-      programs.DrawFlat(v, FlatMode::Textured, t->id, glm::vec4(0), ortho);
+      add(v, FlatMode::Textured, t->id, glm::vec4(0));
     } else {
-      programs.DrawFlat(quadVerts({0, 0}, {1, 1}, {0, 0}, {1, 1}, Premul(it.color)), FlatMode::SoftDot, 0, glm::vec4(0), ortho);
+      add(quadVerts({0, 0}, {1, 1}, {0, 0}, {1, 1}, Premul(it.color)), FlatMode::SoftDot, 0, glm::vec4(0));
     }
   }
+  // A background that covers everything is written, not blended: software GL then never reads what is under it.
+  if (cover && !runs.empty()) runs.front().unblended = true;
+  programs.DrawFlatRuns(verts, runs, ortho);
 }
 
 }  // namespace jp

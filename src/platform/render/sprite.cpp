@@ -86,7 +86,10 @@ SDL_Surface* Decode(const std::vector<unsigned char>& bytes, bool vector, int w,
 // The decoded surface as premultiplied RGBA rows of exactly w x h pixels.
 Image32 ToImage(SDL_Surface* src, int w, int h) {
   Image32 img;
-  SDL_Surface* conv = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
+  // A picture decoded in the right order of bytes is read as it is: a screen-sized picture's copy is
+  // what would set the window's peak memory.
+  const bool asIs = src->format->format == SDL_PIXELFORMAT_ABGR8888;
+  SDL_Surface* conv = asIs ? src : SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
   if (!conv) return img;
   SDL_Surface* sized = conv;
   if (conv->w != w || conv->h != h) {
@@ -107,7 +110,7 @@ Image32 ToImage(SDL_Surface* src, int w, int h) {
     }
   }
   if (sized != conv) SDL_FreeSurface(sized);
-  SDL_FreeSurface(conv);
+  if (conv != src) SDL_FreeSurface(conv);
   return img;
 }
 

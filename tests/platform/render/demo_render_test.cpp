@@ -44,8 +44,10 @@ bool IsGreen(glm::ivec3 c) { return c.g > 120 && c.g > c.r + 30 && c.g > c.b + 3
 bool IsBlue(glm::ivec3 c) { return c.b > 180 && c.g > 120 && c.r < 120; }
 
 // Loads `scene` into `engine`, draws it offscreen through the real GL path and reads back the screenshot
-// taken at `at` seconds into `pic`. The engine keeps the scene for the caller's lookups.
-void DrawScene(Engine& engine, const std::string& scene, const std::string& shotName, double at, Picture& pic) {
+// taken at `at` seconds into `pic`, the 3D scene at renderScale (0: the default). The engine keeps the
+// scene for the caller's lookups.
+void DrawScene(Engine& engine, const std::string& scene, const std::string& shotName, double at, Picture& pic,
+               float renderScale = 0) {
   std::string shot = ::testing::TempDir() + shotName;
   std::remove(shot.c_str());
   RunOptions o;
@@ -53,6 +55,7 @@ void DrawScene(Engine& engine, const std::string& scene, const std::string& shot
   o.root = JP_SOURCE_ROOT;
   o.screenshot = shot;
   o.screenshotAt = at;
+  o.renderScale = renderScale;
   SetOptions(o);
   RegisterTypesOnce();
   InstallUi(engine, o);
@@ -122,6 +125,74 @@ TEST(DemoRender, DrawsTheSceneAndTheInterfaceWhereTheLayoutPutsThem) {
     glm::ivec3 c = pic.At(s.at);
     EXPECT_EQ(s.test(c), s.shown) << s.what << " colour " << c.r << "," << c.g << "," << c.b;
   }
+}
+
+// The 3D scene drawn at half the screen's size is scaled up under an interface that keeps the screen's
+// own pixels: inside the button the picture is the same pixel for pixel, while the scene still shows.
+TEST(DemoRender, AtARenderScaleTheInterfaceKeepsTheScreensPixels) {
+  Picture full, half;
+  UIRect b;
+  {
+    Engine engine;
+    ASSERT_NO_FATAL_FAILURE(DrawScene(engine, "demo.scene.json", "jp_demo_full.png", 0.25, full));
+    b = engine.FindPath("Canvas/Button")->GetComponent<RectTransform>()->screenRect();
+  }
+  {
+    Engine engine;
+    ASSERT_NO_FATAL_FAILURE(DrawScene(engine, "demo.scene.json", "jp_demo_half.png", 0.25, half, 0.5f));
+  }
+  ASSERT_EQ(half.w, full.w);
+  ASSERT_EQ(half.h, full.h);
+  int differ = 0, compared = 0;
+  for (float y = b.min.y + b.size.y * 0.3f; y < b.max().y - b.size.y * 0.3f; y += 1)
+    for (float x = b.min.x + b.size.x * 0.1f; x < b.max().x - b.size.x * 0.1f; x += 1) {
+      ++compared;
+      differ += full.At({x, y}) != half.At({x, y}) ? 1 : 0;
+    }
+  EXPECT_GT(compared, 1000);
+  EXPECT_EQ(differ, 0) << "of " << compared << " pixels inside the button";
+  // Outside the interface the scaled scene is drawn, not left blank.
+  std::set<int> colours;
+  for (size_t i = 0; i < half.px.size(); i += 4 * 97) colours.insert(half.px[i] << 16 | half.px[i + 1] << 8 | half.px[i + 2]);
+  EXPECT_GT(colours.size(), 200u);
+}
+
+// A see-through backdrop over the whole screen is folded into the scene's picture and the interface under
+// it when the scene is drawn apart (a render scale): what shows is what blending it on top would show.
+TEST(DemoRender, AFoldedBackdropDimsWhatIsUnderItAsDrawingItOnTopWould) {
+  const std::string fixture = "../tests/platform/render/fixture/dimmed.scene.json";
+  Picture whole, folded;
+  UIRect square, word, card;
+  {
+    Engine engine;
+    ASSERT_NO_FATAL_FAILURE(DrawScene(engine, fixture, "jp_dimmed_whole.png", 0.1, whole));
+    square = engine.FindPath("Canvas/Square")->GetComponent<RectTransform>()->screenRect();
+    word = engine.FindPath("Canvas/Word")->GetComponent<RectTransform>()->screenRect();
+    card = engine.FindPath("Canvas/Card")->GetComponent<RectTransform>()->screenRect();
+  }
+  {
+    Engine engine;
+    ASSERT_NO_FATAL_FAILURE(DrawScene(engine, fixture, "jp_dimmed_folded.png", 0.1, folded, 0.5f));
+  }
+  auto apart = [](glm::ivec3 a, glm::ivec3 b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); };
+  // The dimmed red square and the card above the backdrop: the same colour, give or take rounding.
+  auto near = [&](glm::vec2 p, const char* what) {
+    const glm::ivec3 a = whole.At(p), b = folded.At(p);
+    EXPECT_LE(apart(a, b), 2) << what << ": " << a.r << "," << a.g << "," << a.b << " against " << b.r << ","
+                                                << b.g << "," << b.b;
+  };
+  near(square.center(), "the square");
+  near(card.center(), "the card");
+  EXPECT_LT(whole.At(square.center()).r, 120) << "the square is dimmed";
+  EXPECT_EQ(folded.At(card.center()), glm::ivec3(255, 255, 255));
+  // The word's brightest pixels, dimmed alike.
+  glm::ivec3 a{0}, b{0};
+  for (float x = word.min.x; x < word.max().x; x += 1) {
+    a = glm::max(a, whole.At({x, word.center().y}));
+    b = glm::max(b, folded.At({x, word.center().y}));
+  }
+  EXPECT_LE(apart(a, b), 2);
+  EXPECT_GT(a.r, 40);
 }
 
 // A text too long for its label even at its smallest size is cut at the label's edges: nothing of it is

@@ -75,16 +75,21 @@ fuzz: deps
 WEB_ENV := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
 WEB_PORT ?= 8080
 WEB_HOST ?= 127.0.0.1
+# Where the browser's libraries are (tools/web/build_deps.sh builds them there; JP_WEB_DEPS moves them, as
+# CI does to keep them between clean clones).
+WEB_DEPS ?= $(or $(JP_WEB_DEPS),build/web-deps)
 web:
-	@test -f build/web-deps/prefix/lib/libSDL2.a || { echo "web: run tools/deps.sh --web first (emscripten and the browser's libraries)"; exit 1; }
-	@$(WEB_ENV) emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DJP_TESTS=OFF >/dev/null
+	@test -f $(WEB_DEPS)/prefix/lib/libSDL2.a || { echo "web: run tools/deps.sh --web first (emscripten and the browser's libraries)"; exit 1; }
+	@$(WEB_ENV) emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DJP_TESTS=OFF \
+	  -DJP_WEB_PREFIX=$(abspath $(WEB_DEPS))/prefix >/dev/null
 	@$(WEB_ENV) cmake --build build/web-build -j $(JOBS)
 
 serve-web: web
 	@python3 tools/web/serve.py --dir build/web --host $(WEB_HOST) --port $(WEB_PORT)
 
 test-web: web build-release
-	@python3 tools/web/play_test.py --page build/web --desktop $(RELEASE_DIR)/src/app/jollyport
+	@python3 tools/web/finish_page.py --testing build/web build/web-testing
+	@python3 tools/web/play_test.py --page build/web-testing --shipped build/web --pack build/web-build/pack --desktop $(RELEASE_DIR)/src/app/jollyport
 
 clean:
 	rm -rf build

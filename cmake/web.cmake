@@ -57,6 +57,10 @@ add_compile_options(-mtail-call $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experi
 add_link_options(-mtail-call)
 include_directories(BEFORE SYSTEM "${JP_SOURCE_ROOT}/cmake/web/include")
 
+# Link-time optimisation: the smaller download (the page's budget is 2.4 MB compressed).
+add_compile_options(-flto)
+add_link_options(-flto)
+
 # JavaScript exceptions: the game catches parse errors (numbers, JSON) and must not abort on them.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
@@ -68,12 +72,13 @@ function(jp_web_page target)
   set(page "${JP_SOURCE_ROOT}/src/app/web")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${JP_WEB_OUT}" SUFFIX ".js"
                         LINK_DEPENDS "${page}/page.js;${CMAKE_BINARY_DIR}/pack.stamp")
+  # The page itself, its manifest, icons and service worker, finished after each link.
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
     "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','ccall']"
-    # SDL's audio resumes the page's audio on the first touch through autoResumeAudioContext (the list is
+    # SDL's audio code names autoResumeAudioContext though the page plays its sound itself (the list is
     # in a file: its names start with a dollar, which the build tools would expand).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${JP_SOURCE_ROOT}/cmake/web/library_functions.json"
     "--pre-js=${page}/page.js"
@@ -87,5 +92,6 @@ function(jp_web_page target)
   add_dependencies(${target} jp_web_pack jp_fonts)
   target_sources(${target} PRIVATE "${JP_SOURCE_ROOT}/cmake/web/stb_implementations.c")
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${page}/index.html" "${JP_WEB_OUT}/index.html")
+    COMMAND python3 "${JP_SOURCE_ROOT}/tools/web/finish_page.py" --src "${page}" --icons "${JP_SOURCE_ROOT}/assets/icons"
+            --out "${JP_WEB_OUT}" VERBATIM)
 endfunction()

@@ -26,21 +26,29 @@ PACKAGES=(
   clang libclang-rt-14-dev
 )
 
+# A package counts as present once unpacked and configured or waiting only on triggers or on finishing its
+# configuration (another apt run may be doing that right now): "install ok installed", "install ok
+# triggers-pending", "install ok triggers-awaited", "install ok half-configured".
+present() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null |
+    grep -qE '^install ok (installed|triggers-pending|triggers-awaited|half-configured)$'
+}
+
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  if ! present "$p"; then
     missing+=("$p")
   fi
 done
-WEB_PACKAGES=(emscripten chromium dpkg-dev python3 autoconf automake libtool tcl)
+WEB_PACKAGES=(emscripten chromium dpkg-dev python3 python3-fonttools autoconf automake libtool tcl)
 if [ "$BENCH" -eq 1 ]; then
-  if ! dpkg-query -W -f='${Status}' godot3-server 2>/dev/null | grep -q 'install ok installed'; then
+  if ! present godot3-server; then
     missing+=(godot3-server)
   fi
 fi
 if [ "$WEB" -eq 1 ]; then
   for p in "${WEB_PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    if ! present "$p"; then
       missing+=("$p")
     fi
   done
@@ -67,10 +75,24 @@ add_source_entries() {
   $SUDO apt-get update -qq
 }
 
+# Another apt (an unattended upgrade, a second build) may hold its locks: wait for them, up to 10 minutes.
+APT_WAIT=(-o DPkg::Lock::Timeout=600)
+apt_update() {
+  local tries=0 out
+  until out="$($SUDO apt-get update -qq "${APT_WAIT[@]}" 2>&1)"; do
+    if ! grep -q 'lock' <<<"$out" || [ $((tries += 1)) -ge 120 ]; then
+      printf '%s\n' "$out" >&2
+      return 1
+    fi
+    [ "$tries" -eq 1 ] && echo "deps: waiting for another apt to finish"
+    sleep 5
+  done
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "deps: installing ${missing[*]}"
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt_update
+  $SUDO apt-get install -y -qq --no-install-recommends "${APT_WAIT[@]}" "${missing[@]}" >/dev/null
 fi
 
 if [ "$WEB" -eq 1 ]; then

@@ -74,10 +74,15 @@ struct FlickSense {
 // (a clone), or else the thrown object itself; keeps the farthest point up the screen it reached.
 class ThrowWatch {
 public:
-  void Before(const ScreenView& view, const char* parent, const char* name, GameObject* self) {
+  // near: how close to the hand (pixels) a new sighting must be to be the throw, 0 for anywhere. Where
+  // earlier throws still fly or lie about, one coming back into view is not the ball just thrown: that
+  // one leaves the hand.
+  void Before(const ScreenView& view, const char* parent, const char* name, GameObject* self, float near = 0) {
     parent_ = parent, name_ = name, self_ = self;
     known_.clear();
     for (auto& s : Candidates(view)) known_.insert(s.object);
+    hand_ = self ? view.Where(self) : std::nullopt;
+    near_ = near;
     object_ = nullptr;
     top_.reset();
     gone_ = false;
@@ -85,8 +90,11 @@ public:
   // Called every frame after the release, for `seconds` of game time; false once it is over.
   bool Watch(const ScreenView& view, double since, double seconds) {
     if (!object_)
-      for (auto& s : Candidates(view))
-        if (!known_.count(s.object)) object_ = s.object;
+      for (auto& s : Candidates(view)) {
+        if (known_.count(s.object)) continue;
+        if (near_ > 0 && hand_ && glm::distance(s.at, *hand_) > near_) known_.insert(s.object);
+        else object_ = s.object;
+      }
     if (!object_ && since > 0.1) object_ = self_;
     if (object_) {
       bool still = false;
@@ -110,6 +118,8 @@ private:
   const char *parent_ = "", *name_ = "";
   GameObject *self_ = nullptr, *object_ = nullptr;
   std::set<GameObject*> known_;
+  std::optional<glm::vec2> hand_;
+  float near_ = 0;
   std::optional<glm::vec2> top_;
   bool gone_ = false;
 };
@@ -125,6 +135,7 @@ protected:
     float baseInches;     // first feeling of a flick's length to the middle of the screen
     float minSeconds, maxSeconds;  // a flick's duration
     double watchSeconds;  // how long a throw is followed
+    float pickInches = 0; // a new sighting this close to the hand is the throw (0: any new sighting)
   };
   virtual Setup Config() const = 0;
   // Where to throw now, on screen; none to wait.
@@ -166,7 +177,7 @@ protected:
     aim_ = *target;
     from_ = human_.Aim(*at, 0, 0, view.Dpi());
     double seconds = human_.Uniform(c.minSeconds, c.maxSeconds);
-    watch_.Before(view, c.parent, c.name, hand);
+    watch_.Before(view, c.parent, c.name, hand, c.pickInches * view.Dpi());
     kit.gesture->Play(sense_.Plan(human_, from_, aim_, c.baseInches, seconds, view.Dpi(), view.Size().y));
     thrownAt_ = now + seconds;
     watching_ = true;
@@ -248,7 +259,7 @@ class ScreenCamel : public Thrower {
 // Tin cans: throws from the ball at a standing gold can (a plain one once the gold are down), turning the
 // view to the tower first when it stands off to one side.
 class ScreenCans : public Thrower {
-  Setup Config() const override { return {"Cam", "Ball", 2.0f, 0.15f, 0.3f, 2.0}; }
+  Setup Config() const override { return {"Cam", "Ball", 2.0f, 0.15f, 0.3f, 2.0, 1.0f}; }
   std::optional<glm::vec2> Target(Kit& kit, ScreenView& view, glm::vec2 hand) override {
     auto towers = view.DrawnUnder("Towers");
     if (towers.empty()) {
@@ -300,7 +311,7 @@ class ScreenCans : public Thrower {
 // Penalty: kicks at a bonus target the keeper is not near, or else at the side of the goal away from
 // where the keeper is heading.
 class ScreenKick : public Thrower {
-  Setup Config() const override { return {"", "Ball", 1.2f, 0.15f, 0.25f, 0.9}; }
+  Setup Config() const override { return {"", "Ball", 1.2f, 0.15f, 0.25f, 0.9, 1.0f}; }
   GameObject* InHand(Kit& kit, ScreenView& view) override {
     // The ball on the spot (kicked balls are clones beside it at the top of the scene).
     GameObject* ball = kit.engine.FindPath("Ball");
@@ -309,7 +320,7 @@ class ScreenKick : public Thrower {
     return ball;
   }
   std::optional<glm::vec2> Target(Kit&, ScreenView& view, glm::vec2 hand) override {
-    auto keeper = view.Where("Goal/Keeper");
+    auto keeper = view.Where("Goal/Rail/Keeper");
     auto l = view.Where("Goal/PostL"), r = view.Where("Goal/PostR"), bar = view.Where("Goal/Bar");
     if (!keeper || !l || !r || !bar) return std::nullopt;
     float there = keeper->x + keeperTrack_.Velocity().x * 0.8f;
@@ -322,7 +333,7 @@ class ScreenKick : public Thrower {
   }
   double Think() override { return human_.Uniform(0.2f, 0.6f); }
   void Play(Kit& kit, ScreenView& view) override {
-    if (auto k = view.Where("Goal/Keeper")) keeperTrack_.See(kit.Now(), *k);
+    if (auto k = view.Where("Goal/Rail/Keeper")) keeperTrack_.See(kit.Now(), *k);
     Thrower::Play(kit, view);
   }
   Track keeperTrack_;

@@ -74,6 +74,7 @@ int WebMain(int argc, char** argv) {
   int code = 0;
   g_run = BeginRun(L, code);
   if (!g_run) return code;
+  EM_ASM({ if (Module.jpStarted) Module.jpStarted(); });
   emscripten_set_main_loop(Frame, 0, 1);
   return 0;
 }

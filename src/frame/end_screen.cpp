@@ -9,6 +9,8 @@
 #include "platform/services/services.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/widgets.h"
+#include "text/current_texts.h"
+#include "text/set_text.h"
 
 using namespace jp;
 
@@ -36,7 +38,7 @@ void Ctrl_FinalPartida::Iniciar(Juego* juego) {
   int puntos = juego->ObtPuntos();
   if (txtPuntos) txtPuntos->SetText(std::to_string(puntos));
   if (txtTickets) txtTickets->SetText(std::to_string(tickets));
-  if (txtPuntosRecord) txtPuntosRecord->SetText(std::to_string(record));
+  if (txtPuntosRecord) ShowRecord(record);
   if (GameManager::Instance) GameManager::Instance->AddTickets(tickets);
   bool newRecord = recordInverso ? (puntos < record || record == 0) : (puntos > record);
   if (newRecord) {
@@ -47,6 +49,22 @@ void Ctrl_FinalPartida::Iniciar(Juego* juego) {
   // The hearts show the real count from the first frame the screen is seen, not the label's own text.
   if (GameManager* gm = GameManager::Instance.get()) ShowHearts(lGoCorazones, txtNumVidas.get(), gm->ObtNumVidas());
   Debug::Log("Inicio puntos: " + std::to_string(puntos) + "  tickets: " + std::to_string(tickets));
+}
+
+void Ctrl_FinalPartida::ShowRecord(int record) {
+  // 0 is no record yet: a first game shows a dash, not a record of 0 (which for a race reads as a place).
+  std::string shown = record == 0 ? "-" : std::to_string(record);
+  if (recordInverso && record > 0) {
+    // The race's record is a finishing place, shown as one under its own caption.
+    constexpr int kNamedPlaces = 5;  // the text table names the places of a five-camel race
+    if (record <= kNamedPlaces) shown = Texts::Lookup("place_" + std::to_string(record));
+    if (GameObject* caption = txtPuntosRecord->gameObject()->Find("Caption"))
+      if (auto* t = caption->GetComponent<SetText>(); t && t->textCode != "record_place") {
+        t->textCode = "record_place";
+        t->textChanged = false;
+      }
+  }
+  txtPuntosRecord->SetText(shown);
 }
 
 void Ctrl_FinalPartida::Start() {

@@ -39,6 +39,8 @@ public:
 private:
   jp::Routine LoopActualizarCorazones();
   jp::Routine EsconderRate();
+  // The old record on txtPuntosRecord: "-" while there is none, a finishing place for a race.
+  void ShowRecord(int record);
   int seenBalance_ = -1;
 };
 

@@ -242,7 +242,9 @@ void GameManager::RewardedInterstitialAdCompletedHandler(const std::string&, con
 }
 
 void GameManager::ShowReward(int tickets) {
-  if (rewardAmount) rewardAmount->SetText("+" + std::to_string(tickets));
+  std::string amount = "+";  // appended: GCC 12 warns (wrongly, -Wrestrict) about a literal + string
+  amount += std::to_string(tickets);
+  if (rewardAmount) rewardAmount->SetText(amount);
   SetActiveIfAlive(goPopupIntersRewardedPremio, true);
 }
 

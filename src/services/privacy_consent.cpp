@@ -4,6 +4,7 @@
 
 #include "frame/game_manager.h"
 #include "platform/core/debug.h"
+#include "platform/core/input.h"
 #include "platform/services/services.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/widgets.h"
@@ -50,12 +51,36 @@ const ConsentTexts kEnglish = {
     "can play and have fun in a safe way.<br><br>We use identifiers to provide product support, analyze errors, "
     "offer game statistics and serve relevant ads.<br><br>To continue, please accept our "};
 
+const ConsentTexts kRussian = {
+    "Принять", "политику использования данных.",
+    "Мы очень серьёзно относимся к защите ваших персональных данных, поэтому не собираем никаких "
+    "конфиденциальных данных. Вы можете играть и веселиться в безопасности.<br><br>Мы используем "
+    "идентификаторы, чтобы оказывать техническую поддержку, анализировать ошибки, вести игровую статистику и "
+    "показывать подходящую рекламу.<br><br>Чтобы продолжить, пожалуйста, примите нашу "};
+const ConsentTexts kGerman = {
+    "Akzeptieren", "Datennutzungsrichtlinie.",
+    "Wir nehmen den Schutz deiner persönlichen Daten sehr ernst und erheben daher keine sensiblen Daten. Du "
+    "kannst sicher spielen und Spaß haben.<br><br>Wir verwenden Kennungen, um Produktsupport zu leisten, Fehler zu "
+    "analysieren, Spielstatistiken anzubieten und passende Werbung zu zeigen.<br><br>Um fortzufahren, akzeptiere "
+    "bitte unsere "};
+const ConsentTexts kIndonesian = {
+    "Terima", "Kebijakan Penggunaan Data.",
+    "Kami sangat serius melindungi data pribadi Anda, jadi kami tidak mengumpulkan data sensitif apa pun. Anda "
+    "dapat bermain dan bersenang-senang dengan aman.<br><br>Kami menggunakan pengenal untuk memberikan dukungan "
+    "produk, menganalisis kesalahan, menyediakan statistik permainan, dan menampilkan iklan yang relevan.<br><br>"
+    "Untuk melanjutkan, harap terima "};
+
+// Every language the game speaks has the window's own words: a Russian, German or Indonesian player
+// otherwise met an English window with its one policy control in their language.
 const ConsentTexts& TextsFor(Texts::LanguageCode language) {
   switch (language) {
     case Texts::ES: return kSpanish;
     case Texts::FR: return kFrench;
     case Texts::PT: return kPortuguese;
     case Texts::IT: return kItalian;
+    case Texts::RU: return kRussian;
+    case Texts::DE: return kGerman;
+    case Texts::ID: return kIndonesian;
     default: return kEnglish;
   }
 }
@@ -76,6 +101,7 @@ void GDPR::Reflect(Reflector& r) {
   r.Field("GDPRText", GDPRText);
   r.Handler("AcceptGDPR", [this] { AcceptGDPR(); });
   r.Handler("OpenPrivacyPolicy", [this] { OpenPrivacyPolicy(); });
+  r.Handler("ClickText", [this] { ClickText(); });
 }
 
 void GDPR::Awake() {
@@ -129,6 +155,11 @@ void GDPR::AcceptGDPR() {
   } else {
     Debug::LogWarning("GDPR: no analytics front, the acceptance is saved but not reported");
   }
+}
+
+void GDPR::ClickText() {
+  // The blue phrase looks like a link, so a tap on it opens the policy; the rest of the text does nothing.
+  if (GDPRText && !GDPRText->LinkAt(Input::mousePosition()).empty()) OpenPrivacyPolicy();
 }
 
 void GDPR::OpenPrivacyPolicy() {

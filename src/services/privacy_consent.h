@@ -32,6 +32,8 @@ public:
   void AcceptGDPR();
   // Opens the privacy policy page in the browser.
   void OpenPrivacyPolicy();
+  // The body text's press: opens the policy when it landed on the linked phrase.
+  void ClickText();
 
   void Reflect(jp::Reflector& r) override;
   void Awake() override;

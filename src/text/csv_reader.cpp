@@ -101,7 +101,7 @@ CSVValue CSVReader::ParseField(const std::string& field) {
     if (field[i] != '\\') v += field[i];
   int n;
   if (ReadsAsInt(v, n)) return n;
-  float f;
+  float f = 0;
   if (ReadsAsFloat(v, f)) return f;
   return v;
 }

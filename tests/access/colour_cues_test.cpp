@@ -109,7 +109,8 @@ struct Pieces {
 void BarZones(GameObject* bar, std::initializer_list<float> others, Pieces& p) {
   bar->SetActive(true);
   UIRect r = bar->GetComponent<RectTransform>()->screenRect();
-  auto at = [&](float f) { return glm::vec2(r.min.x + f * r.size.x, r.min.y + 0.5f * r.size.y); };
+  const glm::vec2 o(Screen::areaOrigin());  // the game area's pixels in the whole screen's
+  auto at = [&](float f) { return o + glm::vec2(r.min.x + f * r.size.x, r.min.y + 0.5f * r.size.y); };
   p.markedAt.push_back(at(0.5f));
   for (float f : others) p.unmarkedAt.push_back(at(f));
   p.radius = std::max(2, int(r.size.y * 0.25f));
@@ -131,23 +132,28 @@ std::vector<T*> All(Engine& e) {
   return out;
 }
 
+// A patch radius chosen on a game area 1170 pixels high, at the game area's height now (the banner's
+// strip makes it smaller).
+int Scaled(int pixels) { return std::max(2, int(std::lround(float(pixels) * float(Screen::height()) / 1170))); }
+
+// Where an object is drawn in the screenshot (the whole screen, the banner's strip included).
 glm::vec2 OnScreen(GameObject* o) {
   glm::vec3 p = Camera::main()->WorldToScreenPoint(o->transform().position());
-  return {p.x, p.y};
+  return glm::vec2(p) + glm::vec2(Screen::areaOrigin());
 }
 
 const Case kCases[] = {
     {"GoldBalloons", "Dardos", "dardos",
      [](Engine& e) {
        Pieces p;
-       p.radius = 16;
+       p.radius = Scaled(16);
        for (auto* g : All<Ctrl_Globo>(e)) (g->deOro ? p.marked : p.unmarked).push_back(g->gameObject());
        return p;
      }},
     {"SpecialHole", "Skeeball", "skeeball",
      [](Engine& e) {
        Pieces p;
-       p.radius = 12;
+       p.radius = Scaled(12);
        for (auto* d : All<Ctrl_DetectorSkeeBall>(e))
          if (d->mrObjeto) (d->especial ? p.marked : p.unmarked).push_back(d->mrObjeto->gameObject());
        return p;
@@ -163,7 +169,7 @@ const Case kCases[] = {
        }
        // A cat between two moles, up long enough to be seen.
        Pieces p;
-       p.radius = 18;
+       p.radius = Scaled(18);
        for (int i = 0; i < 3; ++i) {
          Ctrl_AgujeroTopo* h = booth->lAgujeros[size_t(3 + i)].get();
          h->SetTipo(i == 1 ? Ctrl_AgujeroTopo::gato : Ctrl_AgujeroTopo::topo);
@@ -183,7 +189,7 @@ const Case kCases[] = {
        float best = 1e9f, bestYaw = 0;
        for (float yaw = -40; yaw <= 40; yaw += 1) {
          cam.SetLocalEulerAngles({0, yaw, 0});
-         float dx = std::abs(OnScreen(p.marked[0]).x - 270);
+         float dx = std::abs(OnScreen(p.marked[0]).x - float(Screen::fullWidth()) / 2);
          if (dx < best) best = dx, bestYaw = yaw;
        }
        cam.SetLocalEulerAngles({0, bestYaw, 0});
@@ -199,7 +205,7 @@ const Case kCases[] = {
        // A bonus target up: it must stand apart from the net around it.
        auto* booth = Ctrl_JuegoPortero::Instance.get();
        Pieces p;
-       p.radius = 14;
+       p.radius = Scaled(14);
        GameObject* t = booth->lGOPuntosExtra[0].get();
        t->SetActive(true);
        p.marked.push_back(t);

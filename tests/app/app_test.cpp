@@ -153,7 +153,7 @@ TEST_F(App, TheDemoSceneTakesATapOnItsButton) {
 TEST_F(App, APlayerGoesFromTheSplashThroughWhackAMoleAndBackHome) {
   Launch L = FixtureLaunch(11);
   L.options.root = JP_SOURCE_ROOT;
-  L.frames = 62 * 60;
+  L.frames = 100 * 60;
   L.options.scriptFile = std::string(JP_APP_FIXTURE) + "/road.script.json";
   nlohmann::json r;
   ASSERT_EQ(jp::Run(L, &r), 0);

@@ -19,7 +19,7 @@ namespace {
 
 // The splash, the home menu, a whole game of whack-a-mole with a rewarded advert, and home again.
 Launch RoadLaunch(const std::vector<std::string>& extra) {
-  std::vector<std::string> args = {"--headless", "--frames", "3800", "--seed", "11",
+  std::vector<std::string> args = {"--headless", "--frames", "6000", "--seed", "11",
                                    "--script", std::string(JP_APP_FIXTURE) + "/road.script.json"};
   args.insert(args.end(), extra.begin(), extra.end());
   Launch L;
@@ -110,7 +110,7 @@ TEST_F(Replays, ASessionFromAPlayersSaveReplaysToTheSameReportAndLeavesTheSaveAl
   EXPECT_EQ(r["saved"]["plain"]["partidas_jugadas"], 1);
   EXPECT_FALSE(r["saved"]["protected"].empty());
   EXPECT_EQ(Slurp(file).find("numTickets"), std::string::npos);
-  EXPECT_EQ(r["steps"].size(), 3800u);
+  EXPECT_EQ(r["steps"].size(), 6000u);
 }
 
 TEST_F(Replays, ARecordingHoldsTheInputAsAScriptInReferenceUnits) {

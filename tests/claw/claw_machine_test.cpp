@@ -269,6 +269,26 @@ TEST_F(Gancho, NoSteeringOrDropBeforePaymentNorDuringADrop) {
   EXPECT_EQ(Carriage(), dropped) << "steering ignored while dropping";
 }
 
+// A key tapped faster than a frame, its down and up arriving in one batch of events, still drops the claw.
+TEST_F(Gancho, ASpaceTapShorterThanAFrameDropsTheClaw) {
+  struct KeyTap : Module {
+    bool due = false;
+    void PollInput() override {
+      if (!std::exchange(due, false)) return;
+      Input::SetKey(Key::Space, true);
+      Input::SetKey(Key::Space, false);
+    }
+  };
+  Enter(5);
+  auto* tap = engine.AddModule(std::make_unique<KeyTap>());
+  Tap("Hud/Lobby/Jugar");
+  Frames(5);
+  ASSERT_TRUE(m->moviendo);
+  tap->due = true;
+  Frames(1);
+  EXPECT_FALSE(m->moviendo) << "the tap dropped the claw";
+}
+
 TEST_F(Gancho, TheVerdictCountsOnlyWhatReachesTheChuteAfterTheLetGo) {
   // What reached the chute: before the let-go (b), after it: plush (p), ball (o).
   struct Case { bool before, plush, ball; int verdict, tickets; } cases[] = {
@@ -351,6 +371,19 @@ TEST_F(Gancho, TheLobbyShowsThePriceAndFollowsTheBalance) {
   GameManager::Instance->AddTickets(3);
   Frames(1);
   EXPECT_EQ(count->text, "4") << "tickets paid";
+  // The bonus video's reward, offered on the way into the lobby and watched to its end.
+  GameManager::Instance->tFrecuenciaIntersticial = -1;
+  GameManager::Instance->MostrarIntersticial();
+  Random::InitState(7);
+  std::string err;
+  ASSERT_TRUE(engine.LoadSceneNow(SceneManager::BuildIndexOf("Gancho"), err)) << err;
+  count = engine.FindPath("Hud/Lobby/Tickets/Count")->GetComponent<Label>();
+  Frames(2);
+  EXPECT_EQ(count->text, "4");
+  Frames(5 * 60);  // the countdown, the video and its reward
+  EXPECT_EQ(Tickets(), 9);
+  EXPECT_TRUE(Shown("Services/Popups/IntersRewardedPremio"));
+  EXPECT_EQ(count->text, "9") << "the reward paid";
 }
 
 }  // namespace

@@ -27,6 +27,16 @@ private:
   bool down_ = false;
 };
 
+// The back button (Escape, a phone's back): pressed in the next frame's input when `due`.
+class BackButton : public Module {
+public:
+  bool due = false;
+  void PollInput() override {
+    if (due) Input::PressBack();
+    due = false;
+  }
+};
+
 // Strokes: presses at `from`, slides to `to` over `frames` frames, and lets go.
 class StrokeFinger : public Module {
 public:

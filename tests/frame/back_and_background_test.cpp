@@ -17,7 +17,11 @@
 #include "platform/input/scripted_input.h"
 #include "platform/sound/audio_source.h"
 #include "platform/storage/prefs.h"
+#include "platform/ui/install.h"
 #include "platform/ui/widgets.h"
+#include "platform/services/scripted_ads.h"
+
+#include <functional>
 
 using namespace jp;
 
@@ -281,4 +285,90 @@ TEST_F(BackAndBackground, ASessionScriptPressesBackAndSendsTheProgramToTheBackgr
     EXPECT_FALSE(ParseScript(nlohmann::json::parse(bad), events, err)) << bad;
     EXPECT_NE(err.find("script event 0"), std::string::npos) << err;
   }
+}
+
+// The bonus-video countdown opens before the next scene loads, so that scene's own panels come after
+// it; back still answers the countdown (its "no"), and the home under it hears nothing.
+TEST_F(BackAndBackground, BackDuringTheBonusVideoCountdownDeclinesItAndNothingBeneathHearsIt) {
+  Enter("WachAMole");
+  GameManager* gm = GameManager::Instance.get();
+  ASSERT_NE(gm, nullptr);
+  gm->tFrecuenciaIntersticial = -1;  // the break is due now
+  gm->MostrarIntersticial();
+  Enter("Jollyport");
+  ASSERT_TRUE(Active("Services/Popups/IntersRewarded"));
+  ASSERT_TRUE(gm->esperarRewardedIntersticial);
+  Animator* menu = Ctrl_Menu::Instance->hudMenu->GetComponent<Animator>();
+  const std::string state = menu->currentState();
+  Escape();
+  EXPECT_FALSE(gm->esperarRewardedIntersticial) << "back is the countdown's no";
+  Seconds(4.6);
+  EXPECT_FALSE(Active("Services/Popups/IntersRewarded"));
+  EXPECT_TRUE(static_cast<ScriptedAds&>(Services::Ads()).Shown().empty()) << "the video did not play";
+  EXPECT_EQ(menu->currentState(), state);
+  EXPECT_FALSE(Active("Menu/Quit/Panel"));
+}
+
+// Each panel of the home screen, opened over it: back closes that panel alone, and while it shows its
+// dimmer takes every press meant for a control beneath it (the settings gear included).
+TEST_F(BackAndBackground, AtHomeEachPanelsDimmerCoversEveryControlBeneathAndBackClosesOnlyIt) {
+  struct Case {
+    const char* panel;
+    std::function<void(GameManager&)> open;
+  } cases[] = {
+      {"Menu/NoLives", [](GameManager&) { Ctrl_Menu::Instance->goSinVidas->SetActive(true); }},
+      {"Menu/Settings", [](GameManager&) { Ctrl_Menu::Instance->ClickSettings(); }},
+      {"Services/Popups/NoTickets", [](GameManager& gm) { gm.MostrarSinTickets(true); }},
+      {"Services/Popups/IntersRewardedPremio", [](GameManager& gm) { gm.RewardedInterstitialAdCompletedHandler("", ""); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    Enter("Jollyport");
+    GameManager* gm = GameManager::Instance.get();
+    c.open(*gm);
+    Seconds(1);
+    ASSERT_TRUE(Active(c.panel));
+    GameObject* panel = engine.FindPath(c.panel);
+    std::vector<std::string> covered;
+    for (Button* b : engine.ActiveComponents<Button>()) {
+      bool inside = false;
+      for (GameObject* o = b->gameObject(); o; o = o->parent()) inside = inside || o == panel;
+      auto at = InterfaceScreenPointOf(b->gameObject());
+      if (inside || !at) continue;
+      Graphic* hit = RaycastInterface(*at);
+      bool hitInside = false;
+      for (GameObject* o = hit ? hit->gameObject() : nullptr; o; o = o->parent()) hitInside = hitInside || o == panel;
+      EXPECT_TRUE(hitInside) << b->gameObject()->Path() << " can be pressed through the panel";
+      covered.push_back(b->gameObject()->Path());
+    }
+    EXPECT_NE(std::find(covered.begin(), covered.end(), "Menu/SettingsButton"), covered.end());
+    const std::string state = Ctrl_Menu::Instance->hudMenu->GetComponent<Animator>()->currentState();
+    Escape();
+    Seconds(1);
+    EXPECT_FALSE(Active(c.panel));
+    EXPECT_FALSE(Active("Menu/Quit/Panel"));
+    EXPECT_EQ(Ctrl_Menu::Instance->hudMenu->GetComponent<Animator>()->currentState(), state);
+  }
+}
+
+// Panels stacked on the end-of-game screen: back closes the top one only, then the next, then leaves.
+TEST_F(BackAndBackground, OnTheEndScreenBackClosesTheStackedPanelsOneAtATime) {
+  SecurePrefs::SetInt("tuto_topos", 1);
+  Enter("WachAMole");
+  moles()->Terminar();
+  Seconds(1);
+  ASSERT_TRUE(Active("Hud/EndScreen/Rate"));  // the first game ever invites a rating
+  engine.FindPath("Hud/EndScreen/NoLives")->SetActive(true);  // the out-of-lives panel above it
+  Seconds(1);
+  Escape();
+  Seconds(1);
+  EXPECT_FALSE(Active("Hud/EndScreen/NoLives"));
+  EXPECT_TRUE(Active("Hud/EndScreen/Rate"));
+  Escape();
+  Seconds(1);
+  EXPECT_FALSE(Active("Hud/EndScreen/Rate"));
+  EXPECT_TRUE(Active("Hud/EndScreen"));
+  EXPECT_EQ(Scene(), "WachAMole");
+  Escape();
+  EXPECT_EQ(Scene(), "Jollyport");
 }

@@ -159,7 +159,7 @@ TEST_F(Frame, TheEndScreenPaysTicketsKeepsRecordsAndInvitesRatingOnce) {
     int record, points;
     int wantRecord;
     bool wantBadge;  // "New record!" beside the old record
-  } cases[] = {{false, 120, 120, 120, false}, {false, 120, 121, 121, true}, {true, 0, 0, 0, true},
+  } cases[] = {{false, 120, 120, 120, false}, {false, 0, 40, 40, true}, {false, 120, 121, 121, true}, {true, 0, 0, 0, true},
                {true, 0, 4, 4, true},         {true, 3, 2, 2, true},        {true, 3, 3, 3, false}};
   bool first = true;
   for (auto& c : cases) {
@@ -171,7 +171,10 @@ TEST_F(Frame, TheEndScreenPaysTicketsKeepsRecordsAndInvitesRatingOnce) {
     booth()->tickets = 3;
     int before = GameManager::Instance->ObtNumTickets();
     booth()->Terminar();
-    EXPECT_EQ(Find("Hud/EndScreen/Record")->GetComponent<Label>()->text, std::to_string(c.record));
+    // No record yet reads "-" (a race's record reads as a place: the race's own tests, with the text table).
+    if (!c.inverse || c.record == 0) {
+      EXPECT_EQ(Find("Hud/EndScreen/Record")->GetComponent<Label>()->text, c.record == 0 ? "-" : std::to_string(c.record));
+    }
     EXPECT_EQ(Find("Hud/EndScreen/Points")->GetComponent<Label>()->text, std::to_string(c.points));
     EXPECT_EQ(Prefs::GetInt("record_topos", -1), c.wantRecord) << c.inverse << " " << c.record << " " << c.points;
     EXPECT_EQ(Active("Hud/EndScreen/NewRecord"), c.wantBadge) << c.inverse << " " << c.record << " " << c.points;
@@ -180,7 +183,7 @@ TEST_F(Frame, TheEndScreenPaysTicketsKeepsRecordsAndInvitesRatingOnce) {
     EXPECT_EQ(Active("Hud/EndScreen/Rate"), first);  // the first game ever only
     first = false;
   }
-  EXPECT_EQ(Prefs::GetInt("partidas_jugadas", 0), 6);
+  EXPECT_EQ(Prefs::GetInt("partidas_jugadas", 0), 7);
   EXPECT_EQ(Prefs::GetInt("mostrar_rate", 0), 1);
 }
 

@@ -50,7 +50,9 @@ TEST_F(BoothTable, TheBuildTableHoldsEveryBoothAtItsIndexBetweenTheHomeMenuAndTh
   EXPECT_EQ(scenes, int(Booths().size()) + 3);
   for (int i = 0; i < scenes; ++i) {
     const std::string& name = SceneManager::BuildTable()[size_t(i)].name;
-    if (!boothIndices.count(i)) EXPECT_TRUE(name == kSplashScene || name == kHomeScene || name == kClawScene) << name;
+    if (!boothIndices.count(i)) {
+      EXPECT_TRUE(name == kSplashScene || name == kHomeScene || name == kClawScene) << name;
+    }
   }
   EXPECT_EQ(BoothOf(-1), nullptr);
   EXPECT_EQ(BoothOf(int(Booths().size())), nullptr);

@@ -87,19 +87,24 @@ protected:
 
 TEST_F(Menu, TheSplashSoundFollowsTheLaunchFlagsAndTheSplashLeadsHome) {
   struct Case {
-    int launched, soundAndMusic;  // -1: absent
+    int launched, soundAndMusic, soundSwitch;  // -1: absent
     bool plays;
-  } cases[] = {{-1, -1, true}, {1, -1, false}, {1, 0, false}, {1, 1, true}, {0, 0, true}};
+  } cases[] = {{-1, -1, -1, true}, {1, -1, -1, false}, {1, 0, -1, false}, {1, 1, -1, true}, {0, 0, -1, true},
+               // The player's sound switch, off: silent from the first frame, whatever the launch flags say.
+               {-1, -1, 0, false}, {1, 1, 0, false}, {-1, -1, 1, true}};
   for (auto& c : cases) {
     Prefs::DeleteKey("Launched");
     Prefs::DeleteKey("SoundAndMusic");
+    Prefs::DeleteKey(std::string(AudioManager::kSwitchKey));
     if (c.launched >= 0) Prefs::SetInt("Launched", c.launched);
     if (c.soundAndMusic >= 0) Prefs::SetInt("SoundAndMusic", c.soundAndMusic);
+    if (c.soundSwitch >= 0) Prefs::SetInt(std::string(AudioManager::kSwitchKey), c.soundSwitch);
+    AudioManager::Instance = nullptr;  // a fresh start reads the switch
     Enter("Splash");
     Frames(30);
     auto* as = Find("Splash")->GetComponent<AudioSource>();
     ASSERT_NE(as, nullptr);
-    EXPECT_EQ(as->isPlaying(), c.plays) << c.launched << " " << c.soundAndMusic;
+    EXPECT_EQ(as->isPlaying(), c.plays) << c.launched << " " << c.soundAndMusic << " " << c.soundSwitch;
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Splash");
   }
   Frames(150);  // the splash animation ends at 2.6 s and names the next scene

@@ -14,6 +14,7 @@
 #include "frame/quit_question.h"
 #include "platform/core/input.h"
 #include "platform/core/scene_manager.h"
+#include "platform/overlay/house_overlay.h"
 #include "platform/render/rich_text.h"
 #include "platform/render/text_measure.h"
 #include "platform/scene_io/scene_loader.h"
@@ -287,12 +288,6 @@ std::map<const GameObject*, std::pair<int, int>> DrawOrder(Engine& e) {
   return out;
 }
 
-bool UnderAButton(const GameObject* o) {
-  for (; o; o = o->parent())
-    if (o->GetComponent<Button>()) return true;
-  return false;
-}
-
 float OverlapArea(const UIRect& a, const UIRect& b, float tolerance) {
   float w = std::min(a.max().x, b.max().x) - std::max(a.min.x, b.min.x);
   float h = std::min(a.max().y, b.max().y) - std::max(a.min.y, b.min.y);
@@ -372,6 +367,28 @@ std::vector<std::string> FitProblems(Engine& engine, const std::string& scene, c
       if (labelFirst ? coveredBetween(lo, text, co) : coveredBetween(co, c.r, lo)) continue;
       out.push_back(Describe(scene, screen, language) + ", label " + lo->Path() + ": " + Quoted(l->text) +
                     " runs under the control " + co->Path());
+    }
+  }
+  // In play no panel is open: nothing may cover the screen as a panel's dimmer does, which would take the
+  // back button (the booth's pause) and every press.
+  if (screen == "play")
+    if (GameObject* d = TopDimmer())
+      out.push_back(Describe(scene, screen, language) + ": " + d->Path() + " covers the screen like an open panel");
+  // The advert banner takes every press over its strip at the bottom of the whole screen: no control and
+  // no text (counters, the tutorial's words) may lie there while it shows.
+  if (Services::IsSetUp() && Services::Ads().IsBannerShown()) {
+    const UIRect strip{-glm::vec2(Screen::areaOrigin()),
+                       {float(Screen::fullWidth()), std::round(float(Screen::fullHeight()) * BannerShare())}};
+    for (const Control& c : controls)
+      if (OverlapArea(c.r, strip, kTolerance) > 0)
+        out.push_back(Describe(scene, screen, language) + ": the control " + c.b->gameObject()->Path() +
+                      " lies under the banner");
+    for (Label* l : labels) {
+      auto* rt = l->gameObject()->GetComponent<RectTransform>();
+      if (!rt || !rt->canvas() || l->text.empty()) continue;
+      if (OverlapArea(DrawnTextOnScreen(l, rt), strip, kTolerance) > 0)
+        out.push_back(Describe(scene, screen, language) + ", label " + l->gameObject()->Path() + ": " + Quoted(l->text) +
+                      " lies under the banner");
     }
   }
   return out;

@@ -70,6 +70,16 @@ TEST(FitCheck, NamesTheSceneLanguageLabelAndTextThatDoNotFit) {
     EXPECT_NE(problems[0].find("scene TooLong, screen only, language DE, label Hud/Long: \"An extraordinarily"), std::string::npos)
         << problems[0];
     EXPECT_NE(problems[1].find("controls Hud/Left and Hud/Right overlap"), std::string::npos) << problems[1];
+
+    // With the banner shown, a control and a text the layout puts below the game area lie under it.
+    Services::Ads().Initialize();
+    Services::Ads().ShowBanner();
+    engine.Frame(1.0 / 60);
+    EXPECT_GT(Screen::areaOrigin().y, 0) << "the game area leaves the banner's strip free";
+    problems = test::FitProblems(engine, "TooLong", "only", Texts::DE);
+    ASSERT_EQ(problems.size(), 4u);
+    EXPECT_NE(problems[2].find("the control Hud/Low lies under the banner"), std::string::npos) << problems[2];
+    EXPECT_NE(problems[3].find("label Hud/Low/Caption: \"Go\" lies under the banner"), std::string::npos) << problems[3];
     test::StopHeadlessServices();
   }
 }

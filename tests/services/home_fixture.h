@@ -61,7 +61,11 @@ protected:
     for (auto& m : engine.modules())
       if (!p) p = m->ScreenPointOf(o);
     ASSERT_TRUE(p.has_value()) << path;
-    finger->next = *p;
+    TapAt(*p);
+  }
+  // A real tap at a screen point (pixels, origin bottom-left).
+  void TapAt(glm::vec2 p) {
+    finger->next = p;
     Frames(2);
   }
   static ScriptedAppInfo& app() { return static_cast<ScriptedAppInfo&>(Services::App()); }

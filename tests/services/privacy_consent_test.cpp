@@ -4,6 +4,7 @@
 
 #include "home_fixture.h"
 #include "platform/anim/animator.h"
+#include "platform/core/run_options.h"
 #include "services/web_addresses.h"
 
 using namespace jp;
@@ -47,7 +48,7 @@ TEST_F(Consent, OnlyACountryOfTheListSeesTheWindowAndEveryOtherIsSettledAtOnce) 
   }
 }
 
-TEST_F(Consent, TheTextsFollowTheGameLanguageInFiveVersionsWithTheBlueLink) {
+TEST_F(Consent, TheTextsFollowTheGameLanguageInEveryLanguageWithTheBlueLink) {
   struct Case {
     Texts::LanguageCode language;
     const char* button;
@@ -59,9 +60,9 @@ TEST_F(Consent, TheTextsFollowTheGameLanguageInFiveVersionsWithTheBlueLink) {
       {Texts::PT, "Aceite", "Nós levamos a proteção", "Política de uso de dados."},
       {Texts::IT, "Accettare", "Prendiamo molto sul serio", "politica di utilizzo dei dati."},
       {Texts::EN, "Accept", "We take the protection", "Usage Data Policy."},
-      {Texts::DE, "Accept", "We take the protection", "Usage Data Policy."},
-      {Texts::RU, "Accept", "We take the protection", "Usage Data Policy."},
-      {Texts::ID, "Accept", "We take the protection", "Usage Data Policy."},
+      {Texts::DE, "Akzeptieren", "Wir nehmen den Schutz", "Datennutzungsrichtlinie."},
+      {Texts::RU, "Принять", "Мы очень серьёзно", "политику использования данных."},
+      {Texts::ID, "Terima", "Kami sangat serius", "Kebijakan Penggunaan Data."},
   };
   app().SetCountryCode("IT");
   Home();
@@ -118,4 +119,61 @@ TEST_F(Consent, WhileTheWindowShowsNoPressReachesTheMenuAndThePolicyControlOpens
   Tap("Consent/Window/Accept");
   Tap("Menu/SettingsButton");
   EXPECT_TRUE(Active("Menu/Settings"));
+}
+
+// The blue phrase at the end of the text is a link: a tap on it opens the policy page, a tap on the rest
+// of the text opens nothing.
+TEST_F(Consent, ATapOnTheBluePhraseOpensThePolicyAndTheRestOfTheTextDoesNot) {
+  RunOptions o;  // the game's font, to lay the text out as it is drawn
+  o.headless = true;
+  o.root = JP_SOURCE_ROOT;
+  SetOptions(o);
+  app().SetCountryCode("DE");
+  for (Texts::LanguageCode language : {Texts::EN, Texts::RU}) {
+    SCOPED_TRACE(Texts::LanguageName(language));
+    Home();
+    GameManager::Instance->language_ = language;
+    Home();
+    ASSERT_TRUE(Shows());
+    Frames(45);  // the window's opening animation ends
+    auto* text = Find("Consent/Window/Text")->GetComponent<Label>();
+    const UIRect r = text->gameObject()->GetComponent<RectTransform>()->screenRect();
+    // Up the middle of the text from its bottom: the first linked words met, then that line across.
+    std::vector<glm::vec2> onLink;
+    float lineY = -1;
+    for (float y = r.min.y; y < r.max().y && lineY < 0; y += 3)
+      if (!text->LinkAt({r.center().x, y}).empty()) lineY = y;
+    ASSERT_GE(lineY, 0) << "no linked words found";
+    EXPECT_LT(lineY, r.center().y) << "the phrase ends the text";
+    for (float x = r.min.x; x < r.max().x; x += 3)
+      if (!text->LinkAt({x, lineY}).empty()) onLink.push_back({x, lineY});
+    EXPECT_GT(onLink.back().x - onLink.front().x, 0.1f * r.size.x) << "a phrase of a few words";
+    const size_t before = app().Opened().size();
+    finger->next = glm::vec2(r.center().x, r.max().y - 10);  // the first line of the lead
+    Frames(2);
+    EXPECT_EQ(app().Opened().size(), before);
+    finger->next = onLink[onLink.size() / 2];
+    Frames(2);
+    ASSERT_EQ(app().Opened().size(), before + 1);
+    EXPECT_EQ(app().Opened().back(), web_addresses::PrivacyPolicyPage());
+    EXPECT_TRUE(Shows()) << "the window stays until accepted";
+  }
+}
+
+// Back while the window shows goes nowhere: not to the home's question to leave beneath it.
+TEST_F(Consent, BackWhileTheWindowShowsIsTakenByItAndReachesNothingBeneath) {
+  auto* back = engine.AddModule(std::make_unique<test::BackButton>());
+  app().SetCountryCode("ES");
+  Home();
+  ASSERT_TRUE(Shows());
+  back->due = true;
+  Frames(30);
+  EXPECT_TRUE(Shows());
+  EXPECT_FALSE(Active("Menu/Quit/Panel")) << "the question to leave opened under the window";
+  Tap("Consent/Window/Accept");
+  Frames(30);
+  EXPECT_FALSE(Active("Menu/Quit/Panel"));
+  back->due = true;
+  Frames(30);
+  EXPECT_TRUE(Active("Menu/Quit/Panel")) << "once accepted, back on the title asks before leaving";
 }

@@ -164,3 +164,23 @@ TEST_F(Settings, CloseWaitsSevenTenthsOfASecondAndTheLanguageIsKeptOnReopening) 
   EXPECT_EQ(Flag(), FlagOf(chosen));
   EXPECT_EQ(Language(), chosen);
 }
+
+// While the panel closes, a tap on Play (under the panel's Instagram link) goes to Play: the closing
+// card's link never takes it, however soon after the close it comes.
+TEST_F(Settings, AClosingPanelLetsATapThroughToPlayAndOpensNoLink) {
+  Home();
+  for (int wait : {1, 5, 15, 30}) {
+    SCOPED_TRACE("tapped " + std::to_string(wait) + " frames after the close");
+    Open();
+    Tap("Menu/Settings/Close");
+    Frames(wait);
+    Tap("Menu/Play");
+    EXPECT_TRUE(app().Opened().empty()) << "the closing panel's link took the tap";
+    Frames(45);
+    EXPECT_FALSE(Active("Menu/Settings"));
+    EXPECT_TRUE(Active("Menu/Booths")) << "the tap on Play opens the booth list";
+    Tap("Menu/Back");
+    Frames(30);
+    ASSERT_TRUE(Active("Menu/Play"));
+  }
+}

@@ -10,7 +10,8 @@ def prefab():
         {"type": "Animator", "controller": "anim/panel.json", "unscaledTime": True},
     ], active=False, children=[
         ui("Icon", [rect(150, 150), image("sprites/settings/shield.svg", raycast=False)], (0, 690)),
-        ui("Text", [rect(880, 1120), label(50, "#2b1d4e", wrap=True)], (0, 70)),
+        ui("Text", [rect(880, 1120), label(50, "#2b1d4e", wrap=True, raycastTarget=True),
+                    {"type": "Button", "onClick": {"target": "#:GDPR", "handler": "ClickText"}}], (0, 70)),
         ui("Accept", [rect(620, 180), image("sprites/ui/button_green.svg"),
                       {"type": "Button", "onClick": {"target": "#:GDPR", "handler": "AcceptGDPR"}}], (0, -590), children=[
             ui("Caption", [stretch(-70, -30), label(72, "#ffffff", bold=True, wrap=False)], (0, 4)),
@@ -27,8 +28,8 @@ def prefab():
 
 
 HEADER = """// The privacy consent window, written by tools/scenes/consent.py (edit that, then run it), over everything
-// else: a dark curtain that takes every press while the window shows, and the window with its text, accept
-// button and privacy-policy control. The GDPR component decides at wake whether it shows and writes its texts.
+// else: a dark curtain that takes every press while the window shows, and the window with its text (whose
+// blue phrase opens the policy), accept button and privacy-policy control. The GDPR component decides at wake whether it shows and writes its texts.
 """
 
 

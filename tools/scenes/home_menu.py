@@ -103,9 +103,10 @@ def menu():
                     {"type": "BackClicks", "button": "#Menu/Back:Button"}], (-430, 880)),
         claw(),
         *counters(),
-        {"prefab": "prefabs/no_lives.json"},
+        # The gear before the out-of-lives panel, so the panel's dimmer covers it as it covers the rest.
         ui("SettingsButton", [rect(170, 170), image("sprites/settings/gear.svg"),
                               click("#Menu:Ctrl_Menu", "ClickSettings")], (440, -1100)),
+        {"prefab": "prefabs/no_lives.json"},
         {"prefab": "prefabs/settings.json"},
         {"prefab": "prefabs/quit_question.json"},
     ])

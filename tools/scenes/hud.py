@@ -117,7 +117,7 @@ def end_screen():
                             {"type": "PressDelay", "seconds": 0.4}, controller, back_clicks(at + "Home:Button")],
               active=False, children=[
         card(1000, 1760, 40),
-        title(780, (900, 160), 100, "game_over"),
+        title(780, (820, 160), 100, "game_over"),  # clear of the card's frame in every language
         figure("Points", 520, WHITE, "points"),
         figure("Record", 300, "#7fe0ff", "record"),
         new_record,

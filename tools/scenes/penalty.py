@@ -2,8 +2,8 @@
 """Writes scenes/penalty.scene.json, the penalty shoot-out booth, and its bonus-target prefab, from the
 layout below.
 
-A small goal at the back of a striped tent, a keeper sliding along the goal line, the ball on the spot in
-front of the camera. The four bonus targets in the goal mouth are one piece
+A goal 4 m wide at the back of a striped tent, a keeper sliding along the goal line, the ball on the spot
+in front of the camera. The four bonus targets in the goal mouth are one piece
 (scenes/prefabs/penalty/target.json) at four places. Run: python3 tools/scenes/penalty.py
 """
 import scene_lib
@@ -19,11 +19,14 @@ BOARD_COLOURS = ["#e8262e", "#ffd23a", "#1f4fb4", "#ff8a1e", "#2fae4a", "#7a2ad8
 
 SPOT_Y = 0.15                   # centre of the ball on the spot, the spot at the origin
 GOAL_Z = 7.0                    # the goal line
-POST_X, BAR_Y = 1.66, 1.7       # the posts' centres either side, the bar's height
+POST_X, BAR_Y = 2.0, 1.8         # the posts' centres either side, the bar's height
 POST_THICKNESS = 0.12
 NET_DEPTH = 1.1
-TARGET_X, TARGET_Y = (-1.12, 1.12), (1.22, 0.52)   # the bonus targets: two columns, top row first
+TARGET_X, TARGET_Y = (-1.35, 1.35), (1.22, 0.52)   # the bonus targets: two columns, top row first
 TARGET_Z = 7.08
+# The keeper: 1.2 m/s over +-0.85 m at first. It slides on a rail that counts in 0.4 m, so each third
+# goal makes it 0.4 m/s faster: after nine goals 2.4 m/s, still a keeper a person can read, not 4.2.
+KEEPER_SPEED, KEEPER_TRAVEL, RAIL_UNIT = 1.2, 0.85, 0.4
 
 SCALLOPS, SCALLOP_PITCH = 11, 0.72
 FLAGS, FLAG_PITCH = 13, 0.5
@@ -122,9 +125,13 @@ def keeper():
         obj("Legs", tag="cano", pos=(0, 0.27, 0),
             comps=[{"type": "BoxCollider", "isTrigger": True, "size": [0.36, 0.54, 0.6]}]),
     ]
-    return obj("Keeper", pos=(0, 0, GOAL_Z - 0.35), comps=[
-        {"type": "Ctrl_Portero", "dir": 1, "velMov": 1.2, "posXMin": -0.85, "posXMax": 0.85, "mover": True,
-         "tCambiosLocos": 2.0}], children=parts)
+    # Along the rail (RAIL_UNIT metres to its unit) the keeper's speed, travel and what each third goal
+    # adds to the speed are in rail units; the keeper itself is scaled back to metres.
+    u = RAIL_UNIT
+    keeper = obj("Keeper", scale=(1 / u, 1, 1), comps=[
+        {"type": "Ctrl_Portero", "dir": 1, "velMov": KEEPER_SPEED / u, "posXMin": -KEEPER_TRAVEL / u,
+         "posXMax": KEEPER_TRAVEL / u, "mover": True, "tCambiosLocos": 2.0}], children=parts)
+    return obj("Rail", pos=(0, 0, GOAL_Z - 0.35), scale=(u, 1, 1), children=[keeper])
 
 
 def target():
@@ -148,8 +155,10 @@ def targets():
 
 
 def goal():
-    mouth = obj("Mouth", tag="porteria", pos=(0, 0.82, GOAL_Z + 0.6),
-                comps=[{"type": "BoxCollider", "isTrigger": True, "size": [3.2, 1.64, 0.7]}])
+    # Inside the posts and under the bar, just behind the line.
+    mouth_w, mouth_h = 2 * POST_X - POST_THICKNESS, BAR_Y - POST_THICKNESS / 2
+    mouth = obj("Mouth", tag="porteria", pos=(0, mouth_h / 2, GOAL_Z + 0.6),
+                comps=[{"type": "BoxCollider", "isTrigger": True, "size": [mouth_w, mouth_h, 0.7]}])
     return obj("Goal", children=goal_frame() + net() + [mouth, keeper(), targets()])
 
 
@@ -228,14 +237,14 @@ def ball():
 def controller():
     return obj("Ctrl", comps=[scene_lib.booth_frame(
         CONTROLLER, 5, "portero", "portero",
-        pfBola="#Ball", txtPuntos="#Booth/Marquee/Points:TextMesh", portero="#Goal/Keeper:Ctrl_Portero", tTotal=20,
+        pfBola="#Ball", txtPuntos="#Booth/Marquee/Points:TextMesh", portero="#Goal/Rail/Keeper:Ctrl_Portero", tTotal=15,
         imgTiempo="#TimeHud/Bar/Fill:Image", pfPuntosTiro="#Hud/PopupTemplate", rtHud="#Hud:RectTransform",
         lGOPuntosExtra=[f"#Goal/Targets/{name}" for name in target_names()],
         audio_gol="audio/portero/gol.wav", audio_disparo="audio/portero/disparo.wav",
         # The keeper's shirt gets harder to read as the rounds go by.
         lMaterialesPortero=[scene_lib.material(KIT, 0.3), scene_lib.material("#ff8a1e", 0.4),
                             scene_lib.material("#7a2ad8", 0.6, emission="#2a0a4a")],
-        mrPortero="#Goal/Keeper/Body:MeshRenderer", returningBall="#ReturningBall")])
+        mrPortero="#Goal/Rail/Keeper/Body:MeshRenderer", returningBall="#ReturningBall")])
 
 
 def scene():
@@ -262,8 +271,9 @@ def scene():
     ]}
 
 
-HEADER = """// The penalty booth, written by tools/scenes/penalty.py (edit that, then run it): a small goal at the
-// back of a striped tent, a keeper sliding along the goal line, the ball on the spot in front of the camera.
+HEADER = """// The penalty booth, written by tools/scenes/penalty.py (edit that, then run it): a goal 4 m wide at the
+// back of a striped tent, a keeper sliding along the goal line on a rail that counts in 0.4 m (Goal/Rail),
+// the ball on the spot in front of the camera. The clock runs 15 s, and goals add to it.
 // The ball is dragged and released to kick; a kick clones the waiting ball into a solid, dynamic one. Bonus
 // targets (prefabs/penalty/target.json) stand in the goal mouth, down until put up.
 // The pitch is one thin box collider under the grass; posts and bar have thick colliders so fast balls

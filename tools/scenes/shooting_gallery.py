@@ -3,8 +3,10 @@
 
 A striped booth with a shelf rail on which one target at a time slides to and fro, seen through the
 rifle's camera. Each target's rings are pieces tagged "diana": twelve boxes round each ring and a capsule
-for the bull, their colliders reaching back behind the face, deeper than a pellet travels in one physics
-step. Run: python3 tools/scenes/shooting_gallery.py
+for the bull, their colliders reaching back behind the face. The pellet is light, so the one step of the
+rifle's push sends it at 100 m/s: it reaches the rail in a tenth of a second and a person leads a sliding
+target by about as much as the eye expects; it travels 2 m a physics step, and its swept sphere
+(continuous collision) still meets the rings. Run: python3 tools/scenes/shooting_gallery.py
 """
 import math
 
@@ -190,7 +192,8 @@ def pellet():
     return obj("Pellet", active=False, scale=(0.1, 0.1, 0.1), comps=[
         {"type": "MeshRenderer", "enabled": False, "mesh": "sphere",  # the pellet itself is not drawn
          "material": scene_lib.material("#e8e8f0", 0.9, "#404040")},
-        {"type": "Rigidbody", "mass": 3, "useGravity": False, "angularDrag": 0.05},
+        # 4000 N for one 0.02 s step: 100 m/s.
+        {"type": "Rigidbody", "mass": 0.8, "useGravity": False, "angularDrag": 0.05},
         {"type": "SphereCollider", "radius": 0.5, "bounciness": 0, "continuousCollision": True},
         {"type": "Ctrl_BalaDianas", "goPart": "#Pellet/Impact"}], children=[
         obj("Impact", active=False, rot=(-90, 0, 0), scale=(10, 10, 10), comps=[
@@ -257,10 +260,10 @@ def scene():
 
 HEADER = """// The shooting gallery, written by tools/scenes/shooting_gallery.py (edit that, then run it): a striped
 // booth with a shelf rail on which one target at a time slides to and fro, seen through the rifle's
-// camera. Rings are pieces tagged "diana" whose colliders reach back behind each face, deeper than a
-// pellet travels in one physics step; the pellet flies without gravity. The rifle turns 25 degrees either
-// side and tilts 10, room to lead a target at either end of the rail; at those limits the view still falls
-// on the gallery and the prize shelves beside it, never past the wall into the dark.
+// camera. Rings are pieces tagged "diana" whose colliders reach back behind each face; the pellet flies
+// without gravity at 100 m/s, swept along each physics step so that it still meets them. The rifle turns
+// 25 degrees either side and tilts 10, room to lead a target at either end of the rail; at those limits
+// the view still falls on the gallery and the prize shelves beside it, never past the wall into the dark.
 """
 
 

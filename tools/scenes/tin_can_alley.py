@@ -24,12 +24,13 @@ FLAGS, FLAG_PITCH = 15, 0.6         # the bunting: a string of pennants sagging 
 FLAG_TOP, FLAG_SAG = 5.7, 0.25      # height of the end pennants, and how much lower the middle one hangs
 BULBS, BULB_PITCH = 12, 0.4545      # along the top of the marquee
 
-# A can: 0.56 m across and 0.78 m tall; cans of a row stand 0.6 m apart, each row sits on the one below
-# with half a can's offset and a hair of air between, so that a tower stands still until it is hit.
-CAN_DIAMETER, CAN_HEIGHT = 0.56, 0.78
-CAN_PITCH, ROW_PITCH = 0.6, 0.784
-FIRST_ROW_Y = 0.393
-PLAIN_POINTS, GOLD_POINTS = 15, 40
+# A can: 0.64 m across and 0.9 m tall (big enough that a first throw, before the hand knows its strength,
+# often meets a tower 15 m away); cans of a row stand 0.69 m apart, each row sits on the one below with
+# half a can's offset and a hair of air between, so that a tower stands still until it is hit.
+CAN_DIAMETER, CAN_HEIGHT = 0.64, 0.9
+CAN_PITCH, ROW_PITCH = 0.69, 0.904
+FIRST_ROW_Y = 0.453
+PLAIN_POINTS, GOLD_POINTS = 20, 50
 
 # The towers, top row first: "o" a can in its tower's colour, "G" a gold can (a knocked-down gold can
 # brings the next round), one character per half can. Grouped by the round from which the booth builds them.

@@ -184,10 +184,12 @@ def key_cursor():
 # ----------------------------------------------------------------------------------------------- booth
 def booth():
     holes_list = [f"#Holes/Hole{i}/Popup:Ctrl_AgujeroTopo" for i in range(1, 10)] + ["#Holes/Spare/Popup:Ctrl_AgujeroTopo"]
+    # A long bar: a player who keeps up plays on until the figures come faster than a thumb, rather than
+    # being paid for a short burst (the ladder from one point makes short games pay most per minute).
     return obj("Booth", comps=[scene_lib.booth_frame(
         "Ctrl_JuegoTopos", 7, "topos", "topos",
         lAgujeros=holes_list,
-        txtPuntos="#Counter/ScoreBoard/Points:TextMesh", fTiempoMax=45, imgBarraTiempo="#TimeHud/Bar/Fill:Image",
+        txtPuntos="#Counter/ScoreBoard/Points:TextMesh", fTiempoMax=135, imgBarraTiempo="#TimeHud/Bar/Fill:Image",
         pfPuntosTiro="#Hud/PopupTemplate", rtHud="#Hud:RectTransform",
         lSonidosGolpe=[f"audio/topos/golpe_{i}.wav" for i in (1, 2, 3)],
         lSonidosTopo=[f"audio/topos/topo_{i}.wav" for i in (1, 2, 3)],
@@ -217,7 +219,8 @@ def scene():
 HEADER = """// The whack-a-mole booth, written by tools/scenes/whack_a_mole.py (edit that, then run it): a fairground
 // counter of three stepped tiers with nine holes, seen from the front. Figures rise out of the holes
 // (anim/topos_agujero.json); the hole list ends with a spare hole that is never drawn, so every visible
-// hole gets figures. On the desktop the arrows ring a hole and Space hits it (KeyCursor).
+// hole gets figures. The time bar holds 135 s. On the desktop the arrows ring a hole and Space hits it
+// (KeyCursor).
 """
 
 

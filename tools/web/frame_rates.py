@@ -3,7 +3,8 @@
 beside the desktop window under Xvfb (540 x 1170), and a screenshot of each scene on the phone's screen in
 build/web-test/<scene>.png. Prints a Markdown table. Numbers depend on the machine and its load.
 
-Usage: tools/web/frame_rates.py [--page build/web] [--desktop build/release/src/app/jollyport] [--seconds 8]
+Usage: tools/web/frame_rates.py [--page build/web-testing] [--desktop build/release/src/app/jollyport] [--seconds 8]
+(the page built for testing, which alone takes ?scene: tools/web/finish_page.py --testing build/web build/web-testing)
 """
 import argparse
 import os
@@ -47,7 +48,7 @@ def desktop_rate(binary, scene, seconds, work):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--page", default=os.path.join(pt.ROOT, "build/web"))
+    ap.add_argument("--page", default=os.path.join(pt.ROOT, "build/web-testing"))
     ap.add_argument("--desktop", default=os.path.join(pt.ROOT, "build/release/src/app/jollyport"))
     ap.add_argument("--chromium", default=shutil.which("chromium") or "/usr/bin/chromium")
     ap.add_argument("--seconds", type=float, default=8)

@@ -45,6 +45,11 @@ bool Debug::SetLogFile(const std::string& path) {
   return path.empty() || g_file;
 }
 
+int Debug::LogFileDescriptor() {
+  std::lock_guard lock(g_mutex);
+  return g_file ? fileno(g_file) : -1;
+}
+
 void AssertFailed(const char* cond, const char* file, int line, std::string_view message) {
   std::fprintf(stderr, "%s:%d: assertion failed (%s): %.*s\n", file, line, cond, int(message.size()), message.data());
   std::abort();

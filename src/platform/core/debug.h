@@ -31,6 +31,8 @@ public:
   // Writes every later line to this file as well (replacing its content); false when it cannot be
   // opened. An empty path closes the file.
   static bool SetLogFile(const std::string& path);
+  // The log file's descriptor, for a program the game starts to write its output to (-1 when no file).
+  static int LogFileDescriptor();
 };
 
 // Programmer errors: stops the program with the message when cond is false, in every build type.

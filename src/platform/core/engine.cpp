@@ -6,6 +6,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/debug.h"
+#include "platform/core/engine_detail.h"
 #include "platform/core/input.h"
 #include "platform/core/reflect.h"
 #include "platform/core/registry.h"
@@ -13,18 +14,14 @@
 #include "platform/core/time.h"
 
 namespace jp {
+using engine_detail::kTimeSlack;
+using engine_detail::TypeNameOf;
+
 namespace {
 Engine* g_engine = nullptr;
 constexpr double kFixedStep = 0.02;
 constexpr int kMaxStepsPerFrame = 8;
 constexpr double kMaxFrame = 1.0 / 3.0;
-// Waits are compared with a little slack so that 30 frames of 1/60 s make 0.5 s.
-constexpr double kTimeSlack = 1e-6;
-
-const char* TypeNameOf(Component* c) {
-  const std::string* n = Components().NameOf(*c);
-  return n ? n->c_str() : "component";
-}
 
 class MapContext : public CloneContext {
 public:
@@ -36,6 +33,11 @@ public:
   }
 };
 }  // namespace
+
+const char* engine_detail::TypeNameOf(Component* c) {
+  const std::string* n = Components().NameOf(*c);
+  return n ? n->c_str() : "component";
+}
 
 template <class F>
 void Engine::Guard(const char* what, Component* c, F&& f) {
@@ -151,111 +153,6 @@ void Engine::RunUpdate(bool late) {
   }
 }
 
-// ---- routines ----
-
-void RoutineState::Resume() {
-  Engine& e = Engine::Get();
-  RoutineState* outer = e.currentRoutine_;
-  e.currentRoutine_ = this;
-  running = true;
-  kind = Wait::None;
-  leaf.resume();
-  running = false;
-  e.currentRoutine_ = outer;
-  if (root.done()) {
-    if (root.promise().error) {
-      try {
-        std::rethrow_exception(root.promise().error);
-      } catch (const std::exception& ex) {
-        Debug::LogError(std::string("exception in a routine of ") + TypeNameOf(ownerRaw) + ": " + ex.what());
-      } catch (...) {
-        Debug::LogError(std::string("unknown exception in a routine of ") + TypeNameOf(ownerRaw));
-      }
-    }
-    Finish();
-  } else if (cancelled) {
-    Finish();
-  }
-}
-
-void RoutineState::Finish() {
-  if (!done && root) root.destroy();
-  root = {};
-  done = true;
-}
-
-void Engine::StartRoutine(Component* owner, Routine r) {
-  JP_ASSERT(owner != nullptr, "StartRoutine needs its component");
-  if (!owner->owner_->activeInHierarchy_ || owner->destroying_) {
-    Debug::LogWarning("routine not started: \"" + owner->owner_->Path() + "\" is inactive");
-    return;
-  }
-  auto s = std::make_unique<RoutineState>();
-  s->root = r.Release();
-  if (!s->root) return;
-  s->leaf = s->root;
-  s->ownerRaw = owner;
-  RoutineState* raw = s.get();
-  routines_.push_back(std::move(s));
-  raw->Resume();
-}
-
-void Engine::StopRoutines(Component* owner) {
-  for (auto& s : routines_) {
-    if (s->done || s->ownerRaw != owner) continue;
-    if (s->running)
-      s->cancelled = true;
-    else
-      s->Finish();
-  }
-}
-
-size_t Engine::routineCount() const {
-  size_t n = 0;
-  for (auto& s : routines_) n += !s->done;
-  return n;
-}
-
-void Engine::RunRoutines() {
-  size_t n = routines_.size();
-  for (size_t i = 0; i < n; ++i) {
-    RoutineState* s = routines_[i].get();
-    if (s->done || s->running || s->frame >= frameCount_) continue;
-    bool due = false;
-    switch (s->kind) {
-      case RoutineState::Wait::Frame: due = true; break;
-      case RoutineState::Wait::Scaled: due = scaledTime + kTimeSlack >= s->until; break;
-      case RoutineState::Wait::Real: due = unscaledTime + kTimeSlack >= s->until; break;
-      case RoutineState::Wait::None: due = false; break;
-    }
-    if (due) s->Resume();
-  }
-  std::erase_if(routines_, [](const std::unique_ptr<RoutineState>& s) { return s->done; });
-}
-
-static RoutineState& CurrentForWait() {
-  RoutineState* s = Engine::Get().currentRoutine();
-  JP_ASSERT(s != nullptr, "co_await of a wait outside a routine started with StartRoutine");
-  return *s;
-}
-
-// Parks the running routine at h in a wait of the kind, begun this frame.
-static RoutineState& Park(std::coroutine_handle<> h, RoutineState::Wait kind) {
-  RoutineState& s = CurrentForWait();
-  s.leaf = h;
-  s.kind = kind;
-  s.frame = Engine::Get().frameCount();
-  return s;
-}
-
-void WaitForSeconds::await_suspend(std::coroutine_handle<> h) const {
-  Park(h, RoutineState::Wait::Scaled).until = Engine::Get().scaledTime + seconds;
-}
-void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<> h) const {
-  Park(h, RoutineState::Wait::Real).until = Engine::Get().unscaledTime + seconds;
-}
-void NextFrame::await_suspend(std::coroutine_handle<> h) const { Park(h, RoutineState::Wait::Frame); }
-
 // ---- objects ----
 
 GameObject* Engine::NewObject(std::string name, GameObject* parent) {
@@ -348,10 +245,20 @@ std::optional<glm::vec2> Engine::ScreenPointOf(GameObject* o) const {
 void Engine::RaiseBack() {
   for (Module* m : ModulesByPressPriority())
     if (m->HandleBack()) return;
+  OfferBack(nullptr);
+}
+
+bool Engine::OfferBack(const GameObject* within) {
+  auto inside = [within](const GameObject* o) {
+    if (!within) return true;
+    for (; o; o = o->parent())
+      if (o == within) return true;
+    return false;
+  };
   // The panel opened last is the one on top: it answers first.
   std::vector<Ref<Component>> listeners;
   for (Component* c : components_)
-    if (c && !c->destroying_ && c->isActiveAndEnabled()) listeners.push_back(c);
+    if (c && !c->destroying_ && c->isActiveAndEnabled() && inside(c->gameObject())) listeners.push_back(c);
   std::stable_sort(listeners.begin(), listeners.end(),
                    [](const Ref<Component>& a, const Ref<Component>& b) { return a->enableOrder_ > b->enableOrder_; });
   for (auto& ref : listeners) {
@@ -359,8 +266,9 @@ void Engine::RaiseBack() {
     if (!c || c->destroying_ || !c->isActiveAndEnabled()) continue;
     bool taken = false;
     Guard("OnBackButton", c, [c, &taken] { taken = c->OnBackButton(); });
-    if (taken) return;
+    if (taken) return true;
   }
+  return false;
 }
 
 void Engine::WakeTree(GameObject* o) {

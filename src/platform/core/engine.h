@@ -71,6 +71,9 @@ public:
   // Runs one frame of realSeconds of real time.
   void Frame(double realSeconds);
   long long frameCount() const { return frameCount_; }
+  // Passes a background change on now instead of at the next frame's start, for a backend that hears it
+  // between frames with no frame to follow soon (a browser runs no frames for a hidden page).
+  void AnnounceApplicationPauseNow() { RaiseApplicationPause(); }
 
   // Modules, called in the order they were added. The engine owns them.
   template <class T>
@@ -134,6 +137,10 @@ public:
   void MarkDestroy(Component* c, double delaySeconds);
   void MoveToParent(GameObject* o, GameObject* newParent);
   void Persist(GameObject* o);
+
+  // Offers a back press to the active components on within's subtree (every one when null), the one
+  // enabled last first, until one's OnBackButton takes it; false when none did.
+  bool OfferBack(const GameObject* within);
 
   // Routines.
   void StartRoutine(Component* owner, Routine r);

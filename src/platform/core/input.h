@@ -34,7 +34,11 @@ public:
   // Every pointer event of this frame, oldest first, each with its own arrival: a slow frame keeps the
   // motion it covered. Valid until the next frame's input.
   static const std::vector<PointerSample>& pointerSamples();
+  // Held now, or pressed this frame: a tap shorter than a frame (down and up between two frames) still
+  // reads as held for the frame it happened in.
   static bool GetKey(Key k);
+  // Went down this frame.
+  static bool GetKeyDown(Key k);
   // The back action was pressed this frame: Escape going down, or a phone's back button. The engine
   // offers it to the topmost panel (engine.h, step 5).
   static bool GetBackDown();
@@ -47,7 +51,7 @@ public:
   static void SetPointer(glm::vec2 pixels, double age = 0);
   static void PointerDown(glm::vec2 pixels, double age = 0);
   static void PointerUp(glm::vec2 pixels, double age = 0);
-  // Holds or lets go a key; Escape going down also presses back.
+  // Holds or lets go a key, in the order the events came; Escape going down also presses back.
   static void SetKey(Key k, bool held);
   // A back press this frame (a phone's back button, a session script).
   static void PressBack();
@@ -56,12 +60,22 @@ public:
 
 class Screen {
 public:
-  // Size of the drawable screen in pixels.
+  // Size of the game's area in pixels: the whole screen, or while a bottom strip is reserved (the advert
+  // banner) the part above it. Everything the game lays out, draws and presses lives in this area.
   static int width();
   static int height();
+  // The whole screen in pixels, the banner's strip included.
+  static int fullWidth();
+  static int fullHeight();
+  // Where the game's area starts inside the whole screen: pixels from its bottom-left corner.
+  static glm::ivec2 areaOrigin();
+  // Reserves the bottom share (0..0.5) of the whole screen's height for a strip the game never covers; the
+  // game's area becomes the largest rectangle of the whole screen's shape above it, centred. 0: none.
+  static void ReserveBottomStrip(float share);
   // Dots per inch: the screen's own when its backend knows it (a phone's browser), else a phone-sized
-  // density, the height in pixels over 5.32 inches.
+  // density, the game area's height in pixels over 5.32 inches.
   static float dpi();
+  // The whole screen's size in pixels.
   static void SetSize(int w, int h);
   // The screen's measured density in dots per inch; 0 goes back to the phone-sized rule.
   static void SetDpi(float dpi);

@@ -218,7 +218,11 @@ struct Codec<std::vector<T>> {
     v.resize(j.size());  // stable addresses for deferred references
     for (size_t i = 0; i < j.size(); ++i) {
       if (!Codec<T>::Read(j[i], v[i], ctx, e)) {
-        e = "[" + std::to_string(i) + "]: " + e;
+        // Built by appending: GCC 12 warns (wrongly, -Wrestrict) about a literal + string here.
+        std::string where = "[";
+        where += std::to_string(i);
+        where += "]: ";
+        e = where + e;
         return false;
       }
     }

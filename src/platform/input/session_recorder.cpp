@@ -24,7 +24,7 @@ json Point(glm::vec2 pixels) {
 }  // namespace
 
 SessionRecorder::SessionRecorder()
-    : startWidth_(Screen::width()), startHeight_(Screen::height()), width_(startWidth_), height_(startHeight_) {}
+    : startWidth_(Screen::fullWidth()), startHeight_(Screen::fullHeight()), width_(startWidth_), height_(startHeight_) {}
 
 SessionRecorder::~SessionRecorder() { LastFinished() = Recording(); }
 
@@ -42,9 +42,9 @@ void SessionRecorder::EndFrame() {
     scene_ = scene.IsValid() ? scene.name : scene.name + ".scene.json";
   }
   steps_.push_back(Engine::Get().realFrameSeconds);
-  if (Screen::width() != width_ || Screen::height() != height_) {
-    width_ = Screen::width();
-    height_ = Screen::height();
+  if (Screen::fullWidth() != width_ || Screen::fullHeight() != height_) {
+    width_ = Screen::fullWidth();
+    height_ = Screen::fullHeight();
     Push({{"at", at}, {"screen", {width_, height_}}});
   }
   if (Application::isPaused() != paused_) {

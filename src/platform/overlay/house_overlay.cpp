@@ -134,10 +134,16 @@ const AdvertCard& AdvertCardOf(int card) {
   return Cards().empty() ? blank : Cards()[size_t(CardIndex(card))];
 }
 
+float BannerShare() { return 170.0f / 2436.0f; }
+
+glm::vec2 GameToWholeScreen(glm::vec2 gamePixels) { return gamePixels + glm::vec2(Screen::areaOrigin()); }
+
 OverlayLayout OverlayLayout::ForScreen() {
   OverlayLayout l;
-  const float s = Canvas::scaleFactor();
-  const glm::vec2 ref = Canvas::referenceSize();
+  // The overlay lies on the whole screen, the banner's strip included, in the canvas's reference units.
+  const glm::vec2 full(float(std::max(1, Screen::fullWidth())), float(std::max(1, Screen::fullHeight())));
+  const float s = std::sqrt(full.x / Canvas::kReferenceWidth * full.y / Canvas::kReferenceHeight);
+  const glm::vec2 ref = full / s;
   const float W = ref.x, H = ref.y, cx = W / 2;
   l.scale = s;
   l.screen = Px(s, 0, 0, W, H);
@@ -155,7 +161,8 @@ OverlayLayout OverlayLayout::ForScreen() {
   l.countdown = Px(s, 40, H - 40 - 140, 140, 140);
   l.countdownText = Px(s, 200, H - 40 - 140, W - 200 - 200, 140);
 
-  l.banner = Px(s, 0, 0, W, 170);
+  // Exactly the strip the game area leaves free while the banner shows.
+  l.banner = {{0, 0}, {full.x, std::round(full.y * BannerShare())}};
   // Below the awning's scallops at the top of the strip.
   l.bannerIcon = Px(s, 30, 10, 130, 130);
   l.bannerText = Px(s, 180, 8, W - 180 - 30, 134);
@@ -177,8 +184,8 @@ bool HouseOverlay::AdvertShowing() const {
 }
 
 bool HouseOverlay::BannerShowing() const {
-  DesktopAds* ads = Services::HouseAds();
-  return ads && ads->IsBannerShown();
+  // Whichever provider serves the adverts (the scripted one of a headless run too): its banner is drawn.
+  return Services::IsSetUp() && Services::Ads().IsBannerShown();
 }
 
 HouseOverlay::Target HouseOverlay::TargetAt(glm::vec2 screen) const {
@@ -195,11 +202,14 @@ HouseOverlay::Target HouseOverlay::TargetAt(glm::vec2 screen) const {
 
 bool HouseOverlay::HandlePress(glm::vec2 screen) {
   if (AdvertShowing() || noticeShowing()) {
-    armed_ = TargetAt(screen);
+    armed_ = TargetAt(GameToWholeScreen(screen));
     return true;
   }
-  // The banner covers the bottom of the screen as a phone's would.
-  return BannerShowing() && OverlayLayout::ForScreen().banner.Contains(screen);
+  if (!BannerShowing()) return false;
+  // The banner covers the bottom of the screen as a phone's would; the bars beside the game area it
+  // narrows show nothing of the game, so nothing there is pressed either.
+  const bool outsideGame = screen.x < 0 || screen.y < 0 || screen.x >= float(Screen::width()) || screen.y >= float(Screen::height());
+  return outsideGame || OverlayLayout::ForScreen().banner.Contains(GameToWholeScreen(screen));
 }
 
 bool HouseOverlay::HandleBack() {
@@ -221,7 +231,7 @@ void HouseOverlay::CheckRelease() {
   }
   if (Input::GetMouseButtonUp()) {
     const Target t = std::exchange(armed_, Target::None);
-    if (TargetAt(Input::mousePosition()) != t) return;
+    if (TargetAt(GameToWholeScreen(Input::mousePosition())) != t) return;
     if (t == Target::NoticeOk) {
       noticeName_.clear();
     } else if (DesktopAds* ads = Services::HouseAds()) {
@@ -235,6 +245,9 @@ void HouseOverlay::CheckRelease() {
 
 void HouseOverlay::EndFrame() {
   CheckRelease();
+  // While the banner shows, the game is laid out, drawn and pressed above its strip, so nothing of a
+  // booth is ever under it; from the next drawn frame on.
+  Screen::ReserveBottomStrip(BannerShowing() ? BannerShare() : 0.0f);
   DesktopAds* ads = Services::HouseAds();
   const bool showing = ads && ads->View().visible;
   if (showing && !advertWasShowing_) countdownTotal_ = ads->View().secondsLeft;
@@ -294,7 +307,7 @@ void HouseOverlay::AddAdvert(std::vector<OverlayItem>& out, const OverlayLayout&
   const AdvertCard& b = AdvertCardOf(v.booth);
   const float s = l.scale;
   const bool held = Input::GetMouseButton();
-  const glm::vec2 pointer = Input::mousePosition();
+  const glm::vec2 pointer = GameToWholeScreen(Input::mousePosition());
   auto tint = [&](Target t, Color c) { return armed_ == t && held && TargetAt(pointer) == t ? Scaled(c, 0.8f) : c; };
 
   out.push_back(Picture(l.screen, nullptr, b.deep));
@@ -355,17 +368,17 @@ void HouseOverlay::AddNotice(std::vector<OverlayItem>& out, const OverlayLayout&
                                       body.substr(at + 6, to - at - 6) + "<br>");
   }
   out.push_back(Text(l.noticeText, body, 48, s, kInk, false));
-  const bool pressed = armed_ == Target::NoticeOk && Input::GetMouseButton() && TargetAt(Input::mousePosition()) == Target::NoticeOk;
+  const bool pressed =
+      armed_ == Target::NoticeOk && Input::GetMouseButton() && TargetAt(GameToWholeScreen(Input::mousePosition())) == Target::NoticeOk;
   out.push_back(Picture(l.noticeOk, Art("button.svg"), pressed ? Scaled(kWhite, 0.8f) : kWhite));
   out.push_back(Text(Inset(l.noticeOk, 0, 0.08f * l.noticeOk.size.y), "OK", 64, s, kWhite, true));
 }
 
 void InstallOverlay(Engine& engine, const RunOptions& options) {
-  // A replay keeps it headless too: the recorded presses on a house advert must land on it again.
-  if (options.headless && options.screenshot.empty() && !options.replay) {
-    engine.AddModule(std::make_unique<HeadlessNotices>());
-    return;
-  }
+  // Headless runs have it too: the banner takes its strip there as in a window, and a replay's recorded
+  // presses on a house advert land on it again. One that draws nothing never shows the notices: they count
+  // as shown when raised.
+  if (options.headless && options.screenshot.empty() && !options.replay) engine.AddModule(std::make_unique<HeadlessNotices>());
   engine.AddModule(std::make_unique<HouseOverlay>(options.root + "/assets/sprites/ads"));
 }
 

@@ -26,9 +26,14 @@ struct OverlayLayout {
   UIRect noticeCard, noticeTitle, noticeText, noticeOk;
   float scale = 1;  // screen pixels per reference unit
 
-  // The layout for the size jp::Screen reports now.
+  // The layout for the whole screen jp::Screen reports now.
   static OverlayLayout ForScreen();
 };
+
+// The share of the whole screen's height the banner's strip takes at the bottom (7 %).
+float BannerShare();
+// A point of the game area (pixels, as presses arrive) in pixels of the whole screen.
+glm::vec2 GameToWholeScreen(glm::vec2 gamePixels);
 
 // One card a house advert can show (the game gives one per booth, in the order of HouseAdvert::booth).
 struct AdvertCard {
@@ -76,6 +81,7 @@ public:
   // Appends this frame's pictures and text; takes the set-aside notice from Storage the first time it
   // is drawn.
   void CollectOverlay(std::vector<OverlayItem>& out) override;
+  bool coversWholeScreen() const override { return true; }
 
   // Whether the set-aside notice is on screen (taken and not yet dismissed).
   bool noticeShowing() const { return !noticeName_.empty(); }

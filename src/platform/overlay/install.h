@@ -6,9 +6,9 @@
 
 namespace jp {
 
-// Adds the overlay module to the engine, after the drawing module so it is drawn last. A headless run
-// that takes no screenshot gets none (nobody would see it, and it must not take presses) unless it
-// replays a recorded session; its saved-settings notices count as shown when raised.
+// Adds the overlay module to the engine, after the drawing module so it is drawn last; headless runs
+// too, where the banner takes its strip of the screen as in a window. A headless run that draws nothing
+// (no screenshot, no replay) shows none of it: its saved-settings notices count as shown when raised.
 void InstallOverlay(Engine& engine, const RunOptions& options);
 
 }  // namespace jp

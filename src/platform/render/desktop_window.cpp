@@ -7,12 +7,14 @@
 #include <cmath>
 
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 #include <emscripten/em_asm.h>
 #include <emscripten/html5.h>
 #endif
 
 #include "platform/core/application.h"
 #include "platform/core/debug.h"
+#include "platform/core/engine.h"
 
 namespace jp {
 namespace {
@@ -21,10 +23,38 @@ constexpr double kAspect = 1125.0 / 2436.0;  // width over height
 // Before the window is shown the window manager's frame is unknown: room for a title bar.
 constexpr FrameInsets kFrameGuess{32, 0, 0, 0};
 
+// How long after opening the window manager may take to report its frame (X11: _NET_FRAME_EXTENTS).
+constexpr Uint64 kFrameWaitMs = 4000;
+
 struct WindowState {
   bool focusLost = false, minimised = false, hidden = false, background = false;
   RunOptions::Placement placement;
+  // Until the frame is known: whether the window was fitted by us, the frame that fit assumed, the usable
+  // area it was fitted to, and when to stop waiting.
+  bool framePending = false, fitted = false;
+  FrameInsets assumed;
+  DesktopRect usable;
+  Uint64 waitUntil = 0;
 } g;
+
+bool KnownFrame(const FrameInsets& f) { return f.top > 0 || f.left > 0 || f.bottom > 0 || f.right > 0; }
+
+bool SameFrame(const FrameInsets& a, const FrameInsets& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+// The window manager's frame, when it has reported one (SDL answers 0 on every side until then).
+bool ReportedFrame(SDL_Window* w, FrameInsets& f) {
+  FrameInsets r;
+  if (SDL_GetWindowBordersSize(w, &r.top, &r.left, &r.bottom, &r.right) != 0 || !KnownFrame(r)) return false;
+  f = r;
+  return true;
+}
+
+// A drawable area with its frame around it.
+DesktopRect Outer(const DesktopRect& r, const FrameInsets& f) {
+  return {r.x - f.left, r.y - f.top, r.w + f.left + f.right, r.h + f.top + f.bottom};
+}
 
 // A replay pauses only where its recording did.
 void Announce() {
@@ -45,15 +75,35 @@ bool Usable(int display, DesktopRect& r) {
   return r.w > 0 && r.h > 0;
 }
 
-// The saved placement, when its drawable area still lies on one display's usable area.
-bool SavedFits(const RunOptions::Placement& p) {
+// The saved placement, when its drawable area with a frame around it still lies on one display's usable
+// area (the placement saved is the drawable's: its title bar lies above it).
+bool SavedFits(const RunOptions::Placement& p, const FrameInsets& frame) {
   if (p.w < 100 || p.h < 100) return false;
-  DesktopRect saved{p.x, p.y, p.w, p.h};
+  const DesktopRect saved = Outer({p.x, p.y, p.w, p.h}, frame);
   for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
     DesktopRect u;
     if (Usable(d, u) && u.Contains(saved)) return true;
   }
   return false;
+}
+
+// The usable area of the display that holds most of a rectangle (the primary one when none does).
+bool UsableFor(const DesktopRect& r, DesktopRect& out) {
+  int best = 0;
+  long long bestArea = -1;
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    DesktopRect u;
+    if (!Usable(d, u)) continue;
+    long long w = std::max(0, std::min(u.x + u.w, r.x + r.w) - std::max(u.x, r.x));
+    long long h = std::max(0, std::min(u.y + u.h, r.y + r.h) - std::max(u.y, r.y));
+    if (w * h > bestArea) bestArea = w * h, best = d;
+  }
+  return Usable(best, out);
+}
+
+void Place(SDL_Window* w, const DesktopRect& r) {
+  SDL_SetWindowSize(w, r.w, r.h);
+  SDL_SetWindowPosition(w, r.x, r.y);
 }
 
 }  // namespace
@@ -87,7 +137,7 @@ long long DesktopWindow::ExpectedPixels(const RunOptions& o) {
     if (SDL_GetDisplayBounds(0, &b) == 0) return (long long)b.w * b.h;
   }
   if (o.windowSizeGiven) return (long long)o.windowWidth * o.windowHeight;
-  if (SavedFits(o.savedWindow)) return (long long)o.savedWindow.w * o.savedWindow.h;
+  if (SavedFits(o.savedWindow, FrameInsets{})) return (long long)o.savedWindow.w * o.savedWindow.h;
   if (haveUsable) {
     const DesktopRect r = FitPortrait(usable, kFrameGuess);
     return (long long)r.w * r.h;
@@ -115,7 +165,7 @@ void* DesktopWindow::Create(const RunOptions& o, unsigned flags, std::string& er
   bool fitted = false;
   if (o.windowSizeGiven) {
     r = {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), o.windowWidth, o.windowHeight};
-  } else if (SavedFits(o.savedWindow)) {
+  } else if (SavedFits(o.savedWindow, FrameInsets{})) {  // its frame is checked once known (SettleFrame)
     r = {o.savedWindow.x, o.savedWindow.y, o.savedWindow.w, o.savedWindow.h};
   } else if (haveUsable) {
     r = FitPortrait(usable, kFrameGuess);
@@ -128,17 +178,43 @@ void* DesktopWindow::Create(const RunOptions& o, unsigned flags, std::string& er
     error = std::string("window: ") + SDL_GetError();
     return nullptr;
   }
-  // Now that the window is shown, the window manager's frame may be known: fit again with it.
-  FrameInsets frame;
-  if (fitted && SDL_GetWindowBordersSize(w, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0) {
-    DesktopRect again = FitPortrait(usable, frame);
-    if (again.w != r.w || again.h != r.h || again.x != r.x || again.y != r.y) {
-      SDL_SetWindowSize(w, again.w, again.h);
-      SDL_SetWindowPosition(w, again.x, again.y);
-    }
-  }
+  // The window manager's frame is known only once it has framed the window, which may be after this
+  // (SDL reports 0 on every side until then): fitted now with a guess, fitted again when it is known
+  // (SettleFrame). A window of the player's own size is left as asked.
+  g.fitted = fitted;
+  g.framePending = !o.windowSizeGiven && !o.fullscreen && haveUsable;
+  g.assumed = kFrameGuess;
+  g.usable = usable;
+  g.waitUntil = SDL_GetTicks64() + kFrameWaitMs;
+  SettleFrame(w);
   Remember(w);
   return w;
+}
+
+void DesktopWindow::SettleFrame(void* window) {
+  if (!g.framePending) return;
+  auto* w = static_cast<SDL_Window*>(window);
+  FrameInsets frame;
+  if (!ReportedFrame(w, frame)) {
+    if (SDL_GetTicks64() > g.waitUntil) g.framePending = false;  // a window manager that draws no frame
+    return;
+  }
+  g.framePending = false;
+  if (SDL_GetWindowFlags(w) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) return;
+  DesktopRect now;
+  SDL_GetWindowPosition(w, &now.x, &now.y);
+  SDL_GetWindowSize(w, &now.w, &now.h);
+  DesktopRect usable = g.usable;
+  if (!g.fitted) UsableFor(now, usable);
+  // A fitted window takes the largest size its real frame leaves; a restored one moves only when its
+  // frame would leave the usable area.
+  if (g.fitted ? !SameFrame(frame, g.assumed) || !usable.Contains(Outer(now, frame)) : !usable.Contains(Outer(now, frame))) {
+    const DesktopRect again = FitPortrait(usable, frame);
+    Place(w, again);
+    Debug::Log("window fitted to the screen with its frame: " + std::to_string(again.w) + " x " +
+               std::to_string(again.h) + " at " + std::to_string(again.x) + ", " + std::to_string(again.y));
+  }
+  Remember(w);
 }
 
 void DesktopWindow::Settle(void* window, const RunOptions& o) {
@@ -165,8 +241,14 @@ bool DesktopWindow::HandleEvent(void* window, const void* raw) {
         case SDL_WINDOWEVENT_MINIMIZED: g.minimised = true; break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: g.minimised = false; break;
+#ifdef __EMSCRIPTEN__
+        // The page tells the program itself, at the moment it happens (jp_page_concealed).
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_SHOWN: return false;
+#else
         case SDL_WINDOWEVENT_HIDDEN: g.hidden = true; break;
         case SDL_WINDOWEVENT_SHOWN: g.hidden = false; break;
+#endif
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
 #ifndef __EMSCRIPTEN__
@@ -208,3 +290,14 @@ float DesktopWindow::TouchScreenDpi(float pixelRatio) {
 }
 
 }  // namespace jp
+
+#ifdef __EMSCRIPTEN__
+// The page is hidden (another tab or app) or turned on its side (1), or shown upright again (0), called
+// from the page's own handler (src/app/web/page.js): a hidden page runs no frames, so the booth and its
+// sound are paused now, not in a frame that would only come once the page shows again.
+extern "C" EMSCRIPTEN_KEEPALIVE void jp_page_concealed(int concealed) {
+  jp::g.hidden = concealed != 0;
+  jp::Announce();
+  if (jp::Engine::Exists()) jp::Engine::Get().AnnounceApplicationPauseNow();
+}
+#endif

@@ -31,9 +31,12 @@ public:
   // About how many pixels the window Create would open has (SDL's video started): what the drawing
   // sizes its buffers by before there is a window.
   static long long ExpectedPixels(const RunOptions& options);
-  // After the first frame is shown: the frame the window manager drew is known now, so a window that was
-  // fitted and does not fit with it is fitted again. Sets the icon from the assets.
+  // Sets the icon from the assets, once the window is open.
   static void Settle(void* window, const RunOptions& options);
+  // Called every frame: once the window manager has reported the frame it drew (a few frames after
+  // opening, or never), a window fitted with a guessed frame is fitted again with the real one, and a
+  // restored window whose frame would leave the screen is fitted too. Cheap once settled.
+  static void SettleFrame(void* window);
   // Takes one SDL event (a const SDL_Event*): focus, minimise and app-background events set
   // Application::SetPaused; F11 toggles full screen. True when the event was the window's alone.
   static bool HandleEvent(void* window, const void* sdlEvent);

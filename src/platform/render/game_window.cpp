@@ -89,6 +89,7 @@ bool GameWindow::Open(long long depthUpToPixels, std::string& error) {
 }
 
 void GameWindow::PumpEvents(const std::function<void()>& onResize) {
+  if (!offscreen_) DesktopWindow::SettleFrame(window_);
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     if (ev.type == SDL_QUIT) RequestQuit();

@@ -100,6 +100,8 @@ private:
   void UpdateSize();
   // The 3D scene's size in pixels at the render scale.
   glm::ivec2 SceneSize() const;
+  // The game area's rectangle in a frame whose screen starts at `at` (pixels of what is drawn into).
+  glm::ivec4 GameRect(glm::ivec2 at) const;
   // Writes the game area of the bound read framebuffer, from (x, y), to a PNG file.
   void TakeScreenshot(const std::string& file, int x, int y);
   // A headless frame at scale 1: everything into the multisampled target, resolved for reading.
@@ -181,9 +183,11 @@ void GLDrawing::UpdateSize() {
   DisplayState& d = Display();
   d.windowPoints = points;
   d.drawable = drawable;
-  d.viewport = LetterboxViewport(drawable);
-  viewport_ = d.viewport;
+  // viewport_ is the whole screen (frames, the interface, screenshots); the scene is drawn on its game
+  // area, which a banner's strip may leave smaller.
+  d.screen = viewport_ = LetterboxViewport(drawable);
   Screen::SetSize(viewport_.z, viewport_.w);
+  d.viewport = GameAreaIn(d.screen);
   if (!offscreen_) Screen::SetDpi(DesktopWindow::TouchScreenDpi(float(drawable.x) / float(std::max(points.x, 1))));
   // Software GL's cost grows with the pixels shaded: the scene keeps to about 1.3 million of them (a
   // 1080 x 2340 screen draws it at 0.72), scaled up smoothly under an interface that stays sharp.
@@ -193,7 +197,12 @@ void GLDrawing::UpdateSize() {
 }
 
 glm::ivec2 GLDrawing::SceneSize() const {
-  return glm::max(glm::ivec2(glm::round(glm::vec2(viewport_.z, viewport_.w) * scale_)), glm::ivec2(1));
+  return glm::max(glm::ivec2(glm::round(glm::vec2(Screen::width(), Screen::height()) * scale_)), glm::ivec2(1));
+}
+
+glm::ivec4 GLDrawing::GameRect(glm::ivec2 at) const {
+  const glm::ivec2 o = Screen::areaOrigin();
+  return {at.x + o.x, at.y + o.y, Screen::width(), Screen::height()};
 }
 
 void GLDrawing::PollInput() { window_.PumpEvents([this] { UpdateSize(); }); }
@@ -243,13 +252,24 @@ void GLDrawing::DrawWhole() {
   }
   cache_.NextFrame();
   glBindFramebuffer(GL_FRAMEBUFFER, whole_.fbo);
-  glViewport(0, 0, size.x, size.y);
-  const SceneView view = MakeSceneView(viewport_, cache_.frame());
+  const glm::ivec4 game = GameRect({0, 0});
+  if (glm::ivec2(game.z, game.w) != size) {
+    // A banner's strip and the bars beside the game area it narrows.
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glViewport(game.x, game.y, game.z, game.w);
+  glScissor(game.x, game.y, game.z, game.w);
+  glEnable(GL_SCISSOR_TEST);
+  const SceneView view = MakeSceneView(game, cache_.frame());
   DrawList list = CollectDrawList(view, cache_);
   DrawOpaquePass(view, list, programs_);
   DrawBlendedPass(view, list, programs_);
   DrawEffectsPass(view, list, programs_);
   ++scenesDrawn_;
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, size.x, size.y);
   DrawOverlayPass(viewport_, CollectOverlayItems(), programs_, cache_);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, whole_.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.fbo);
@@ -289,8 +309,9 @@ bool GLDrawing::DrawLayered(bool mustShow) {
   const glm::ivec4 area = offscreen_ ? glm::ivec4(0, 0, viewport_.z, viewport_.w) : viewport_;
   // At the screen's own size and without samples, a moving scene is drawn straight into the frame (no
   // picture to copy); once it stands still it goes through its target, and the frames after reuse that.
+  const glm::ivec4 game = GameRect({area.x, area.y});  // the scene's part of the frame
   const bool straight = !hidden && !sceneStill && moving && samples_ == 0 && !offscreen_ &&
-                        sceneSize == glm::ivec2(viewport_.z, viewport_.w) && window_.DepthBits() >= 24;
+                        sceneSize == glm::ivec2(game.z, game.w) && window_.DepthBits() >= 24;
   lastSig_ = sceneSig;
   auto drawScene = [&] {
     DrawOpaquePass(view, list, programs_);
@@ -322,14 +343,16 @@ bool GLDrawing::DrawLayered(bool mustShow) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
   glDisable(GL_SCISSOR_TEST);
-  if (!offscreen_ && glm::ivec2(viewport_.z, viewport_.w) != d.drawable) {
-    // The letterbox bars, when the window's shape leaves any.
-    glViewport(0, 0, d.drawable.x, d.drawable.y);
+  const glm::ivec2 frameSize = offscreen_ ? glm::ivec2(viewport_.z, viewport_.w) : d.drawable;
+  if (glm::ivec2(game.z, game.w) != frameSize) {
+    // The letterbox bars, when the window's shape leaves any, and a banner's strip with the bars beside
+    // the game area it narrows.
+    glViewport(0, 0, frameSize.x, frameSize.y);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  glViewport(area.x, area.y, area.z, area.w);
-  glScissor(area.x, area.y, area.z, area.w);
+  glViewport(game.x, game.y, game.z, game.w);
+  glScissor(game.x, game.y, game.z, game.w);
   glEnable(GL_SCISSOR_TEST);
   if (hidden) {
     // Only the background's part-covered edge shows what is under it.
@@ -347,6 +370,8 @@ bool GLDrawing::DrawLayered(bool mustShow) {
     programs_.DrawPicture(samples_ > 0 ? sceneImage_.tex : scene_.tex, dimmer ? DimOf(items[*dimmer]) : glm::vec4(0));
   }
   // The interface at the frame's own pixels, from the menu background that hides what is under it.
+  glViewport(area.x, area.y, area.z, area.w);
+  glScissor(area.x, area.y, area.z, area.w);
   DrawOverlayPass(viewport_, items, programs_, cache_, cover, dimmer);
   glDisable(GL_SCISSOR_TEST);
   overlaySig_ = std::move(overlaySig);

@@ -18,8 +18,11 @@ struct DisplayState {
   bool window = false;
   glm::ivec2 windowPoints{540, 1170};
   glm::ivec2 drawable{540, 1170};
-  glm::ivec4 viewport{0, 0, 540, 1170};  // x, y (from the bottom), width, height of the game area
+  glm::ivec4 screen{0, 0, 540, 1170};    // x, y (from the bottom), width, height of the whole screen
+  glm::ivec4 viewport{0, 0, 540, 1170};  // the same of the game area (the screen less a banner's strip)
 };
+// The game area in the drawable: the screen's rectangle there, less what jp::Screen reserves at its bottom.
+glm::ivec4 GameAreaIn(glm::ivec4 screen);
 DisplayState& Display();
 void MarkScreenshotDone();
 // Notes that the run's or an asked-for screenshot could not be written (its file is removed).

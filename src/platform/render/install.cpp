@@ -25,7 +25,7 @@ public:
     int w = o.windowWidth > 0 ? o.windowWidth : 540, h = o.windowHeight > 0 ? o.windowHeight : 1170;
     Display() = DisplayState{};
     Display().windowPoints = Display().drawable = {w, h};
-    Display().viewport = {0, 0, w, h};
+    Display().screen = Display().viewport = {0, 0, w, h};
     Screen::SetSize(w, h);
   }
 };
@@ -61,17 +61,26 @@ glm::ivec4 LetterboxViewport(glm::ivec2 d) {
   return {0, (d.y - h) / 2, d.x, h};
 }
 
+glm::ivec4 GameAreaIn(glm::ivec4 screen) {
+  const glm::ivec2 o = Screen::areaOrigin();
+  return {screen.x + o.x, screen.y + o.y, Screen::width(), Screen::height()};
+}
+
+// The game area is taken from jp::Screen as it is now, not as last drawn: a banner shown or hidden this
+// frame moves it before the next frame is drawn.
 glm::vec2 WindowToScreenPoint(glm::vec2 p) {
   const DisplayState& d = Display();
+  const glm::ivec4 area = GameAreaIn(d.screen);
   glm::vec2 scale = glm::vec2(d.drawable) / glm::max(glm::vec2(d.windowPoints), glm::vec2(1));
   glm::vec2 px = p * scale;
-  return {px.x - float(d.viewport.x), float(d.drawable.y) - px.y - float(d.viewport.y)};
+  return {px.x - float(area.x), float(d.drawable.y) - px.y - float(area.y)};
 }
 
 glm::vec2 ScreenToWindowPoint(glm::vec2 s) {
   const DisplayState& d = Display();
+  const glm::ivec4 area = GameAreaIn(d.screen);
   glm::vec2 scale = glm::vec2(d.drawable) / glm::max(glm::vec2(d.windowPoints), glm::vec2(1));
-  glm::vec2 px{s.x + float(d.viewport.x), float(d.drawable.y) - float(d.viewport.y) - s.y};
+  glm::vec2 px{s.x + float(area.x), float(d.drawable.y) - float(area.y) - s.y};
   return px / glm::max(scale, glm::vec2(1e-6f));
 }
 

@@ -42,6 +42,9 @@ class OverlaySource {
 public:
   virtual ~OverlaySource() = default;
   virtual void CollectOverlay(std::vector<OverlayItem>& out) = 0;
+  // Whether its items are placed on the whole screen (the banner's strip included) rather than on the
+  // game area, whose pixels jp::Screen reports.
+  virtual bool coversWholeScreen() const { return false; }
 };
 
 }  // namespace jp

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/input.h"
 #include "platform/render/overlay.h"
 #include "platform/render/rich_text.h"
 #include "platform/render/signature.h"
@@ -22,8 +23,16 @@ glm::vec4 Premul(const Color& c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}
 
 std::vector<OverlayItem> CollectOverlayItems() {
   std::vector<OverlayItem> items;
+  // The interface lies on the game area; the whole screen holds it and a banner's strip below it.
+  const glm::vec2 origin(Screen::areaOrigin());
+  const glm::mat3 toWhole(glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(origin, 1));
   for (auto& m : Engine::Get().modules())
-    if (auto* src = dynamic_cast<OverlaySource*>(m.get())) src->CollectOverlay(items);
+    if (auto* src = dynamic_cast<OverlaySource*>(m.get())) {
+      const size_t from = items.size();
+      src->CollectOverlay(items);
+      if (src->coversWholeScreen() || origin == glm::vec2(0)) continue;
+      for (size_t i = from; i < items.size(); ++i) items[i].toScreen = toWhole * items[i].toScreen;
+    }
   return items;
 }
 

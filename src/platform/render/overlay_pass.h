@@ -13,7 +13,8 @@
 
 namespace jp {
 
-// Asks every overlay source of the engine for its items of this frame, in drawing order.
+// Asks every overlay source of the engine for its items of this frame, in drawing order, placed on the
+// whole screen (the interface's moved up onto the game area above a banner's strip).
 std::vector<OverlayItem> CollectOverlayItems();
 // What tells two lists of items apart: lists that draw differently never have equal signatures.
 std::vector<uint32_t> OverlaySignature(const std::vector<OverlayItem>& items);

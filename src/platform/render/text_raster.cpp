@@ -41,6 +41,7 @@ struct Piece {
   Color color;
   int width = 0;
   bool space = false;
+  const std::string* link = nullptr;  // the run's link id (the runs outlive the layout)
 };
 
 struct Line {
@@ -55,7 +56,7 @@ void Words(const TextRun& r, TTF_Font* f, std::vector<Piece>& out) {
     bool sp = r.text[i] == ' ';
     size_t j = i;
     while (j < r.text.size() && (r.text[j] == ' ') == sp) ++j;
-    Piece p{r.text.substr(i, j - i), f, r.color, 0, sp};
+    Piece p{r.text.substr(i, j - i), f, r.color, 0, sp, &r.link};
     int w = 0, h = 0;
     TTF_SizeUTF8(f, p.text.c_str(), &w, &h);
     p.width = w;
@@ -147,6 +148,27 @@ glm::vec2 MeasureTextPixels(const std::vector<TextRun>& runs, int wrapWidth, con
     h += l.height;
   }
   return {float(w), float(h)};
+}
+
+std::vector<LinkBox> LinkBoxesPixels(const std::vector<TextRun>& runs, int wrapWidth, int align,
+                                     const std::string& regular, const std::string& bold) {
+  std::vector<LinkBox> out;
+  std::vector<Line> lines;
+  if (!Layout(runs, wrapWidth, regular, bold, lines)) return out;
+  int w = 1;
+  for (const Line& l : lines) w = std::max(w, l.width);
+  if (wrapWidth > 0) w = std::max(w, wrapWidth);
+  // The same placement as RasterizeText: a box per word (and the spaces inside a link), rows from the top.
+  int y = 0;
+  for (const Line& l : lines) {
+    int x = align == 1 ? (w - l.width) / 2 : align == 2 ? w - l.width : 0;
+    for (const Piece& p : l.pieces) {
+      if (p.link && !p.link->empty()) out.push_back({*p.link, {float(x), float(y)}, {float(p.width), float(l.height)}});
+      x += p.width;
+    }
+    y += l.height;
+  }
+  return out;
 }
 
 TextBlock RasterizeText(const std::vector<TextRun>& runs, int wrapWidth, int align, const std::string& regular,

@@ -6,6 +6,7 @@
 
 #include "platform/render/rich_text.h"
 #include "platform/render/sprite.h"
+#include "platform/render/text_measure.h"
 
 namespace jp {
 
@@ -22,6 +23,10 @@ TextBlock RasterizeText(const std::vector<TextRun>& runs, int wrapWidth, int ali
 // The size in pixels that RasterizeText would give the runs (0 x 0 when no font opens).
 glm::vec2 MeasureTextPixels(const std::vector<TextRun>& runs, int wrapWidth, const std::string& regular,
                             const std::string& bold);
+
+// Where each word of a <link> lies in the block RasterizeText would draw (pixels, rows from its top).
+std::vector<LinkBox> LinkBoxesPixels(const std::vector<TextRun>& runs, int wrapWidth, int align,
+                                     const std::string& regular, const std::string& bold);
 
 // Closes the fonts kept open.
 void ReleaseFonts();

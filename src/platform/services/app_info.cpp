@@ -5,6 +5,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+extern char** environ;
+#endif
 #include <fstream>
 #include <sstream>
 
@@ -124,13 +133,47 @@ std::optional<std::string> DesktopAppInfo::ReadTextResource(std::string_view nam
   return ReadResourceFile(options_.assetsDir, name);
 }
 
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+namespace {
+// Opens the address with the desktop's opener as SDL would, but with its output (and the browser's,
+// which inherits it) in the game's log instead of the player's terminal. The address is one argument of
+// its own, never read by a shell.
+bool OpenWithDesktop(const std::string& url) {
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  const int log = Debug::LogFileDescriptor();
+  for (int fd : {1, 2}) {
+    if (log >= 0) posix_spawn_file_actions_adddup2(&files, log, fd);
+    else posix_spawn_file_actions_addopen(&files, fd, "/dev/null", O_WRONLY, 0);
+  }
+  std::string program = "xdg-open", address = url;
+  char* argv[] = {program.data(), address.data(), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, "xdg-open", &files, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (rc != 0) {
+    Debug::LogWarning("Could not open " + url + ": xdg-open: " + std::strerror(rc));
+    return false;
+  }
+  // The opener may stay until the browser it started ends: it is reaped off the frame.
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  return true;
+}
+}  // namespace
+#endif
+
 bool DesktopAppInfo::Open(const std::string& url) {
   if (options_.openUrl) return options_.openUrl(url);
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+  return OpenWithDesktop(url);
+#else
   if (SDL_OpenURL(url.c_str()) != 0) {
     Debug::LogWarning("Could not open " + url + ": " + SDL_GetError());
     return false;
   }
   return true;
+#endif
 }
 
 std::chrono::system_clock::time_point AppInfo::UtcNow() const {

@@ -26,11 +26,14 @@ public:
   void Add(const std::shared_ptr<ClipStream>& s) {
     std::lock_guard lock(mutex_);
     streams_.push_back(s);
+    // A page has no threads: its sound device feeds the streams on the main thread (FeedNow).
+#ifndef __EMSCRIPTEN__
     if (!thread_.joinable()) {
       stop_ = false;
       thread_ = std::thread([this] { Run(); });
     }
     wake_.notify_one();
+#endif
   }
 
   void Stop() {
@@ -42,21 +45,29 @@ public:
     if (thread_.joinable()) thread_.join();
   }
 
+  // One round over the live streams; the caller does not hold the lock.
+  void Turn() {
+    std::vector<std::shared_ptr<ClipStream>> live;
+    {
+      std::lock_guard lock(mutex_);
+      std::erase_if(streams_, [](const std::weak_ptr<ClipStream>& w) { return w.expired(); });
+      for (auto& w : streams_)
+        if (auto s = w.lock()) live.push_back(std::move(s));
+    }
+    for (auto& s : live) {
+      s->Refill();
+      if (int n = s->TakeUnderruns())
+        Debug::LogWarning("music stream fell behind " + std::to_string(n) + " time(s); a moment was silent");
+    }
+    // a stream whose voice is gone ends here, with live
+  }
+
 private:
   void Run() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
-      std::vector<std::shared_ptr<ClipStream>> live;
-      std::erase_if(streams_, [](const std::weak_ptr<ClipStream>& w) { return w.expired(); });
-      for (auto& w : streams_)
-        if (auto s = w.lock()) live.push_back(std::move(s));
       lock.unlock();
-      for (auto& s : live) {
-        s->Refill();
-        if (int n = s->TakeUnderruns())
-          Debug::LogWarning("music stream fell behind " + std::to_string(n) + " time(s); a moment was silent");
-      }
-      live.clear();  // a stream whose voice is gone ends here
+      Turn();
       lock.lock();
       wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stop_; });
     }
@@ -85,6 +96,8 @@ std::shared_ptr<ClipStream> ClipStream::Start(std::shared_ptr<const AudioClip> c
 }
 
 void ClipStream::StopFeeder() { Feeder::Get().Stop(); }
+
+void ClipStream::FeedNow() { Feeder::Get().Turn(); }
 
 void ClipStream::SetPlayhead(double position, bool loop) {
   playhead_.store(int64_t(std::max(0.0, position)), std::memory_order_relaxed);

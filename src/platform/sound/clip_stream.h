@@ -29,6 +29,9 @@ public:
   static std::shared_ptr<ClipStream> Start(std::shared_ptr<const AudioClip> clip, double position, bool loop);
   // Stops the feeder thread (the sound device closes); a later Start starts it again.
   static void StopFeeder();
+  // Does one round of the feeder's work on the calling thread (a page, which has no feeder thread, calls
+  // it before each mix).
+  static void FeedNow();
 
   // Tells the stream where its voice is (device thread while mixing, main thread on play and seek).
   void SetPlayhead(double position, bool loop);

@@ -7,6 +7,10 @@ namespace jp {
 
 void InstallSound(Engine& engine, const RunOptions& options) {
   if (!options.headless && !options.testDrive) {
+#ifdef __EMSCRIPTEN__
+    engine.AddModule(OpenPageSoundDevice());
+    return;
+#else
     std::string error;
     if (auto dev = OpenSdlSoundDevice(error)) {
       engine.AddModule(std::move(dev));
@@ -14,6 +18,7 @@ void InstallSound(Engine& engine, const RunOptions& options) {
     }
     Debug::Log("sound: no audio device (" + error + ")");
     Debug::Notice("jollyport: no sound device found; the game runs silent");
+#endif
   }
   engine.AddModule(MakeNullSoundDevice());
 }

@@ -39,5 +39,10 @@ std::unique_ptr<SoundDevice> MakeNullSoundDevice();
 // SDL's default audio device at 48 kHz float stereo; null with SDL's message when it cannot be opened.
 // What the sound library itself would print while trying goes nowhere unless the run is verbose.
 std::unique_ptr<SoundDevice> OpenSdlSoundDevice(std::string& error);
+#ifdef __EMSCRIPTEN__
+// A browser page's output: blocks mixed each frame and queued on the page's audio context, which starts
+// at the player's first tap (src/app/web/page.js).
+std::unique_ptr<SoundDevice> OpenPageSoundDevice();
+#endif
 
 }  // namespace jp

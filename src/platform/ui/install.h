@@ -19,6 +19,9 @@ void InstallUi(Engine& engine, const RunOptions& options);
 // The topmost raycast target under a screen point (pixels, origin bottom-left) on any active canvas, or
 // null when the point is over no interface element (or a group that lets presses through).
 Graphic* RaycastInterface(glm::vec2 screen);
+// The topmost active object whose raycast graphic covers the whole screen and belongs to no button: a
+// panel's dimmer (null when no panel is open). It takes every press and the back button for its panel.
+GameObject* TopDimmer();
 
 // Screen centre (pixels) of an object's interface rectangle, when it has one under an active canvas.
 std::optional<glm::vec2> InterfaceScreenPointOf(GameObject* o);

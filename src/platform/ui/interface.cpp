@@ -85,6 +85,17 @@ public:
 
   std::optional<glm::vec2> ScreenPointOf(GameObject* o) override { return InterfaceScreenPointOf(o); }
 
+  // Back while a panel's dimmer covers the screen belongs to that panel alone: its own answer, or none;
+  // nothing under the dimmer hears it (the screen below a countdown, the home under the consent window).
+  bool HandleBack() override {
+    GameObject* dimmer = TopDimmer();
+    if (!dimmer) return false;
+    // A dimmer with no children of its own is the backdrop of its parent, the panel.
+    GameObject* panel = dimmer->children().empty() && dimmer->parent() ? dimmer->parent() : dimmer;
+    Engine::Get().OfferBack(panel);
+    return true;
+  }
+
   // A release fires the pressed button when the pointer is still over it, at the end of the frame
   // whichever backend delivered it: checked during input, a window's release would land before the
   // frame's time step and a script's (or a replay's) after it, so one session would run differently.
@@ -212,6 +223,26 @@ Graphic* RaycastInterface(glm::vec2 screen) {
     for (auto* g : o->GetComponents<Graphic>())
       if (g->enabled() && g->raycastTarget) candidate = g;
     if (candidate && RectangleContainsScreenPoint(rt, screen)) top = candidate;  // later is drawn on top
+  });
+  return top;
+}
+
+GameObject* TopDimmer() {
+  GameObject* top = nullptr;
+  const UIRect screen{{0, 0}, {float(Screen::width()), float(Screen::height())}};
+  WalkAll([&](GameObject* o, const GroupState& s) {
+    if (!s.blocks) return;
+    auto* rt = o->GetComponent<RectTransform>();
+    if (!rt) return;
+    Graphic* candidate = nullptr;
+    for (auto* g : o->GetComponents<Graphic>())
+      if (g->enabled() && g->raycastTarget) candidate = g;
+    // A tap-anywhere control covers the screen too, but it is the game's own: no panel.
+    if (!candidate || ButtonFor(candidate)) return;
+    const UIRect r = rt->screenRect();
+    if (r.min.x <= screen.min.x + 1 && r.min.y <= screen.min.y + 1 && r.max().x >= screen.max().x - 1 &&
+        r.max().y >= screen.max().y - 1)
+      top = o;  // later is drawn on top
   });
   return top;
 }

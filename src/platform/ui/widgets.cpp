@@ -80,6 +80,31 @@ bool Label::FitsAt(float size, glm::vec2 rectSize, float pixelsPerUnit) const {
   return m.x <= room + 0.01f && m.y <= rectSize.y * k + 0.01f;
 }
 
+std::string Label::LinkAt(glm::vec2 screen) const {
+  auto* rt = gameObject()->GetComponent<RectTransform>();
+  glm::vec2 local;
+  if (!rt || text.empty() || !richText || !ScreenPointToLocalPointInRectangle(rt, screen, nullptr, local)) return {};
+  const UIRect r = rt->rect();
+  const float k = Canvas::scaleFactor();
+  const glm::vec2 room = r.size * k;
+  const std::vector<TextRun> runs = LabelRuns(text, richText, bold, color, FittedFontSize(r.size, k) * k);
+  const float wrapWidth = wrap ? std::floor(room.x) : 0;
+  glm::vec2 block = MeasureText(runs, wrapWidth);
+  if (wrap) block.x = std::max(block.x, wrapWidth);
+  const int col = int(alignment) % 3, row = int(alignment) / 3;
+  const float x0 = col == 0 ? 0 : col == 1 ? (room.x - block.x) / 2 : room.x - block.x;
+  const float y0 = row == 0 ? room.y - block.y : row == 1 ? (room.y - block.y) / 2 : 0;
+  const glm::vec2 p = (local - r.min) * k;
+  const glm::vec2 at{p.x - x0, y0 + block.y - p.y};  // in the block, rows from its top
+  for (const LinkBox& b : MeasureLinks(runs, wrapWidth, col)) {
+    const float slack = 0.25f * b.size.y;
+    if (at.x >= b.min.x - slack && at.x <= b.min.x + b.size.x + slack && at.y >= b.min.y - slack &&
+        at.y <= b.min.y + b.size.y + slack)
+      return b.link;
+  }
+  return {};
+}
+
 float Label::FittedFontSize(glm::vec2 rectSize, float pixelsPerUnit) const {
   if (!bestFit || text.empty()) return fontSize;
   FitMemo key{text, rectSize, pixelsPerUnit, fontSize, minFontSize, bestFit, wrap, richText, bold, 0};

@@ -88,6 +88,9 @@ public:
   // The size the text is drawn at in a rectangle of rectSize (reference units) on a screen of
   // pixelsPerUnit; remembered until the text, the rectangle, the scale or the style changes.
   float FittedFontSize(glm::vec2 rectSize, float pixelsPerUnit = 1) const;
+  // The id of the <link> drawn under a screen point (pixels), or empty: where a press on the label's text
+  // lands, placed as the label is drawn (fitted size, wrapping, alignment). A finger's slack around words.
+  std::string LinkAt(glm::vec2 screen) const;
 
 private:
   struct FitMemo {

@@ -143,7 +143,7 @@ TEST_F(Penalty, GoalsAddCappedTimeAndEveryThirdRaisesTheKeeperAndATarget) {
 
 TEST_F(Penalty, ABallThroughTheLegsScoresDoubleOnceAndLegsAloneOrLateChangeNothing) {
   Enter();
-  Collider* legs = TriggerOf(engine, "Goal/Keeper/Legs");
+  Collider* legs = TriggerOf(engine, "Goal/Rail/Keeper/Legs");
   Collider* mouth = TriggerOf(engine, "Goal/Mouth");
   ASSERT_TRUE(legs && mouth);
   struct Case {
@@ -233,14 +233,18 @@ TEST_F(Penalty, TheKeeperSlidesTurnsAtItsEndsAndAtRandomAndStandsStillInThePause
     bool mover;
     float wantX;
     int wantDir;
-  } cases[] = {
-      {0, 1, true, 0 + 2 * float(kFrame), 1},   {0, -1, true, -2 * float(kFrame), -1},
-      {-1.04f, -1, true, -1.04f - 2 * float(kFrame), 1}, {1.04f, 1, true, 1.04f + 2 * float(kFrame), -1},
-      {-1.2f, 1, true, -1.2f + 2 * float(kFrame), 1},     {-1.2f, -1, false, -1.2f, 1},
   };
+  // Past either end of the scene's travel (in the keeper's own rail units).
+  const float lo = k->posXMin - 0.19f, hi = k->posXMax + 0.19f, far = k->posXMin - 0.35f;
+  const Case cases[] = {
+      {0, 1, true, 0 + 2 * float(kFrame), 1},   {0, -1, true, -2 * float(kFrame), -1},
+      {lo, -1, true, lo - 2 * float(kFrame), 1}, {hi, 1, true, hi + 2 * float(kFrame), -1},
+      {far, 1, true, far + 2 * float(kFrame), 1}, {far, -1, false, far, 1},
+  };
+  const float z = k->transform().localPosition().z;
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "x " << c.x << " dir " << c.dir);
-    k->transform().SetLocalPosition({c.x, 0, 6.65f});
+    k->transform().SetLocalPosition({c.x, 0, z});
     k->dir = c.dir;
     k->mover = c.mover;
     Frames(1);
@@ -249,7 +253,7 @@ TEST_F(Penalty, TheKeeperSlidesTurnsAtItsEndsAndAtRandomAndStandsStillInThePause
   }
   // Random turns: every wait between 0.7 and 1.4 times the mean, moving or not.
   k->mover = false;
-  k->transform().SetLocalPosition({0, 0, 6.65f});
+  k->transform().SetLocalPosition({0, 0, z});
   k->tCambiosLocos = 0.5f;
   k->StartRoutine(k->LoopCambiaDirRandom());
   double last = Time::timeAsDouble();
@@ -319,7 +323,8 @@ TEST_F(Penalty, ABonusTargetHitByAKickPaysFiveAndGoesDown) {
   Enter();
   keeper()->mover = false;
   keeper()->StopAllRoutines();
-  keeper()->transform().SetLocalPosition({1.0f, 0, 6.65f});
+  // The keeper at the right end of its travel, away from the target.
+  keeper()->transform().SetLocalPosition({keeper()->posXMax, 0, keeper()->transform().localPosition().z});
   GameObject* target = booth->lGOPuntosExtra[2].get();  // low on the left
   target->SetActive(true);
   booth->tAct = 20;

@@ -192,13 +192,14 @@ TEST_F(WhackAMole, APopUpRisesSilentlyOverTheHitFigure) {
 TEST_F(WhackAMole, TheTimeBarIsCappedAndAnEscapeInTheLastSecondEndsTheBooth) {
   Enter();
   Quiet();
-  booth->fTiempoAct = 44.9f;
+  const float full = booth->fTiempoMax;
+  booth->fTiempoAct = full - 0.1f;
   booth->AddPuntos(5, {0, 0, 0});
-  EXPECT_GT(booth->fTiempoAct, 45.0f);
+  EXPECT_GT(booth->fTiempoAct, full);
   Frames(1);
-  EXPECT_LE(booth->fTiempoAct, 45.0f);
-  EXPECT_GT(booth->fTiempoAct, 44.9f);
-  EXPECT_NEAR(booth->imgBarraTiempo->fillAmount, booth->fTiempoAct / 45, 1e-6);
+  EXPECT_LE(booth->fTiempoAct, full);
+  EXPECT_GT(booth->fTiempoAct, full - 0.1f);
+  EXPECT_NEAR(booth->imgBarraTiempo->fillAmount, booth->fTiempoAct / full, 1e-6);
 
   booth->fTiempoAct = 0.5f;
   hole(2)->SetTipo(Ctrl_AgujeroTopo::topo);

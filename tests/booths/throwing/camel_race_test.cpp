@@ -17,6 +17,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/debug.h"
 #include "platform/core/input.h"
+#include "text/current_texts.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"
@@ -173,13 +174,16 @@ TEST_F(Camellos, TheTrackIsScaledByTheScreensAspect) {
     Frames(1);
     booth = Ctrl_JuegoCamellos::Instance.get();
     ASSERT_NE(booth, nullptr);
-    float b = Ctrl_JuegoCamellos::ScreenFactor(float(c.w), float(c.h));
-    EXPECT_FLOAT_EQ(meta->transform().localPosition().x, metaX * b);
+    // The game area keeps the whole screen's shape to a pixel's rounding, with or without the banner's
+    // strip, which the race may meet at its start or not.
+    const float b = c.b;
+    auto near = [](float v) { return 1e-3f * std::abs(v) + 1e-5f; };
+    EXPECT_NEAR(meta->transform().localPosition().x, metaX * b, near(metaX * b));
     for (int i = 0; i < 5; ++i) {
       Ctrl_Camello* k = camel(i);
-      EXPECT_FLOAT_EQ(k->posIni, raw[size_t(i)].x * b);
+      EXPECT_NEAR(k->posIni, raw[size_t(i)].x * b, near(raw[size_t(i)].x * b));
       EXPECT_NEAR(k->posFin, raw[size_t(i)].y * c.b * 0.8f, 2e-3f);
-      EXPECT_FLOAT_EQ(k->velMov, raw[size_t(i)].z * b);
+      EXPECT_NEAR(k->velMov, raw[size_t(i)].z * b, near(raw[size_t(i)].z * b));
       EXPECT_NEAR(k->transform().localPosition().x, k->posIni, 0.01f);  // at most one frame's walk on
     }
     // The player's camel stands at the finish marker's side of the finish: its nose at the line.
@@ -442,9 +446,12 @@ TEST_F(Camellos, APlayedRaceEndsWithThePlaceItsTicketsAndALowerIsBetterRecord) {
   EXPECT_EQ(engine.FindPath("Hud/EndScreen/Tickets")->GetComponent<Label>()->text, std::to_string(table[place]));
   EXPECT_EQ(GameManager::Instance->ObtNumTickets(), table[place]);
   EXPECT_EQ(Prefs::GetInt("record_camellos", -1), place);
+  // The first race had no record to show: a dash, never "0".
+  EXPECT_EQ(engine.FindPath("Hud/EndScreen/Record")->GetComponent<Label>()->text, "-");
 
-  // Another race: a worse place keeps the record.
+  // Another race: a worse place keeps the record, which reads as a place in the player's language.
   Prefs::SetInt("record_camellos", 3);
+  GameManager::Instance->language_ = Texts::ES;
   Enter();
   for (int i = 1; i < 5; ++i) {
     camel(i)->AddPuntos(60);
@@ -456,6 +463,10 @@ TEST_F(Camellos, APlayedRaceEndsWithThePlaceItsTicketsAndALowerIsBetterRecord) {
   Frames(3);
   EXPECT_EQ(booth->ObtPuntos(), 5);
   EXPECT_EQ(Prefs::GetInt("record_camellos", -1), 3);
+  Frames(2);
+  EXPECT_EQ(engine.FindPath("Hud/EndScreen/Record")->GetComponent<Label>()->text, "3.º");
+  EXPECT_EQ(engine.FindPath("Hud/EndScreen/Record/Caption")->GetComponent<Label>()->text, "Mejor puesto");
+  GameManager::Instance->language_ = Texts::EN;
 }
 
 TEST_F(Camellos, AGoodPlayerWinsSomeRacesEachOverInUnderTwoMinutes) {

@@ -49,6 +49,36 @@ TEST_F(SdlInputTest, AMouseClickIsOnePressEvenWithItsFingerTwin) {
   EXPECT_TRUE(Input::GetMouseButtonUp());
 }
 
+// A key tapped between two frames (down and up in the same batch of events) still counts for the frame
+// it happened in, and only for that one.
+TEST_F(SdlInputTest, AKeyTapShorterThanAFrameReadsAsHeldForThatFrame) {
+  auto key = [](Uint32 type, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    return e;
+  };
+  Input::BeginFrame();
+  Feed(key(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
+  Feed(key(SDL_KEYUP, SDL_SCANCODE_SPACE));
+  EXPECT_TRUE(Input::GetKey(Key::Space));
+  EXPECT_TRUE(Input::GetKeyDown(Key::Space));
+  Input::BeginFrame();
+  EXPECT_FALSE(Input::GetKey(Key::Space));
+  EXPECT_FALSE(Input::GetKeyDown(Key::Space));
+  // A held key goes down once; its repeats are no new presses.
+  Feed(key(SDL_KEYDOWN, SDL_SCANCODE_LEFT));
+  Input::BeginFrame();
+  Feed(key(SDL_KEYDOWN, SDL_SCANCODE_LEFT));
+  EXPECT_TRUE(Input::GetKey(Key::Left));
+  EXPECT_FALSE(Input::GetKeyDown(Key::Left));
+  // Escape tapped within a frame is one back press.
+  Input::BeginFrame();
+  Feed(key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+  Feed(key(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
+  EXPECT_TRUE(Input::GetBackDown());
+}
+
 TEST_F(SdlInputTest, OneFingerIsThePointerAndASecondIsIgnored) {
   Input::BeginFrame();
   Feed(Finger(SDL_FINGERDOWN, 0.25f, 0.75f, 7));
@@ -79,6 +109,7 @@ TEST_F(SdlInputTest, HeldKeys) {
     EXPECT_TRUE(Input::GetKey(key));
     e.type = SDL_KEYUP;
     Feed(e);
+    Input::BeginFrame();  // let go: from the next frame on
     EXPECT_FALSE(Input::GetKey(key));
   }
 }

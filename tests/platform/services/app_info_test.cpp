@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
 #include "platform/core/debug.h"
 #include "test_dir.h"
 
@@ -54,6 +60,40 @@ TEST(DesktopAppInfo, OpensOnlyAddressesFromTheSettings) {
   EXPECT_FALSE(app.OpenWebAddress(""));
   EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/privacy"}));
 }
+
+#ifdef __linux__
+// The browser a link starts writes its complaints to the game's log, never to the player's terminal; the
+// address reaches the opener as one argument, unread by a shell.
+TEST(DesktopAppInfo, TheOpenersOutputGoesToTheLog) {
+  test::ScratchDir dir;
+  const auto bin = dir.path() / "bin";
+  std::filesystem::create_directories(bin);
+  dir.Write("bin/xdg-open", "#!/bin/sh\necho \"opener out: $1 ($#)\"\necho \"opener err\" >&2\n");
+  std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+  const auto log = dir.path() / "jollyport.log";
+  ASSERT_TRUE(Debug::SetLogFile(log.string()));
+  DesktopAppInfo app{DesktopAppOptions{}};
+  app.SetAllowedAddresses({"https://example.org/a b;echo x"});
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(app.OpenWebAddress("https://example.org/a b;echo x"));
+  std::string text;
+  for (int i = 0; i < 200 && text.find("opener err") == std::string::npos; ++i) {
+    usleep(10000);
+    std::ifstream in(log);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
+  Debug::SetLogFile("");
+  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_NE(text.find("opener out: https://example.org/a b;echo x (1)"), std::string::npos) << text;
+  EXPECT_NE(text.find("opener err"), std::string::npos) << text;
+  EXPECT_EQ(out.find("opener"), std::string::npos) << out;
+  EXPECT_EQ(err.find("opener"), std::string::npos) << err;
+}
+#endif
 
 TEST(DesktopAppInfo, ReadsTextResourcesByNameFromTheAssets) {
   test::ScratchDir dir;

@@ -119,8 +119,8 @@ struct Bench {
   }
 
   // One flick from the dart in hand: a natural one up the board, or one pointed at a whole balloon as the
-  // screen shows it (of natural length and pace). burst: balloons burst; nearAim: the pointed-at balloon
-  // or one next to it burst.
+  // screen shows it (its length guessed from the balloon's distance on screen, of natural pace). burst:
+  // balloons burst; nearAim: the pointed-at balloon or one next to it burst.
   bool Flick(int index, unsigned seed, bool pointed, int& burst, bool& nearAim) {
     if (!Begin(index, seed)) return false;
     player::ScreenView view(engine);
@@ -138,7 +138,11 @@ struct Bench {
     player::Gesture g = h.NaturalFlick(*from, view.Dpi());
     if (pointed) {
       aim = whole[size_t(h.Uniform(0, float(whole.size()) - 0.01f))].second;
-      float length = h.Uniform(0.8f, 3.0f) * view.Dpi();
+      // How hard a person flicks at a balloon: in proportion to how far it stands from the dart on screen
+      // (about half that distance: a guess at a typical hand, knowing nothing of how the game turns a
+      // flick into a throw; 0.4 to 0.62 of it score within a few per cent of each other), with a hand's
+      // large error (a log-normal third either way, before the flick's own few per cent).
+      float length = 0.5f * glm::distance(aim, *from) * std::exp(h.Normal(0.3f));
       g = h.Flick(*from, glm::normalize(aim - *from) * length, h.Uniform(0.08f, 0.25f), view.Dpi());
     }
     gesture->Play(g);

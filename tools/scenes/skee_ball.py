@@ -38,8 +38,8 @@ VC = 0.47               # ring centre, up the slope from the board's lower edge
 RINGS = [(0.085, 50), (0.19, 40), (0.295, 30), (0.40, 20)]  # wall radius, the hole's rank inside it
 # What a hole pays and shows is its rank (10 to 100) times PAY: with the booth's ticket ladder (50 points
 # for the first ticket, each next one 20 dearer) the plain ranks paid a steady player half of what the
-# other booths do per minute.
-PAY = 2
+# other booths do per minute, and twice them a first-timer still a fifth less.
+PAY = 3
 WALL_H = 0.05
 WALL_T = 0.012
 SEGMENTS = 28           # wall pieces per ring
@@ -299,15 +299,16 @@ def target(board, holes):
     kids.append(obj("Holes", children=looks))
     # Each hole's points stand on the board beside it, upright and turned to the camera so that they read
     # large on a phone, above the ring walls. The bands are narrower than a readable number, so the
-    # numbers alternate sides, and each stands on its own band's widest part.
+    # numbers alternate sides, and those on the left stand down their bands, clear of each other and of
+    # the three-digit number at the top.
     r = [x for x, _ in RINGS]
     mids = [(r[0] + r[1]) / 2, (r[1] + r[2]) / 2, (r[2] + r[3]) / 2]
-    labels = [("L50", 0.0, VC + r[0] + 0.012, 50), ("L40", -mids[0], VC, 40), ("L30", mids[1], VC, 30),
-              ("L20", -mids[2], VC, 20),
+    labels = [("L50", 0.0, VC + r[0] + 0.012, 50), ("L40", -mids[0] * 0.66, VC - mids[0] * 0.75, 40), ("L30", mids[1], VC, 30),
+              ("L20", -mids[2] * 0.7, VC - mids[2] * 0.7, 20),
               ("L100a", CUP100[0][0], CUP100[0][1] + CUP100_R, 100), ("L100b", CUP100[1][0], CUP100[1][1] + CUP100_R, 100),
               ("L10a", -0.3, 0.035, 10), ("L10b", 0.3, 0.035, 10)]
     for name, u, v, rank in labels:
-        kids.append(value_label(name, u, v, str(rank * PAY)))
+        kids.append(value_label(name, u, v, str(int(rank * PAY))))
     group = obj("Board", board.world(0, 0), (-THETA, 0, 0), None, None, kids)
 
     # Around the board, in world space.
@@ -369,7 +370,7 @@ def booth(board, holes, lip):
             look = "#Target/Board/Holes/Look%s/Rim" % name
         triggers.append(obj(str(i), cm(centre), rot, tuple(x * CM for x in size), [
             {"type": "BoxCollider", "isTrigger": True},
-            {"type": "Ctrl_DetectorSkeeBall", "iPuntos": pts * PAY, "goPartPuntos": "#Effects/Score%d" % i,
+            {"type": "Ctrl_DetectorSkeeBall", "iPuntos": int(pts * PAY), "goPartPuntos": "#Effects/Score%d" % i,
              "goPartEspecial": "#Effects/Special%d" % i, "mrObjeto": look + ":MeshRenderer"},
         ], tag="detector_skeeball"))
     fire = obj("Fire", cm(FIRE), None, None, [

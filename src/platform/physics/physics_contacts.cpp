@@ -1,0 +1,130 @@
+#include "platform/physics/physics_world_impl.h"
+
+#include "platform/core/component_message.h"
+
+namespace jp {
+namespace {
+
+// A manifold point this close counts as touching (Bullet keeps points a little apart).
+constexpr btScalar kTouching = 0.01f;
+
+}  // namespace
+
+namespace physics_detail {
+
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                      const btCollisionObjectWrapper* b, int, int) {
+  cp.m_combinedFriction = (a->getCollisionObject()->getFriction() + b->getCollisionObject()->getFriction()) / 2;
+  cp.m_combinedRestitution =
+      (a->getCollisionObject()->getRestitution() + b->getCollisionObject()->getRestitution()) / 2;
+  return true;
+}
+
+bool Before(const Pair& x, const Pair& y) {
+  std::less<const void*> less;
+  return x.a != y.a ? less(x.a, y.a) : less(x.b, y.b);
+}
+
+bool Among(const std::vector<Pair>& sorted, const Pair& p) {
+  return std::binary_search(sorted.begin(), sorted.end(), p, Before);
+}
+
+std::vector<Pair> FirstOfEach(const std::vector<Pair>& list) {
+  std::vector<size_t> idx(list.size());
+  for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+  std::sort(idx.begin(), idx.end(), [&](size_t x, size_t y) {
+    return Before(list[x], list[y]) || (list[x] == list[y] && x < y);
+  });
+  std::vector<char> keep(list.size(), 0);
+  for (size_t k = 0; k < idx.size(); ++k)
+    if (k == 0 || !(list[idx[k]] == list[idx[k - 1]])) keep[idx[k]] = 1;
+  std::vector<Pair> out;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (keep[i]) out.push_back(list[i]);
+  return out;
+}
+
+std::vector<Pair> Sorted(std::vector<Pair> v) {
+  std::sort(v.begin(), v.end(), Before);
+  return v;
+}
+
+}  // namespace physics_detail
+
+void PhysicsWorld::Impl::FindCollisions() {
+  struct Found {
+    Pair key;
+    Rec *ra, *rb;
+    const btManifoldPoint* best;
+  };
+  std::vector<Found> found;
+  std::vector<Pair> keys;
+  int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const btManifoldPoint* best = nullptr;
+    for (int k = 0; k < m->getNumContacts(); ++k) {
+      const btManifoldPoint& p = m->getContactPoint(k);
+      if (p.getDistance() <= kTouching && (!best || p.getDistance() < best->getDistance())) best = &p;
+    }
+    if (!best) continue;
+    auto* ra = static_cast<Rec*>(m->getBody0()->getUserPointer());
+    auto* rb = static_cast<Rec*>(m->getBody1()->getUserPointer());
+    if (!ra || !rb) continue;
+    Collider* ca = ra->ColliderAt(best->m_index0);
+    Collider* cb = rb->ColliderAt(best->m_index1);
+    if (!ca || !cb) continue;
+    // The message keeps the manifold's sides; the key is the same whichever side a collider is on.
+    found.push_back({{ca, cb}, ra, rb, best});
+    keys.push_back(cb->sequence() < ca->sequence() ? Pair{cb, ca} : Pair{ca, cb});
+  }
+  // The same contacts as at the last step (a pile at rest): nothing begins.
+  if (keys == lastContactKeys) return;
+  lastContactKeys = keys;
+  std::vector<Pair> firsts = FirstOfEach(keys);
+  // Messages for the pairs not touching before, in manifold order (the first manifold of each pair).
+  size_t f = 0;
+  for (size_t i = 0; i < found.size() && f < firsts.size(); ++i) {
+    if (!(keys[i] == firsts[f])) continue;
+    ++f;
+    if (Among(touching, keys[i])) continue;
+    const Found& e = found[i];
+    Message msg{Message::Kind::Collision, e.key.a, e.key.b};
+    msg.velocityA = G(e.ra->preVelocity);
+    msg.velocityB = G(e.rb->preVelocity);
+    msg.point = G((e.best->getPositionWorldOnA() + e.best->getPositionWorldOnB()) * 0.5f);
+    messages.push_back(msg);
+  }
+  touching = Sorted(std::move(firsts));
+}
+
+void PhysicsWorld::Impl::Deliver() {
+  std::vector<Message> list = std::move(messages);
+  messages.clear();
+  for (Message& e : list) {
+    Collider* a = e.a.get();
+    Collider* b = e.b.get();
+    if (!a || !b) continue;
+    GameObject* ga = a->gameObject();
+    GameObject* gb = b->gameObject();
+    switch (e.kind) {
+      case Message::Kind::Collision: {
+        Collision toA{b, gb, b->attachedRigidbody(), e.velocityB - e.velocityA, e.point};
+        Collision toB{a, ga, a->attachedRigidbody(), e.velocityA - e.velocityB, e.point};
+        SendToComponents(ga, "OnCollisionEnter", [&](Component* c) { c->OnCollisionEnter(toA); });
+        if (e.a.get() && e.b.get()) SendToComponents(gb, "OnCollisionEnter", [&](Component* c) { c->OnCollisionEnter(toB); });
+        break;
+      }
+      case Message::Kind::TriggerEnter:
+        SendToComponents(ga, "OnTriggerEnter", [&](Component* c) { c->OnTriggerEnter(b); });
+        if (e.a.get() && e.b.get()) SendToComponents(gb, "OnTriggerEnter", [&](Component* c) { c->OnTriggerEnter(a); });
+        break;
+      case Message::Kind::TriggerExit:
+        SendToComponents(ga, "OnTriggerExit", [&](Component* c) { c->OnTriggerExit(b); });
+        if (e.a.get() && e.b.get()) SendToComponents(gb, "OnTriggerExit", [&](Component* c) { c->OnTriggerExit(a); });
+        break;
+    }
+  }
+}
+
+}  // namespace jp

@@ -8,6 +8,10 @@
 #include "../../common/headless_game.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 #include <cstdio>
 #include <optional>
 #include <deque>
@@ -370,6 +374,32 @@ TEST_F(SkeeBall, TheHoleValuesReadOnAPhoneAboveTheRingWalls) {
     EXPECT_GT(foot.y, 0.0f) << t->text;
   }
   EXPECT_GE(labels, 8) << "every hole shows its points";
+}
+
+TEST_F(SkeeBall, EachHoleValueStandsNextToItsOwnHoleAndClearOfTheOthers) {
+  Enter();
+  const std::vector<std::pair<std::string, std::string>> owners = {
+      {"L50/Plate", "LookFifty"}, {"L40/Plate", "LookForty"}, {"L30/Plate", "LookThirty"},
+      {"L20/Plate", "LookTwenty"}, {"L100a", "LookHundredL"}, {"L100b", "LookHundredR"}};
+  std::vector<glm::vec2> mouths, values;
+  for (const auto& [value, hole] : owners) {
+    GameObject* m = engine.FindPath("Target/Board/Holes/" + hole + "/Mouth");
+    GameObject* v = engine.FindPath("Target/Board/" + value);
+    ASSERT_TRUE(m && v) << value << " / " << hole;
+    mouths.push_back(OnScreen(m->transform().position()));
+    values.push_back(OnScreen(v->transform().position()));
+  }
+  const float line = 25.0f * float(Screen::height()) / 1170.0f;  // 3 mm of digits on this screen
+  for (size_t i = 0; i < owners.size(); ++i) {
+    size_t nearest = 0;
+    for (size_t j = 1; j < mouths.size(); ++j)
+      if (glm::distance(values[i], mouths[j]) < glm::distance(values[i], mouths[nearest])) nearest = j;
+    EXPECT_EQ(owners[nearest].second, owners[i].second) << owners[i].first << " reads as another hole's value";
+    // Values on the centre line's same side stand at least a line apart, so no two run into each other.
+    for (size_t j = i + 1; j < owners.size(); ++j)
+      if ((values[i].x - mouths[0].x) * (values[j].x - mouths[0].x) > 0)
+        EXPECT_GT(std::abs(values[i].y - values[j].y), line) << owners[i].first << " and " << owners[j].first;
+  }
 }
 
 TEST_F(SkeeBall, NoStrongSwipeLeavesABallRestingOnTheBoard) {

@@ -246,8 +246,6 @@ def disc(name, cu, cv, dia, material, lift):
 
 LABEL_SIZE = 0.135      # line height of the hole values: digits over 3 mm tall on a 6-inch phone
 LABEL_FACING = 24.0     # degrees the values lean back from upright, toward the camera
-
-
 LABEL_LIFT = 0.08       # the values' centre above the board face: their feet clear the 5 cm walls
 LABEL_DROP = 0.06       # down the slope from a hole's centre: the raised number then looks level with it
 LABEL_GAP = 0.024       # from a hole's edge to the near edge of its value

@@ -97,7 +97,7 @@ def menu():
         ui("Background", [STRETCH, image("sprites/menu/background.svg", raycast=False)]),
         title(),
         ui("Play", [rect(640, 240), image("sprites/menu/play.svg"), click("#Menu:Animator", "SetTrigger", "juegos")],
-           (0, -300), children=[ui("Caption", [rect(420, 200), label(104, "#ffffff"), code("play")], (70, 10))]),
+           (0, -300), children=[ui("Caption", [rect(400, 200), label(104, "#ffffff"), code("play")], (90, 10))]),
         booths(),
         ui("Back", [rect(170, 170), image("sprites/menu/back.svg"), click("#Menu:Animator", "SetTrigger", "back"),
                     {"type": "BackClicks", "button": "#Menu/Back:Button"}], (-430, 880)),

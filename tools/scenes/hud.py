@@ -116,7 +116,8 @@ def end_screen():
     return ui("EndScreen", [stretch(), image(color="#120c30e0"), {"type": "CanvasGroup"},
                             {"type": "PressDelay", "seconds": 0.4}, controller, back_clicks(at + "Home:Button")],
               active=False, children=[
-        card(1000, 1760, 40),
+        # Tall enough that the Home button clears the card's frame at the bottom.
+        card(1000, 1840, 0),
         title(780, (820, 160), 100, "game_over"),  # clear of the card's frame in every language
         figure("Points", 520, WHITE, "points"),
         figure("Record", 300, "#7fe0ff", "record"),
@@ -133,7 +134,7 @@ def end_screen():
                     before=[RETURN]),
         text_button("Claw", (0, -520), (640, 190), RED, click(on, "ClickGancho"), "claw", BUTTON_FONT,
                     after=[{"type": "ShippedSceneGate", "scene": "Gancho"}]),
-        text_button("Home", (0, -700), (460, 170), GREY, click(on, "ClickHome"), "home", BUTTON_FONT),
+        text_button("Home", (0, -730), (460, 170), GREY, click(on, "ClickHome"), "home", BUTTON_FONT),
         rate_question(on),
         {"prefab": "prefabs/no_lives.json"},
     ])

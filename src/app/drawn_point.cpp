@@ -52,8 +52,9 @@ std::optional<glm::vec2> DrawnScreenPoint(GameObject* o) {
   Camera* cam = Camera::main();
   if (!cam || !Draws(o)) return std::nullopt;
   glm::vec3 s = cam->WorldToScreenPoint(o->transform().position());
-  if (s.z <= cam->nearClipPlane || s.x < 0 || s.y < 0 || s.x > float(Screen::width()) || s.y > float(Screen::height()))
-    return std::nullopt;
+  // The view's own edges, which reach past a narrowed interface's sides.
+  const float from = cam->pixelLeft(), to = from + float(cam->pixelWidth());
+  if (s.z <= cam->nearClipPlane || s.x < from || s.y < 0 || s.x > to || s.y > float(Screen::height())) return std::nullopt;
   return glm::vec2(s);
 }
 

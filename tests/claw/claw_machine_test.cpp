@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "app/component_table.h"
+#include "claw/claw_grip.h"
 #include "claw/claw_lobby.h"
 #include "frame/game_manager.h"
+#include "platform/anim/animator.h"
 #include "platform/core/debug.h"
 #include "platform/core/input.h"
 #include "platform/core/random.h"
@@ -565,4 +567,41 @@ TEST_F(Gancho, ASettledPileStaysStill) {
     EXPECT_EQ(prizes[i]->transform().position(), rest[i].first) << prizes[i]->name();
     EXPECT_EQ(prizes[i]->transform().rotation(), rest[i].second) << prizes[i]->name();
   }
+}
+
+// A carried plush hanging beside the end of the chute's guard, the guard's corner in its body between the
+// directions a ray from its middle would look in: the grip still moves it out and keeps holding it.
+TEST_F(Gancho, TheGripMovesACarriedPlushOutOfTheGuardsCorner) {
+  Enter(5);
+  Ctrl_PremioGancho* plush = Highest();
+  ASSERT_NE(plush, nullptr);
+  for (auto* p : Prizes())
+    if (p != plush) p->gameObject()->SetActive(false);
+  // The claw held still beside the guard's end (its corner at x -0.24, z 0.09), 4 cm into its body.
+  engine.FindPath("Maquina/Riel/Carro/Cuerda")->GetComponent<Animator>()->SetEnabled(false);
+  Transform& claw = engine.FindPath("Maquina/Riel/Carro/Cuerda/Garra")->transform();
+  Transform& carriage = m->goGancho->transform();
+  const glm::vec3 at(-0.09f, 1.4f, 0.17f);
+  carriage.SetPosition({at.x, carriage.position().y, at.z});
+  claw.SetPosition(at);
+  Frames(1);  // the rope holds it there from now on
+  // Taken as the detector takes it, already hanging upright by its head.
+  plush->transform().SetRotation(glm::quat(1, 0, 0, 0));
+  plush->transform().SetPosition(plush->transform().position() + (at + glm::vec3(0, -0.2f, 0) - ClawGrip::GripPoint(*plush)));
+  plush->transform().SetParent(&engine.FindPath("Maquina/Riel/Carro/Cuerda/Garra/Detector")->transform());
+  m->premioCogido = plush;
+  const Bounds guard = Of("Maquina/BordeChuteZ");
+  const glm::vec3 lo = guard.center - guard.size * 0.5f, hi = guard.center + guard.size * 0.5f;
+  float deepest = 0;
+  for (int i = 0; i < 30; ++i) {
+    Frames(1);
+    ASSERT_TRUE(plush->transform().IsChildOf(&claw)) << "frame " << i << ": slipped out";
+    if (i < 5) continue;  // moved out over a few frames at most
+    for (Collider* c : plush->gameObject()->GetComponentsInChildren<Collider>()) {
+      if (c->isTrigger) continue;
+      const Bounds b = c->bounds();
+      deepest = std::max(deepest, 0.5f * b.size.x - glm::distance(glm::clamp(b.center, lo, hi), b.center));
+    }
+  }
+  EXPECT_LT(deepest, 0.005f) << "metres into the chute's guard";
 }

@@ -30,14 +30,16 @@ BOARD_T = 0.42          # board thickness: a hole is a pocket this deep
 HOLE = 0.4              # side of a square hole (the ball is 0.32 across)
 # Rows of holes: distance up the board, points, and the x of each hole. Rows are staggered so that a
 # ball missing one row runs on toward the holes of the next.
-# The gate costs a roll now and then, so the holes pay a third more than they did without it.
+# The gate costs a roll now and then, so the holes pay a third more than they did without it. The lone
+# hole at the top pays 40: a roll aimed there has to beat the gate and run the whole board, while a
+# straight push repeated without looking seldom gets that far.
 ROWS = [
     (1.2, 4, [-0.66, 0.0, 0.66]),
     (1.85, 8, [-0.33, 0.33]),
     (2.5, 12, [-0.66, 0.0, 0.66]),
-    (3.05, 20, [0.0]),
+    (3.05, 40, [0.0]),
 ]
-HOLE_COLOURS = {4: "#2f7fe0", 8: "#30b050", 12: "#f07a1e", 20: "#ffd23a"}
+HOLE_COLOURS = {4: "#2f7fe0", 8: "#30b050", 12: "#f07a1e", 40: "#ffd23a"}
 
 # Camels: lane 0 (front) is the player's. Start and finish x are for the reference screen before the
 # booth's own fitting (start x 0.8, finish x 0.64, finish marker x 0.8).

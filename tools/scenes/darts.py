@@ -31,11 +31,12 @@ DART_MASS = 0.75
 GRAVITY = -60.0
 
 BOARD_Z = 71.0                  # front face of the backboard
-BOARD_Y = 35.0                  # centre of the balloon grid
+BOARD_Y = 35.0                  # centre of the balloon grid, were the board upright
 COLS, ROWS = 5, 5
 PITCH_X, PITCH_Y = 5.1, 5.6
 BALLOON = (5.2, 5.8, 3.0)       # width, height, depth of a balloon: they touch, so few flicks pass between
 BALLOON_SINK = 1.0              # the balloon's centre stands this far in front of the board
+BOARD_TILT = 20.0               # degrees the board leans back about its top row
 
 FIRE = (6.8, 13.0, 41.0)        # base of the fire control on the counter
 COUNTER_TOP = 13.0
@@ -121,24 +122,35 @@ def bulbs(name, x0, x1, y, z, n, colours=("#fff2a8", "#ffb84a")):
     return obj(name, children=kids)
 
 
+def board_bottom():
+    """World (y, z) of the lower edge of the leant board's frame."""
+    h = ROWS * PITCH_Y + 1.6
+    return on_board(BOARD_Y - h / 2 - 1.2)
+
+
 def board():
     w = COLS * PITCH_X + 2.4
     h = ROWS * PITCH_Y + 1.6
-    bz = BOARD_Z + 1.0
-    kids = [
-        part("Cork", "box", (0, BOARD_Y, bz), (w, h, 2.0), "#ffffff", smooth=0.05,
+    top = BOARD_Y + (ROWS - 1) / 2 * PITCH_Y
+    # The board's parts hang from its top row and lean back with it; the skirt and the sign stand upright.
+    cy = BOARD_Y - top
+    leant = [
+        part("Cork", "box", (0, cy, 1.0), (w, h, 2.0), "#ffffff", smooth=0.05,
              texture="sprites/dardos/cork.svg", extra=[box_collider()]),
-        part("FrameTop", "box", (0, BOARD_Y + h / 2 + 0.6, BOARD_Z + 0.2), (w + 2.4, 1.2, 1.6), "#2a46b8", smooth=0.5),
-        part("FrameBottom", "box", (0, BOARD_Y - h / 2 - 0.6, BOARD_Z + 0.2), (w + 2.4, 1.2, 1.6), "#2a46b8",
-             smooth=0.5),
-        part("FrameLeft", "box", (-w / 2 - 0.6, BOARD_Y, BOARD_Z + 0.2), (1.2, h, 1.6), "#2a46b8", smooth=0.5),
-        part("FrameRight", "box", (w / 2 + 0.6, BOARD_Y, BOARD_Z + 0.2), (1.2, h, 1.6), "#2a46b8", smooth=0.5),
-        part("Skirt", "box", (0, (BOARD_Y - h / 2 - 1.2) / 2, bz), (w + 2.4, BOARD_Y - h / 2 - 1.2, 1.8),
-             "#23185a", smooth=0.1, extra=[box_collider()]),
-        bulbs("FrameBulbs", -w / 2 - 0.6, w / 2 + 0.6, BOARD_Y + h / 2 + 0.6, BOARD_Z - 0.7, 15),
+        part("FrameTop", "box", (0, cy + h / 2 + 0.6, 0.2), (w + 2.4, 1.2, 1.6), "#2a46b8", smooth=0.5),
+        part("FrameBottom", "box", (0, cy - h / 2 - 0.6, 0.2), (w + 2.4, 1.2, 1.6), "#2a46b8", smooth=0.5),
+        part("FrameLeft", "box", (-w / 2 - 0.6, cy, 0.2), (1.2, h, 1.6), "#2a46b8", smooth=0.5),
+        part("FrameRight", "box", (w / 2 + 0.6, cy, 0.2), (1.2, h, 1.6), "#2a46b8", smooth=0.5),
+        bulbs("FrameBulbs", -w / 2 - 0.6, w / 2 + 0.6, cy + h / 2 + 0.6, -0.7, 15),
     ]
-    sign_y = BOARD_Y + h / 2 + 3.5
-    kids.append(obj("Marquee", pos=(0, sign_y, BOARD_Z - 0.4), children=[
+    by, bz = board_bottom()
+    kids = [
+        obj("Face", pos=(0, top, BOARD_Z), rot=(BOARD_TILT, 0, 0), children=leant),
+        part("Skirt", "box", (0, by / 2, bz + 0.9), (w + 2.4, by, 1.8), "#23185a", smooth=0.1,
+             extra=[box_collider()]),
+    ]
+    sign_y, sign_z = on_board(BOARD_Y + h / 2 + 3.5)
+    kids.append(obj("Marquee", pos=(0, sign_y, sign_z - 0.4), children=[
         part("Edge", "box", (0, 0, 0.2), (21, 4.6, 0.8), "#ffd23a", smooth=0.6),
         part("Face", "box", (0, 0, -0.1), (20, 3.8, 0.6), "#c81e3a", smooth=0.3),
         obj("Title", pos=(0, 0, -0.5), comps=[
@@ -154,13 +166,15 @@ PRIZES = ["osito", "panda", "conejo", "pinguino", "rana", "gatito", "pulpo", "pa
 
 def prizes():
     """Plush prizes on a shelf below the board, the booth's reward on show."""
-    shelf_y, z = 10.5, BOARD_Z - 3.0
-    kids = [part("Shelf", "box", (0, shelf_y - 0.4, z), (27, 0.8, 3.0), "#8a5a2a", smooth=0.3,
+    shelf_y, z = 10.5, board_bottom()[1] - 3.0
+    # In front of the leant board the shelf stands nearer the camera: narrowed to show between the posts.
+    k = z / (BOARD_Z - 3.0)
+    kids = [part("Shelf", "box", (0, shelf_y - 0.4, z), (27 * k, 0.8, 3.0), "#8a5a2a", smooth=0.3,
                  extra=[box_collider()]),
-            part("ShelfLip", "box", (0, shelf_y - 0.4, z - 1.55), (27.2, 0.9, 0.15), "#ffd23a", smooth=0.6)]
+            part("ShelfLip", "box", (0, shelf_y - 0.4, z - 1.55), (27 * k + 0.2, 0.9, 0.15), "#ffd23a", smooth=0.6)]
     xs = [-11.2, -7.5, -3.8, 3.8, 7.5, 11.2, 0.0]
     for i, x in enumerate(xs):
-        kids.append(obj("Plush%d" % i, pos=(x, shelf_y + 1.85, z - 0.3), scale=(1.45, 1.45, 1.45), comps=[
+        kids.append(obj("Plush%d" % i, pos=(x * k, shelf_y + 1.85, z - 0.3), scale=(1.45 * k,) * 3, comps=[
             {"type": "SpriteRenderer", "sprite": "sprites/gancho/%s.svg" % PRIZES[i % len(PRIZES)]}]))
     return obj("Prizes", children=kids)
 
@@ -175,10 +189,10 @@ def stall():
         board(),
         prizes(),
         valance(),
-        stripes("PostL", (-8.6, 29, 43), (0.9, 21, 0.9)),
-        stripes("PostR", (8.6, 29, 43), (0.9, 21, 0.9)),
-        part("PostCapL", "sphere", (-8.6, 49.5, 43), (1.6, 1.6, 1.6), "#ffd23a", smooth=0.8),
-        part("PostCapR", "sphere", (8.6, 49.5, 43), (1.6, 1.6, 1.6), "#ffd23a", smooth=0.8),
+        stripes("PostL", (-9.4, 29, 43), (0.9, 21, 0.9)),
+        stripes("PostR", (9.4, 29, 43), (0.9, 21, 0.9)),
+        part("PostCapL", "sphere", (-9.4, 49.5, 43), (1.6, 1.6, 1.6), "#ffd23a", smooth=0.8),
+        part("PostCapR", "sphere", (9.4, 49.5, 43), (1.6, 1.6, 1.6), "#ffd23a", smooth=0.8),
         obj("Counter", children=[
             part("Front", "box", (0, COUNTER_TOP / 2, 34.8), (26, COUNTER_TOP, 0.6), "#ffffff", smooth=0.1,
                  texture="sprites/dardos/stripes_wide.svg"),
@@ -251,12 +265,20 @@ def fire():
     return obj("Fire", pos=(x, y, z), comps=comps, children=kids)
 
 
+def on_board(y, out=0.0):
+    """World (y, z) of a point `y` up the upright board's face and `out` in front of it, once leant."""
+    t = math.radians(BOARD_TILT)
+    top = BOARD_Y + (ROWS - 1) / 2 * PITCH_Y
+    d = y - top
+    return top + d * math.cos(t) + out * math.sin(t), BOARD_Z + d * math.sin(t) - out * math.cos(t)
+
+
 def balloon_positions():
     for row in range(ROWS):
         for col in range(COLS):
             x = (col - (COLS - 1) / 2) * PITCH_X
-            y = BOARD_Y + ((ROWS - 1) / 2 - row) * PITCH_Y
-            yield x, y, BOARD_Z - BALLOON_SINK
+            y, z = on_board(BOARD_Y + ((ROWS - 1) / 2 - row) * PITCH_Y, BALLOON_SINK)
+            yield x, y, z
 
 
 def balloons():

@@ -246,12 +246,25 @@ def disc(name, cu, cv, dia, material, lift):
 
 LABEL_SIZE = 0.135      # line height of the hole values: digits over 3 mm tall on a 6-inch phone
 LABEL_FACING = 24.0     # degrees the values lean back from upright, toward the camera
+LABEL_LIFT = 0.08       # the values' centre above the board face: their feet clear the 5 cm walls
+LABEL_DROP = 0.06       # down the slope from a hole's centre: the raised number then looks level with it
+LABEL_GAP = 0.024       # from a hole's edge to the near edge of its value
+ANCHORS = {-1: 5, 0: 4, 1: 3}  # TextMesh anchors: middle right (left of its hole), middle centre, middle left
 
 
-def value_label(name, cu, cv, text):
-    """A hole's points, upright on the board (board-local u, v) and leaning back to face the camera."""
-    return obj(name, (cu, 0.075, cv), (THETA + LABEL_FACING, 0, 0), None, [
-        {"type": "TextMesh", "text": text, "characterSize": LABEL_SIZE, "color": "#ffffff", "bold": True}])
+def value_label(name, cu, cv, text, side=0, plate=None):
+    """A hole's points, upright on the board (board-local u, v) and leaning back to face the camera; side
+    -1 or 1: the number's near edge at (cu, cv), running off to that side; plate: the colour of a tag behind
+    it (dark digits then), which hides the walls behind the number and says which ring it belongs to."""
+    kids, colour = [], "#ffffff"
+    if plate:
+        w = LABEL_SIZE * (0.58 * len(text) + 0.16)
+        kids = [obj("Plate", (side * (w / 2 - 0.006), 0, 0.004), None, (w, LABEL_SIZE * 0.8, 0.002),
+                    [mesh("box", mat(plate, 0.2))])]
+        colour = "#14101c"
+    return obj(name, (cu, LABEL_LIFT, cv), (THETA + LABEL_FACING, 0, 0), None, [
+        {"type": "TextMesh", "text": text, "characterSize": LABEL_SIZE, "color": colour, "bold": True,
+         "anchor": ANCHORS[side]}], kids)
 
 
 def target(board, holes):
@@ -297,18 +310,20 @@ def target(board, holes):
             disc("Mouth", u, v, s - 0.004, DARK, 0.005),
         ]))
     kids.append(obj("Holes", children=looks))
-    # Each hole's points stand on the board beside it, upright and turned to the camera so that they read
-    # large on a phone, above the ring walls. The bands are narrower than a readable number, so the
-    # numbers alternate sides, and those on the left stand down their bands, clear of each other and of
-    # the three-digit number at the top.
-    r = [x for x, _ in RINGS]
-    mids = [(r[0] + r[1]) / 2, (r[1] + r[2]) / 2, (r[2] + r[3]) / 2]
-    labels = [("L50", 0.0, VC + r[0] + 0.012, 50), ("L40", -mids[0] * 0.66, VC - mids[0] * 0.75, 40), ("L30", mids[1], VC, 30),
-              ("L20", -mids[2] * 0.7, VC - mids[2] * 0.7, 20),
-              ("L100a", CUP100[0][0], CUP100[0][1] + CUP100_R, 100), ("L100b", CUP100[1][0], CUP100[1][1] + CUP100_R, 100),
-              ("L10a", -0.3, 0.035, 10), ("L10b", 0.3, 0.035, 10)]
-    for name, u, v, rank in labels:
-        kids.append(value_label(name, u, v, str(int(rank * PAY))))
+    # Each ring's points stand beside its hole, level with it on the screen, turned to the camera so that
+    # they read large on a phone. The holes sit one above the other on the centre line, so the numbers
+    # alternate sides, each clear of the next one's hole, of the x2 beam on the centre line and of the other
+    # numbers; a number is too large for its band, so it stands above the walls rather than between them.
+    for name, pts, (u, v), s in holes:
+        if name in ("HundredL", "HundredR"):
+            continue
+        side = 1 if pts in (50, 30) else -1
+        kids.append(value_label("L%d" % pts, side * (s / 2 + LABEL_GAP), v - LABEL_DROP, str(int(pts * PAY)), side,
+                                RING_COLOURS[pts]))
+    for i, (u, v) in enumerate(CUP100):
+        kids.append(value_label("L100" + "ab"[i], u, v + CUP100_R, str(int(100 * PAY))))
+    for i, u in enumerate((-0.36, 0.36)):
+        kids.append(value_label("L10" + "ab"[i], u, 0.035, str(int(10 * PAY))))
     group = obj("Board", board.world(0, 0), (-THETA, 0, 0), None, None, kids)
 
     # Around the board, in world space.

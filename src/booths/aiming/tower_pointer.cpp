@@ -25,15 +25,17 @@ void TowerPointer::LateUpdate() {
   GameObject* tower = booth ? booth->CurrentTower() : nullptr;
   if (cam && tower && booth->IsRunning()) {
     glm::vec3 side = cam->transform().right() * canHalfWidth;
-    float w = float(Screen::width());
+    // The view's own edges: above a banner it reaches past the interface's sides, and a can shown there
+    // needs no arrow.
+    const float from = cam->pixelLeft(), to = from + float(cam->pixelWidth());
     for (Ctrl_Tarro* can : tower->GetComponentsInChildren<Ctrl_Tarro>()) {
       glm::vec3 c = can->transform().position();
       for (glm::vec3 p : {c - side, c + side}) {
         glm::vec3 s = cam->WorldToScreenPoint(p);
         // Behind the camera counts as off the side the point lies on.
         if (s.z <= 0) (glm::dot(p - cam->transform().position(), cam->transform().right()) < 0 ? left : right) = true;
-        else if (s.x < 0) left = true;
-        else if (s.x > w) right = true;
+        else if (s.x < from) left = true;
+        else if (s.x > to) right = true;
       }
     }
   }

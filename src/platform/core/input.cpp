@@ -109,6 +109,9 @@ int Screen::height() { return g.area.w; }
 int Screen::fullWidth() { return g.width; }
 int Screen::fullHeight() { return g.height; }
 glm::ivec2 Screen::areaOrigin() { return {g.area.x, g.area.y}; }
+// Above a banner's strip the interface keeps the screen's shape, but a narrower 3D view would leave
+// empty bars at its sides: the view spans the whole width at the game area's height.
+glm::ivec4 Screen::sceneArea() { return {0, g.area.y, g.width, g.area.w}; }
 void Screen::ReserveBottomStrip(float share) {
   g.strip = std::clamp(share, 0.0f, 0.5f);
   UpdateArea();

@@ -69,6 +69,9 @@ public:
   static int fullHeight();
   // Where the game's area starts inside the whole screen: pixels from its bottom-left corner.
   static glm::ivec2 areaOrigin();
+  // Where the 3D view is drawn inside the whole screen (x, y, width, height in pixels from its bottom-left
+  // corner): the game area's rows across the whole width, so it reaches past a narrowed game area's sides.
+  static glm::ivec4 sceneArea();
   // Reserves the bottom share (0..0.5) of the whole screen's height for a strip the game never covers; the
   // game's area becomes the largest rectangle of the whole screen's shape above it, centred. 0: none.
   static void ReserveBottomStrip(float share);

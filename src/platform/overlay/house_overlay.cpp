@@ -206,9 +206,10 @@ bool HouseOverlay::HandlePress(glm::vec2 screen) {
     return true;
   }
   if (!BannerShowing()) return false;
-  // The banner covers the bottom of the screen as a phone's would; the bars beside the game area it
-  // narrows show nothing of the game, so nothing there is pressed either.
-  const bool outsideGame = screen.x < 0 || screen.y < 0 || screen.x >= float(Screen::width()) || screen.y >= float(Screen::height());
+  // The banner covers the bottom of the screen as a phone's would. Beside the game area it narrows the
+  // 3D view still shows, and is pressed as drawn; only what lies past the whole screen is nobody's.
+  const float left = float(Screen::sceneArea().x - Screen::areaOrigin().x), right = left + float(Screen::fullWidth());
+  const bool outsideGame = screen.x < left || screen.y < 0 || screen.x >= right || screen.y >= float(Screen::height());
   return outsideGame || OverlayLayout::ForScreen().banner.Contains(GameToWholeScreen(screen));
 }
 

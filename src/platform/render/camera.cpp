@@ -43,8 +43,9 @@ Camera* Camera::main() {
   return nullptr;
 }
 
-int Camera::pixelWidth() const { return std::max(1, Screen::width()); }
-int Camera::pixelHeight() const { return std::max(1, Screen::height()); }
+int Camera::pixelWidth() const { return std::max(1, Screen::sceneArea().z); }
+int Camera::pixelHeight() const { return std::max(1, Screen::sceneArea().w); }
+float Camera::pixelLeft() const { return float(Screen::sceneArea().x - Screen::areaOrigin().x); }
 float Camera::aspect() const { return float(pixelWidth()) / float(pixelHeight()); }
 
 glm::vec3 Camera::forward() const { return transform().forward(); }
@@ -71,12 +72,12 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
   float w = clip.w;
   if (std::fabs(w) < 1e-12f) w = w < 0 ? -1e-12f : 1e-12f;
   glm::vec2 ndc = glm::vec2(clip) / w;
-  return {(ndc.x + 1) * 0.5f * float(pixelWidth()), (ndc.y + 1) * 0.5f * float(pixelHeight()), depthAlong};
+  return {(ndc.x + 1) * 0.5f * float(pixelWidth()) + pixelLeft(), (ndc.y + 1) * 0.5f * float(pixelHeight()), depthAlong};
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
   glm::mat4 inv = glm::inverse(viewProjectionMatrix());
-  float nx = screen.x / float(pixelWidth()) * 2 - 1, ny = screen.y / float(pixelHeight()) * 2 - 1;
+  float nx = (screen.x - pixelLeft()) / float(pixelWidth()) * 2 - 1, ny = screen.y / float(pixelHeight()) * 2 - 1;
   glm::vec4 a = inv * glm::vec4(nx, ny, -1, 1);
   glm::vec4 b = inv * glm::vec4(nx, ny, 1, 1);
   glm::vec3 pa = glm::vec3(a) / a.w, pb = glm::vec3(b) / b.w;

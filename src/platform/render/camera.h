@@ -40,10 +40,13 @@ public:
   // The first enabled camera on an active object tagged "MainCamera", or null. Valid for this frame.
   static Camera* main();
 
-  // Screen size in pixels (the whole of jp::Screen) and its width over height.
+  // Size in pixels of the view the camera draws (jp::Screen::sceneArea: the game area, widened to the
+  // whole screen's width above a banner's strip) and its width over height; the vertical field holds.
   int pixelWidth() const;
   int pixelHeight() const;
   float aspect() const;
+  // Where the view's left edge lies in screen points: 0, or negative where it reaches past the game area.
+  float pixelLeft() const;
 
   // World direction the camera looks along.
   glm::vec3 forward() const;

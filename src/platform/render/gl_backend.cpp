@@ -100,8 +100,8 @@ private:
   void UpdateSize();
   // The 3D scene's size in pixels at the render scale.
   glm::ivec2 SceneSize() const;
-  // The game area's rectangle in a frame whose screen starts at `at` (pixels of what is drawn into).
-  glm::ivec4 GameRect(glm::ivec2 at) const;
+  // The 3D view's rectangle in a frame whose screen starts at `at` (pixels of what is drawn into).
+  glm::ivec4 SceneRect(glm::ivec2 at) const;
   // Writes the game area of the bound read framebuffer, from (x, y), to a PNG file.
   void TakeScreenshot(const std::string& file, int x, int y);
   // A headless frame at scale 1: everything into the multisampled target, resolved for reading.
@@ -197,12 +197,13 @@ void GLDrawing::UpdateSize() {
 }
 
 glm::ivec2 GLDrawing::SceneSize() const {
-  return glm::max(glm::ivec2(glm::round(glm::vec2(Screen::width(), Screen::height()) * scale_)), glm::ivec2(1));
+  const glm::ivec4 r = Screen::sceneArea();
+  return glm::max(glm::ivec2(glm::round(glm::vec2(r.z, r.w) * scale_)), glm::ivec2(1));
 }
 
-glm::ivec4 GLDrawing::GameRect(glm::ivec2 at) const {
-  const glm::ivec2 o = Screen::areaOrigin();
-  return {at.x + o.x, at.y + o.y, Screen::width(), Screen::height()};
+glm::ivec4 GLDrawing::SceneRect(glm::ivec2 at) const {
+  const glm::ivec4 r = Screen::sceneArea();
+  return {at.x + r.x, at.y + r.y, r.z, r.w};
 }
 
 void GLDrawing::PollInput() { window_.PumpEvents([this] { UpdateSize(); }); }
@@ -252,9 +253,9 @@ void GLDrawing::DrawWhole() {
   }
   cache_.NextFrame();
   glBindFramebuffer(GL_FRAMEBUFFER, whole_.fbo);
-  const glm::ivec4 game = GameRect({0, 0});
+  const glm::ivec4 game = SceneRect({0, 0});
   if (glm::ivec2(game.z, game.w) != size) {
-    // A banner's strip and the bars beside the game area it narrows.
+    // A banner's strip.
     glViewport(0, 0, size.x, size.y);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -309,7 +310,7 @@ bool GLDrawing::DrawLayered(bool mustShow) {
   const glm::ivec4 area = offscreen_ ? glm::ivec4(0, 0, viewport_.z, viewport_.w) : viewport_;
   // At the screen's own size and without samples, a moving scene is drawn straight into the frame (no
   // picture to copy); once it stands still it goes through its target, and the frames after reuse that.
-  const glm::ivec4 game = GameRect({area.x, area.y});  // the scene's part of the frame
+  const glm::ivec4 game = SceneRect({area.x, area.y});  // the scene's part of the frame
   const bool straight = !hidden && !sceneStill && moving && samples_ == 0 && !offscreen_ &&
                         sceneSize == glm::ivec2(game.z, game.w) && window_.DepthBits() >= 24;
   lastSig_ = sceneSig;
@@ -345,8 +346,7 @@ bool GLDrawing::DrawLayered(bool mustShow) {
   glDisable(GL_SCISSOR_TEST);
   const glm::ivec2 frameSize = offscreen_ ? glm::ivec2(viewport_.z, viewport_.w) : d.drawable;
   if (glm::ivec2(game.z, game.w) != frameSize) {
-    // The letterbox bars, when the window's shape leaves any, and a banner's strip with the bars beside
-    // the game area it narrows.
+    // The letterbox bars, when the window's shape leaves any, and a banner's strip.
     glViewport(0, 0, frameSize.x, frameSize.y);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);

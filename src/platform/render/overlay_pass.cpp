@@ -19,6 +19,20 @@ namespace {
 
 glm::vec4 Premul(const Color& c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 
+// A plain rectangle across the whole game area (a panel's dimmer, a backdrop) also spans the 3D view
+// past its sides, or the scene would show there undimmed.
+void SpanSceneWidth(OverlayItem& it, float left) {
+  if (it.kind != OverlayItem::Kind::Picture || it.sprite || left <= 0) return;
+  glm::mat3& m = it.toScreen;
+  if (m[0][1] != 0 || m[1][0] != 0) return;
+  const float a = m[2][0], b = m[2][0] + m[0][0];
+  const float right = left + float(Screen::width()), full = float(Screen::fullWidth());
+  if (std::min(a, b) > left || std::max(a, b) < right) return;
+  it.sizePixels.x *= full / std::max(std::fabs(b - a), 1.0f);
+  m[0][0] = a < b ? full : -full;
+  m[2][0] = a < b ? 0 : full;
+}
+
 }  // namespace
 
 std::vector<OverlayItem> CollectOverlayItems() {
@@ -31,7 +45,10 @@ std::vector<OverlayItem> CollectOverlayItems() {
       const size_t from = items.size();
       src->CollectOverlay(items);
       if (src->coversWholeScreen() || origin == glm::vec2(0)) continue;
-      for (size_t i = from; i < items.size(); ++i) items[i].toScreen = toWhole * items[i].toScreen;
+      for (size_t i = from; i < items.size(); ++i) {
+        items[i].toScreen = toWhole * items[i].toScreen;
+        SpanSceneWidth(items[i], origin.x);
+      }
     }
   return items;
 }

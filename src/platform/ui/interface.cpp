@@ -73,7 +73,9 @@ public:
 
   bool HandlePress(glm::vec2 screen) override {
     Graphic* hit = RaycastInterface(screen);
-    if (!hit) return false;
+    // Beside a narrowed interface (above a banner) the 3D view still shows, dimmed by a panel's dimmer
+    // as the interface is: beneath a dimmer that part takes no press either.
+    if (!hit) return (screen.x < 0 || screen.x > float(Screen::width())) && TopDimmer();
     ReleasePressed();
     // A press on a button whose screen has only just opened is taken and goes nowhere.
     if (Button* b = ButtonFor(hit); b && b->IsInteractable() && b->Armed()) {

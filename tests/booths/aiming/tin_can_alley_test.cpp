@@ -291,7 +291,8 @@ TEST_F(TinCanAlley, TheFirstTowerShowsAtTheStartWholeOrInPartWithAnArrowToTheRes
   auto* pointer = engine.FindPath("TarrosHud")->GetComponent<TowerPointer>();
   ASSERT_NE(pointer, nullptr);
   Camera* cam = booth->camara.get();
-  float w = float(Screen::width()), h = float(Screen::height());
+  // The view's edges: past the interface's sides while a banner narrows it.
+  const float from = cam->pixelLeft(), to = from + float(cam->pixelWidth()), h = float(Screen::height());
   int whole = 0, part = 0;
   for (int seed = 1; seed <= 200; ++seed) {
     Destroy(booth->CurrentTower());
@@ -305,9 +306,9 @@ TEST_F(TinCanAlley, TheFirstTowerShowsAtTheStartWholeOrInPartWithAnArrowToTheRes
     glm::vec3 side = cam->transform().right() * pointer->canHalfWidth;
     auto seen = [&](glm::vec3 p) {
       glm::vec3 s = cam->WorldToScreenPoint(p);
-      if (s.z > 0 && s.x < 0) outLeft = true;
-      if (s.z > 0 && s.x > w) outRight = true;
-      return s.z > 0 && s.x >= 0 && s.x <= w && s.y >= 0 && s.y <= h;
+      if (s.z > 0 && s.x < from) outLeft = true;
+      if (s.z > 0 && s.x > to) outRight = true;
+      return s.z > 0 && s.x >= from && s.x <= to && s.y >= 0 && s.y <= h;
     };
     for (auto* c : Cans()) {
       glm::vec3 p = c->transform().position();

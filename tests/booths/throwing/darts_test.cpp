@@ -449,17 +449,21 @@ TEST_F(Dardos, AThumbFlickOfAnInchReachesTheMiddleAndAGentleOneFallsShort) {
 
 TEST_F(Dardos, ADartThatPopsABalloonFliesOnToTheCorkAndIsNeverTakenAgain) {
   Enter();
-  // An inch straight up bursts a balloon of the middle row.
+  // 1.2 in straight up bursts plain balloons of the middle rows (a shorter flick finds this seed's gold one,
+  // whose round change would clear the thrown darts).
   glm::vec2 from = *ScreenOf(booth->pfDardo.get());
-  hand->Play(Stroke(from, from + glm::vec2(0, Screen::dpi()), 9));
+  hand->Play(Stroke(from, from + glm::vec2(0, 1.2f * Screen::dpi()), 9));
   Frames(12);
   ASSERT_EQ(booth->RoundDarts().size(), 1u);
   GameObject* thrown = booth->RoundDarts().back().get();
   Seconds(1.6f);
   ASSERT_GT(booth->ObtPuntos(), 0) << "the flick burst a balloon";
   ASSERT_TRUE(thrown->GetComponent<Ctrl_Dardo>()->stuck());
-  const float corkFace = engine.FindPath("Stall/Board/Cork")->transform().position().z - 1.0f;
-  EXPECT_GT(thrown->transform().position().z, corkFace - 1.0f) << "stuck in the cork, not where the balloon was";
+  // The board leans back: how far the tip stands behind the cork's front face, along the face's normal.
+  const Transform& cork = engine.FindPath("Stall/Board/Face/Cork")->transform();
+  const glm::vec3 corkFace = cork.position() - cork.forward() * 1.0f;
+  EXPECT_GT(glm::dot(thrown->transform().position() - corkFace, cork.forward()), -1.0f)
+      << "stuck in the cork, not where the balloon was";
   ASSERT_TRUE(DartInHand());
 
   // A press on the dart in the cork, and a stroke from there: nothing is taken, nothing thrown or burst.

@@ -8,6 +8,10 @@
 #include "../../common/headless_game.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 #include <cstdio>
 #include <optional>
 #include <deque>
@@ -370,6 +374,38 @@ TEST_F(SkeeBall, TheHoleValuesReadOnAPhoneAboveTheRingWalls) {
     EXPECT_GT(foot.y, 0.0f) << t->text;
   }
   EXPECT_GE(labels, 8) << "every hole shows its points";
+}
+
+TEST_F(SkeeBall, EachHoleValueStandsNextToItsOwnHoleAndClearOfTheOthers) {
+  Enter();
+  const std::vector<std::pair<std::string, std::string>> owners = {
+      {"L50/Plate", "LookFifty"}, {"L40/Plate", "LookForty"}, {"L30/Plate", "LookThirty"},
+      {"L20/Plate", "LookTwenty"}, {"L100a", "LookHundredL"}, {"L100b", "LookHundredR"}};
+  std::vector<glm::vec2> mouths, values;
+  std::vector<float> heights;  // on screen, pixels: the tag, or the digits where there is none
+  for (const auto& [value, hole] : owners) {
+    GameObject* m = engine.FindPath("Target/Board/Holes/" + hole + "/Mouth");
+    GameObject* v = engine.FindPath("Target/Board/" + value);
+    ASSERT_TRUE(m && v) << value << " / " << hole;
+    const Transform& tr = v->transform();
+    auto* text = v->GetComponent<TextMesh>();
+    float h = text ? text->characterSize * 0.7f * tr.lossyScale().y : tr.lossyScale().y;
+    mouths.push_back(OnScreen(m->transform().position()));
+    values.push_back(OnScreen(tr.position()));
+    heights.push_back(glm::distance(OnScreen(tr.position() + tr.up() * (h / 2)), OnScreen(tr.position() - tr.up() * (h / 2))));
+  }
+  for (size_t i = 0; i < owners.size(); ++i) {
+    size_t nearest = 0;
+    for (size_t j = 1; j < mouths.size(); ++j)
+      if (glm::distance(values[i], mouths[j]) < glm::distance(values[i], mouths[nearest])) nearest = j;
+    EXPECT_EQ(owners[nearest].second, owners[i].second) << owners[i].first << " reads as another hole's value";
+    // Values on the same side of the holes' column stand one above the other without touching.
+    for (size_t j = i + 1; j < owners.size(); ++j)
+      if ((values[i].x - mouths[0].x) * (values[j].x - mouths[0].x) > 0) {
+        EXPECT_GT(std::abs(values[i].y - values[j].y), (heights[i] + heights[j]) / 2)
+            << owners[i].first << " and " << owners[j].first;
+      }
+  }
 }
 
 TEST_F(SkeeBall, NoStrongSwipeLeavesABallRestingOnTheBoard) {

@@ -1,6 +1,6 @@
 // The advert banner's strip: while the banner shows, the game's area is the screen above it (the whole
-// screen's shape, centred), the strip and the bars beside the area take their presses, and the area comes
-// back whole when the banner goes.
+// screen's shape, centred), the strip takes its presses while the 3D view beside the area takes its own,
+// and the area comes back whole when the banner goes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,12 +38,15 @@ TEST(Banner, TheGameIsLaidOutAndPressedAboveItsStripWhileItShows) {
     EXPECT_EQ(Screen::areaOrigin().x, (540 - Screen::width()) / 2);
     EXPECT_EQ(Screen::fullHeight(), 1170);
 
-    // Points of the game area, as presses arrive: inside it, on the strip below it, on a bar beside it.
+    // Points of the game area, as presses arrive: inside it, on the strip below it, beside it where the
+    // 3D view reaches across the whole width, and past the whole screen.
+    const float side = float(Screen::areaOrigin().x);
     struct Case {
       glm::vec2 at;
       bool reachesGame;
     } cases[] = {{{250, 10}, true},  {{250, float(Screen::height()) - 5}, true}, {{250, -20}, false},
-                 {{-5, 500}, false}, {{float(Screen::width()) + 3, 500}, false}};
+                 {{-5, 500}, true},  {{float(Screen::width()) + 3, 500}, true},  {{-side - 2, 500}, false},
+                 {{float(Screen::width()) + side + 1, 500}, false}};
     for (const Case& c : cases) {
       const int before = scene->presses;
       test::TapAndSettle(engine, *input, c.at);

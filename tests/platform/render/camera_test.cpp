@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/debug.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -99,6 +101,38 @@ TEST(CameraPlane, ScreenPointOntoARectanglePlane) {
                std::fabs(world.x) < 1e-3) << "parallel plane through the eye";
   ASSERT_TRUE(ScreenPointToWorldPointInPlane(nullptr, {10, 20}, {0, 0, 0}, {0, 0, -1}, world));
   EXPECT_EQ(world, glm::vec3(10, 20, 0)) << "an overlay has no camera";
+}
+
+// Above a banner's strip the interface keeps the screen's shape, narrower than the screen; the view spans
+// the whole width at the same vertical field, and a press on the part past the interface's sides picks
+// through that same view.
+TEST(CameraAboveTheBanner, TheViewSpansTheWholeWidthAndPicksThroughIt) {
+  Debug::SetEcho(false);
+  Screen::SetSize(540, 1170);
+  Engine engine;
+  Screen::ReserveBottomStrip(170.0f / 2436.0f);
+  GameObject* o = GameObject::Create("Camera");
+  Camera* cam = o->AddComponent<Camera>();
+  const glm::ivec2 origin = Screen::areaOrigin();
+  ASSERT_GT(origin.x, 0) << "the interface is narrowed";
+  EXPECT_EQ(cam->pixelWidth(), 540);
+  EXPECT_EQ(cam->pixelHeight(), Screen::height());
+  EXPECT_FLOAT_EQ(cam->pixelLeft(), -float(origin.x));
+  const float tanHalf = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+  const float depth = 6;
+  // The view's top edge keeps the field; its left and right edges lie past the interface's.
+  EXPECT_NEAR(cam->WorldToScreenPoint({0, depth * tanHalf, depth}).y, float(Screen::height()), 1e-2);
+  const float halfWide = depth * tanHalf * 540.0f / float(Screen::height());
+  EXPECT_NEAR(cam->WorldToScreenPoint({-halfWide, 0, depth}).x, -float(origin.x), 1e-2);
+  EXPECT_NEAR(cam->WorldToScreenPoint({halfWide, 0, depth}).x, float(Screen::width() + origin.x), 1e-2);
+  EXPECT_NEAR(cam->WorldToScreenPoint({0, 0, depth}).x, float(Screen::width()) / 2, 1e-2) << "centred";
+  // A press in the part left of the interface picks the point drawn under it.
+  const glm::vec3 side(-halfWide * 0.98f, 0.4f, depth);
+  const glm::vec2 press(cam->WorldToScreenPoint(side));
+  EXPECT_LT(press.x, 0);
+  const Ray r = cam->ScreenPointToRay(press);
+  EXPECT_NEAR(glm::length(glm::cross(side - r.origin, r.direction)), 0, 1e-3);
+  Screen::ReserveBottomStrip(0);
 }
 
 }  // namespace

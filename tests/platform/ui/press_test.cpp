@@ -157,5 +157,24 @@ INSTANTIATE_TEST_SUITE_P(Backends, ReleaseOrder, ::testing::Values(false, true),
                            return i.param ? "PolledAfterTheInterface" : "PolledBeforeTheInterface";
                          });
 
+// Above a banner's strip the interface is narrower than the screen and the 3D view shows beside it: there
+// presses reach the scene, except under a panel's dimmer, which holds the view beside it too.
+TEST_F(Presses, BesideANarrowedInterfacePressesReachTheSceneUnlessADimmerShows) {
+  Screen::ReserveBottomStrip(170.0f / 2436.0f);
+  Frame();
+  ASSERT_GT(Screen::areaOrigin().x, 0);
+  const glm::vec2 left(-3, float(Screen::height()) / 2), right(float(Screen::width()) + 3, float(Screen::height()) / 2);
+  Tap(left, left);
+  Tap(right, right);
+  EXPECT_EQ(scene->presses, 2);
+  GameObject* dimmer = Rect("Dimmer", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  dimmer->AddComponent<Image>()->color = Color{0, 0, 0, 0.5f};
+  Frame();
+  Tap(left, left);
+  Tap(right, right);
+  EXPECT_EQ(scene->presses, 2) << "pressed beneath the dimmer";
+  Screen::ReserveBottomStrip(0);
+}
+
 }  // namespace
 }  // namespace jp

@@ -1,3 +1,5 @@
+// The claw machine's tests in one file: they share one fixture that loads the pile and steers the claw,
+// so splitting them would spread it across files for no gain.
 #include "claw/claw_machine.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/audio_manager.h"
+#include "booths/kit/booth_helpers.h"
 #include "frame/score_popup.h"
 #include "platform/anim/animator.h"
 #include "platform/core/debug.h"
@@ -19,8 +20,6 @@
 using namespace jp;
 
 namespace {
-bool TagOf(Collider* c, const char* tag) { return c && c->gameObject() && c->gameObject()->CompareTag(tag); }
-
 // The reference screen the tracks are laid out for: 1125 x 2436 pixels.
 constexpr float kReferenceAspect = 0.46182266f;
 }  // namespace

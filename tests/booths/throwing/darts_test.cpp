@@ -1,3 +1,5 @@
+// The darts booth's tests in one file: they share one fixture, its dart and balloon helpers and the
+// table of flicks, so splitting them would spread those across files for no gain.
 #include "booths/throwing/darts.h"
 
 #include <gtest/gtest.h>

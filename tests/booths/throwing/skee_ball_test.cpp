@@ -1,3 +1,5 @@
+// The skee-ball booth's tests in one file: they share one fixture and its swipe and board helpers, so
+// splitting them would spread those across files for no gain.
 #include "booths/throwing/skee_ball.h"
 
 #include <gtest/gtest.h>

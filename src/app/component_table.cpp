@@ -2,6 +2,7 @@
 
 #include "audio/register.h"
 #include "booths/aiming/register.h"
+#include "booths/kit/register.h"
 #include "booths/throwing/register.h"
 #include "claw/register.h"
 #include "frame/booth_table.h"
@@ -38,6 +39,7 @@ void RegisterAllComponentTypes() {
   ::RegisterAudioTypes(r);
   ::RegisterTextTypes(r);
   RegisterFrameTypes(r);
+  RegisterBoothKitTypes(r);
   RegisterThrowingTypes(r);
   RegisterAimingTypes(r);
   RegisterClawTypes(r);

@@ -5,13 +5,11 @@
 #include "booths/throwing/dart.h"
 #include "booths/throwing/darts.h"
 #include "booths/throwing/machine_button.h"
-#include "booths/kit/power_gauge.h"
 #include "booths/throwing/push_button.h"
 #include "booths/throwing/skee_ball.h"
 #include "booths/throwing/sliding_gate.h"
 
 void RegisterThrowingTypes(jp::ComponentRegistry& r) {
-  r.Add<Ctrl_IndicadorFuerza>("Ctrl_IndicadorFuerza");
   r.Add<Ctrl_JuegoDardos>("Ctrl_JuegoDardos");
   r.Add<Ctrl_Dardo>("Ctrl_Dardo");
   r.Add<Ctrl_Globo>("Ctrl_Globo");

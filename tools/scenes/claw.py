@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes scenes/gancho.scene.json, the claw machine, and scenes/prefabs/plush.json, the plush it is
+"""Writes scenes/claw.scene.json, the claw machine, and scenes/prefabs/plush.json, the plush it is
 filled with, from the layout below. Run: python3 tools/scenes/claw.py
 
 A glass case seen from the front: the pile of plushes and points balls drops in over its middle, the
@@ -452,7 +452,7 @@ PLUSH_HEADER = """// The plush of the claw machine, written by tools/scenes/claw
 
 
 def main():
-    scene_lib.write("scenes/gancho.scene.json", HEADER, scene_lib.float32_exact(scene()))
+    scene_lib.write("scenes/claw.scene.json", HEADER, scene_lib.float32_exact(scene()))
     scene_lib.write("scenes/" + PLUSH_PREFAB, PLUSH_HEADER, scene_lib.float32_exact(plush()))
 
 

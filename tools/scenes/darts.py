@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes scenes/dardos.scene.json, the balloon-darts booth, from the layout below.
+"""Writes scenes/darts.scene.json, the balloon-darts booth, from the layout below.
 
 The world is built large (the dart in hand hangs 40 m in front of the camera) so that a dart that follows
 the finger at 7 m per inch of pointer travel moves with the finger on screen; gravity, masses and forces
@@ -374,7 +374,7 @@ HEADER = """// The balloon-darts booth, written by tools/scenes/darts.py (edit t
 
 
 def main():
-    scene_lib.write("scenes/dardos.scene.json", HEADER, scene())
+    scene_lib.write("scenes/darts.scene.json", HEADER, scene())
 
 
 if __name__ == "__main__":

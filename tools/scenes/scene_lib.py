@@ -153,7 +153,7 @@ def dumps(data):
 
 
 def write(relative, header, data):
-    """Writes header + the scene's JSON to `relative` (e.g. "scenes/dardos.scene.json") under out_root()."""
+    """Writes header + the scene's JSON to `relative` (e.g. "scenes/darts.scene.json") under out_root()."""
     path = os.path.join(out_root(), relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8", newline="\n") as f:

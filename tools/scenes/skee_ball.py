@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes scenes/skeeball.scene.json: the skee-ball booth.
+"""Writes scenes/skee_ball.scene.json: the skee-ball booth.
 
 A wooden lane seen from the player's end rises to a kicker ramp; beyond a gutter (the 10) the tilted ring
 board holds the 20, 30 and 40 cups around the 50 and the two 100 cups in its top corners, under a net
@@ -540,7 +540,7 @@ def scene():
 
 
 def main():
-    scene_lib.write("scenes/skeeball.scene.json",
+    scene_lib.write("scenes/skee_ball.scene.json",
                     "// The skee-ball booth, written by tools/scenes/skee_ball.py: edit the generator, not this file.\n",
                     scene())
 

@@ -245,6 +245,19 @@ void GLDrawing::TakeScreenshot(const std::string& file, int x, int y) {
   }
 }
 
+// Clears what lies outside the game's rectangle (a banner's strip, letterbox bars) in the bound target of
+// the given size, then limits drawing to the game's rectangle.
+void ClearOutsideAndClip(glm::ivec2 size, glm::ivec4 game) {
+  if (glm::ivec2(game.z, game.w) != size) {
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glViewport(game.x, game.y, game.z, game.w);
+  glScissor(game.x, game.y, game.z, game.w);
+  glEnable(GL_SCISSOR_TEST);
+}
+
 void GLDrawing::DrawWhole() {
   const glm::ivec2 size(viewport_.z, viewport_.w);
   if (!whole_.Fits(size, samples_)) {
@@ -254,15 +267,7 @@ void GLDrawing::DrawWhole() {
   cache_.NextFrame();
   glBindFramebuffer(GL_FRAMEBUFFER, whole_.fbo);
   const glm::ivec4 game = SceneRect({0, 0});
-  if (glm::ivec2(game.z, game.w) != size) {
-    // A banner's strip.
-    glViewport(0, 0, size.x, size.y);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  glViewport(game.x, game.y, game.z, game.w);
-  glScissor(game.x, game.y, game.z, game.w);
-  glEnable(GL_SCISSOR_TEST);
+  ClearOutsideAndClip(size, game);
   const SceneView view = MakeSceneView(game, cache_.frame());
   DrawList list = CollectDrawList(view, cache_);
   DrawOpaquePass(view, list, programs_);
@@ -345,15 +350,7 @@ bool GLDrawing::DrawLayered(bool mustShow) {
   glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
   glDisable(GL_SCISSOR_TEST);
   const glm::ivec2 frameSize = offscreen_ ? glm::ivec2(viewport_.z, viewport_.w) : d.drawable;
-  if (glm::ivec2(game.z, game.w) != frameSize) {
-    // The letterbox bars, when the window's shape leaves any, and a banner's strip.
-    glViewport(0, 0, frameSize.x, frameSize.y);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  glViewport(game.x, game.y, game.z, game.w);
-  glScissor(game.x, game.y, game.z, game.w);
-  glEnable(GL_SCISSOR_TEST);
+  ClearOutsideAndClip(frameSize, game);
   if (hidden) {
     // Only the background's part-covered edge shows what is under it.
     const Color c = view.camera ? view.camera->backgroundColor : Color{0, 0, 0, 1};

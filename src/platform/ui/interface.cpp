@@ -213,6 +213,14 @@ private:
   Ref<Button> pressed_;
 };
 
+// The object's last enabled raycast target: the one drawn on top of its graphics.
+Graphic* RaycastGraphicOf(GameObject* o) {
+  Graphic* candidate = nullptr;
+  for (auto* g : o->GetComponents<Graphic>())
+    if (g->enabled() && g->raycastTarget) candidate = g;
+  return candidate;
+}
+
 }  // namespace
 
 Graphic* RaycastInterface(glm::vec2 screen) {
@@ -221,9 +229,7 @@ Graphic* RaycastInterface(glm::vec2 screen) {
     if (!s.blocks) return;
     auto* rt = o->GetComponent<RectTransform>();
     if (!rt) return;
-    Graphic* candidate = nullptr;
-    for (auto* g : o->GetComponents<Graphic>())
-      if (g->enabled() && g->raycastTarget) candidate = g;
+    Graphic* candidate = RaycastGraphicOf(o);
     if (candidate && RectangleContainsScreenPoint(rt, screen)) top = candidate;  // later is drawn on top
   });
   return top;
@@ -236,9 +242,7 @@ GameObject* TopDimmer() {
     if (!s.blocks) return;
     auto* rt = o->GetComponent<RectTransform>();
     if (!rt) return;
-    Graphic* candidate = nullptr;
-    for (auto* g : o->GetComponents<Graphic>())
-      if (g->enabled() && g->raycastTarget) candidate = g;
+    Graphic* candidate = RaycastGraphicOf(o);
     // A tap-anywhere control covers the screen too, but it is the game's own: no panel.
     if (!candidate || ButtonFor(candidate)) return;
     const UIRect r = rt->screenRect();

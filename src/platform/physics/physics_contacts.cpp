@@ -20,6 +20,35 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* a, in
   return true;
 }
 
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const btCollisionShape* sa = a->getCollisionShape();
+  const btCollisionShape* sb = b->getCollisionShape();
+  if (sa->isCompound() || sb->isCompound()) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (!dispatcher.needsCollision(a, b)) return;
+  btVector3 loA, hiA, loB, hiB;
+  sa->getAabb(a->getWorldTransform(), loA, hiA);
+  sb->getAabb(b->getWorldTransform(), loB, hiB);
+  if (!TestAabbAgainstAabb2(loA, hiA, loB, hiB)) {
+    if (pair.m_algorithm) {
+      pair.m_algorithm->~btCollisionAlgorithm();
+      dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+      pair.m_algorithm = nullptr;
+    }
+    return;
+  }
+  btCollisionObjectWrapper wb(nullptr, sb, b, b->getWorldTransform(), -1, 0);
+  btCollisionObjectWrapper wa(nullptr, sa, a, a->getWorldTransform(), -1, 0);
+  if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wb, &wa, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+  if (!pair.m_algorithm) return;
+  btManifoldResult result(&wb, &wa);
+  pair.m_algorithm->processCollision(&wb, &wa, info, &result);
+}
+
 bool Before(const Pair& x, const Pair& y) {
   std::less<const void*> less;
   return x.a != y.a ? less(x.a, y.a) : less(x.b, y.b);

@@ -14,6 +14,10 @@ namespace jp {
 
 PhysicsWorld::Impl::Impl() {
   world.getPairCache()->setOverlapFilterCallback(&filter);
+  dispatcher.setNearCallback(NearCallback);
+  boxSphere.m_swapped = true;
+  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
   // Only awake objects get their boxes refreshed each step; whatever else moves refreshes its own box
   // (SyncIn, WriteBack), so a sleeping pile and its walls cost nothing here.
   world.setForceUpdateAllAabbs(false);

@@ -8,6 +8,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include "platform/physics/physics_world.h"
 
@@ -25,6 +26,13 @@ inline glm::quat GQ(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(
 // Friction and bounciness of a contact: the mean of both sides' (Bullet's contact-added callback).
 bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                       const btCollisionObjectWrapper* b, int, int);
+
+// The dispatcher's pass over a broadphase pair. A pair of bare shapes (objects of one centred collider) is
+// looked at as a compound looks at its child: only while the shapes' own boxes overlap (the broadphase's are
+// grown by the contact threshold, and a point found across that gap would brake a body before it lands and
+// take part of its bounce), dropping the pair's contacts when they part, and with the sides the compound's
+// child pair had (the pair's second object first, which is also the side its contact messages go to first).
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
 struct ColSnap {
   ShapeDesc desc;
@@ -142,9 +150,9 @@ struct OverlapFilter : btOverlapFilterCallback {
 struct World : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   bool asleep = false;  // every dynamic body sleeps: set before each step
-
   bool AnyPairAwake();
   void internalSingleStepSimulation(btScalar dt) override;
+
 };
 
 struct Message {
@@ -162,6 +170,7 @@ struct PhysicsWorld::Impl {
   OverlapFilter filter;  // outlives the world that calls it
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   World world{&dispatcher, &broadphase, &solver, &config};

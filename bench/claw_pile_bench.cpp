@@ -70,6 +70,13 @@ void Remove(Pile& p) {
   p = {};
 }
 
+// Bodies under their machine's floor (its bottom at y = -1): through it, falling for ever.
+int Through(const Pile& p) {
+  int n = 0;
+  for (const jp::Rigidbody* rb : p.bodies) n += rb->transform().position().y < -1.0f ? 1 : 0;
+  return n;
+}
+
 int Awake(const Pile& p) {
   int n = 0;
   for (const jp::Rigidbody* rb : p.bodies) n += rb->IsSleeping() ? 0 : 1;
@@ -91,7 +98,7 @@ void BM_ClawPileFalling(benchmark::State& state) {
   jp::Engine engine;
   engine.AddModule(std::make_unique<jp::PhysicsWorld>());
   jp::Physics::SetGravity({0, -90, 0});
-  double awake = 0, frames = 0, seconds = 0;
+  double awake = 0, frames = 0, seconds = 0, through = 0;
   for (auto _ : state) {
     Pile p = Build(int(state.range(0)));
     for (int f = 0; f < 60; ++f) {
@@ -101,10 +108,12 @@ void BM_ClawPileFalling(benchmark::State& state) {
       awake += Awake(p);
       ++frames;
     }
+    through += Through(p);
     Remove(p);
     engine.Frame(1.0 / 60);
   }
   Report(state, seconds, awake, frames);
+  state.counters["through"] = through;
 }
 
 void BM_ClawPileSettled(benchmark::State& state) {

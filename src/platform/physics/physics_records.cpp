@@ -252,7 +252,8 @@ void PhysicsWorld::Impl::AddBody(GameObject* go, Rigidbody* rb, const std::vecto
   if (r->kinematic) {
     body->setActivationState(DISABLE_DEACTIVATION);
     r->fresh = true;
-  } else if (std::any_of(solids.begin(), solids.end(), [](const Collider* c) { return c->continuousCollision; })) {
+  } else if (!solids.empty()) {
+    r->sweptAgainstAll = std::any_of(solids.begin(), solids.end(), [](const Collider* c) { return c->continuousCollision; });
     btVector3 lo, hi;
     r->shape->getAabb(btTransform::getIdentity(), lo, hi);
     btVector3 ext = hi - lo;

@@ -18,6 +18,9 @@ namespace physics_detail {
 // Our own filter groups: Bullet's defaults never let a kinematic body meet a static trigger.
 enum Group : int { kStatic = 1, kKinematic = 2, kDynamic = 4, kTrigger = 8 };
 
+// A manifold point this close counts as touching (Bullet keeps points a little apart).
+constexpr btScalar kTouching = 0.01f;
+
 inline btVector3 B(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 G(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion BQ(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -82,9 +85,14 @@ struct Rec {
   mutable unsigned checkedVersion = ~0u, checkedEpoch = ~0u;
   bool wasActive = false;  // Body: awake when the step began
   btVector3 preVelocity{0, 0, 0};
-  // Swept bodies (continuousCollision): the sphere swept along each step's motion (its centre in the
-  // body's own frame: the middle of its shape, which need not be the body's origin), and where the step began.
+  // Dynamic bodies: the sphere swept along a step's motion of more than its radius (its centre in the
+  // body's own frame: the middle of its shape, which need not be the body's origin), and where the step
+  // began. A body with continuousCollision is swept against everything solid, any other against static
+  // colliders only: a pile body shoved down or aside by a crowd landing on it stops at the floor's top or
+  // the wall instead of ending the step inside them (or in the seam between them), from where the crowd
+  // pushes it out of the other side.
   btScalar sweepRadius = 0;
+  bool sweptAgainstAll = false;
   btVector3 sweepCentre{0, 0, 0};
   btVector3 stepStart{0, 0, 0};
   std::vector<std::unique_ptr<btCollisionShape>> childShapes;
@@ -232,9 +240,9 @@ struct PhysicsWorld::Impl {
   // The same around a solid's box in the broadphase (where it was last stepped); triggers push nothing.
   void WakeAround(const Rec& r);
 
-  // Bullet sweeps only bodies of one convex shape, and ours are compounds, so swept bodies are swept here:
-  // a body whose sphere met something solid on the way is put back where it touched, velocity kept, and
-  // the next step's contact does the rest.
+  // Bullet sweeps only bodies of one convex shape, and many of ours are compounds, so bodies are swept
+  // here: a body whose sphere met something solid on the way is put back where it touched, velocity kept,
+  // and the next step's contact does the rest.
   void SweepFastBodies();
 
   // --- contacts and message delivery (physics_contacts.cpp) ---

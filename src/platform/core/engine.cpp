@@ -132,14 +132,21 @@ void Engine::Frame(double realSeconds) {
 }
 
 void Engine::RunStart() {
-  size_t n = components_.size();
+  if (unstarted_.empty()) return;
+  // In the components' own order, as a walk of them all would meet them.
+  std::erase(unstarted_, nullptr);
+  std::sort(unstarted_.begin(), unstarted_.end(),
+            [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; });
+  unstarted_.erase(std::unique(unstarted_.begin(), unstarted_.end()), unstarted_.end());
+  size_t n = unstarted_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = unstarted_[i];
     if (!c || c->started_ || !c->awoken_ || !c->enabled_ || c->destroying_) continue;
     if (!c->owner_->activeInHierarchy_ || c->enableFrame_ >= frameCount_) continue;
     c->started_ = true;
     Guard("Start", c, [c] { c->Start(); });
   }
+  std::erase_if(unstarted_, [](const Component* c) { return !c || c->started_; });
 }
 
 void Engine::RunUpdate(bool late) {
@@ -181,6 +188,7 @@ void Engine::AttachComponent(GameObject* o, std::unique_ptr<Component> c) {
     raw->enabledCalled_ = true;
     raw->enableFrame_ = frameCount_;
     raw->enableOrder_ = ++enableCounter_;
+    if (!raw->started_) unstarted_.push_back(raw);
     Guard("OnEnable", raw, [raw] { raw->OnEnable(); });
   }
 }
@@ -198,6 +206,7 @@ void Engine::Awaken(GameObject* o) {
       c->enabledCalled_ = true;
       c->enableFrame_ = frameCount_;
       c->enableOrder_ = ++enableCounter_;
+    if (!c->started_) unstarted_.push_back(c);
       Guard("OnEnable", c, [c] { c->OnEnable(); });
     }
   }
@@ -293,6 +302,7 @@ void Engine::EnabledChanged(Component* c) {
     c->enabledCalled_ = true;
     c->enableFrame_ = frameCount_;
     c->enableOrder_ = ++enableCounter_;
+    if (!c->started_) unstarted_.push_back(c);
     Guard("OnEnable", c, [c] { c->OnEnable(); });
   } else if (!c->enabled_ && c->enabledCalled_) {
     c->enabledCalled_ = false;
@@ -330,7 +340,7 @@ void Engine::RunDestroys() {
       auto& list = c->owner_->components_;
       for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == c) {
-          std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+          Forget(c);
           list.erase(it);
           break;
         }
@@ -367,8 +377,7 @@ void Engine::DeleteObject(GameObject* o) {
     GameObject* x = stack.back();
     stack.pop_back();
     for (auto& m : modules_) m->OnObjectDeleted(x);
-    for (auto& c : x->components_)
-      std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+    for (auto& c : x->components_) Forget(c.get());
     for (auto& ch : x->children_) stack.push_back(ch.get());
   }
   if (o == templates_) templates_ = nullptr;
@@ -382,6 +391,12 @@ void Engine::DeleteObject(GameObject* o) {
 
 void Engine::Compact() {
   std::erase(components_, nullptr);
+  std::erase(unstarted_, nullptr);
+}
+
+void Engine::Forget(Component* c) {
+  std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+  std::replace(unstarted_.begin(), unstarted_.end(), c, static_cast<Component*>(nullptr));
 }
 
 void Engine::MoveToParent(GameObject* o, GameObject* newParent) {

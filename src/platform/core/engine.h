@@ -183,10 +183,14 @@ private:
   void Disable(GameObject* o);
   void UnloadScene();
   void Compact();
+  // Drops a deleted component from the lists the frame walks (nulled, erased by Compact).
+  void Forget(Component* c);
 
   std::vector<std::unique_ptr<Module>> modules_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;
+  // The components enabled (OnEnable called) and not yet started: Start is looked for only among these.
+  std::vector<Component*> unstarted_;
   std::vector<std::unique_ptr<RoutineState>> routines_;
   struct PendingDestroy {
     Ref<GameObject> object;

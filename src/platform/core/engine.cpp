@@ -152,7 +152,8 @@ void Engine::RunStart() {
 void Engine::RunUpdate(bool late) {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
-    if (!c || !c->started_ || !c->enabled_ || c->destroying_ || !c->owner_->activeInHierarchy_) continue;
+    if (!c || (late ? c->emptyLateUpdate_ : c->emptyUpdate_)) continue;
+    if (!c->started_ || !c->enabled_ || c->destroying_ || !c->owner_->activeInHierarchy_) continue;
     if (late)
       Guard("LateUpdate", c, [c] { c->LateUpdate(); });
     else
@@ -390,11 +391,14 @@ void Engine::DeleteObject(GameObject* o) {
 }
 
 void Engine::Compact() {
+  if (!forgotten_) return;
+  forgotten_ = false;
   std::erase(components_, nullptr);
   std::erase(unstarted_, nullptr);
 }
 
 void Engine::Forget(Component* c) {
+  forgotten_ = true;
   std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
   std::replace(unstarted_.begin(), unstarted_.end(), c, static_cast<Component*>(nullptr));
 }

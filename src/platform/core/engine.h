@@ -191,6 +191,7 @@ private:
   std::vector<Component*> components_;
   // The components enabled (OnEnable called) and not yet started: Start is looked for only among these.
   std::vector<Component*> unstarted_;
+  bool forgotten_ = false;  // a component was deleted since the last Compact
   std::vector<std::unique_ptr<RoutineState>> routines_;
   struct PendingDestroy {
     Ref<GameObject> object;

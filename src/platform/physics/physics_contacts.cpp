@@ -74,19 +74,17 @@ std::vector<Pair> Sorted(std::vector<Pair> v) {
 }  // namespace physics_detail
 
 void PhysicsWorld::Impl::FindCollisions() {
-  struct Found {
-    Pair key;
-    Rec *ra, *rb;
-    const btManifoldPoint* best;
-  };
-  std::vector<Found> found;
-  std::vector<Pair> keys;
+  // The step's contacts in manifold order, into buffers kept from step to step (a falling pile changes its
+  // contacts every step).
+  ContactScratch& k = contactScratch;
+  k.keys.clear();
+  k.found.clear();
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const btManifoldPoint* best = nullptr;
-    for (int k = 0; k < m->getNumContacts(); ++k) {
-      const btManifoldPoint& p = m->getContactPoint(k);
+    for (int c = 0; c < m->getNumContacts(); ++c) {
+      const btManifoldPoint& p = m->getContactPoint(c);
       if (p.getDistance() <= kTouching && (!best || p.getDistance() < best->getDistance())) best = &p;
     }
     if (!best) continue;
@@ -97,27 +95,38 @@ void PhysicsWorld::Impl::FindCollisions() {
     Collider* cb = rb->ColliderAt(best->m_index1);
     if (!ca || !cb) continue;
     // The message keeps the manifold's sides; the key is the same whichever side a collider is on.
-    found.push_back({{ca, cb}, ra, rb, best});
-    keys.push_back(cb->sequence() < ca->sequence() ? Pair{cb, ca} : Pair{ca, cb});
+    k.found.push_back({{ca, cb}, ra, rb, best});
+    k.keys.push_back(cb->sequence() < ca->sequence() ? Pair{cb, ca} : Pair{ca, cb});
   }
   // The same contacts as at the last step (a pile at rest): nothing begins.
-  if (keys == lastContactKeys) return;
-  lastContactKeys = keys;
-  std::vector<Pair> firsts = FirstOfEach(keys);
-  // Messages for the pairs not touching before, in manifold order (the first manifold of each pair).
-  size_t f = 0;
-  for (size_t i = 0; i < found.size() && f < firsts.size(); ++i) {
-    if (!(keys[i] == firsts[f])) continue;
-    ++f;
-    if (Among(touching, keys[i])) continue;
-    const Found& e = found[i];
+  if (k.keys == lastContactKeys) return;
+  // One sort by key, then by place, gives both the pairs touching now (sorted) and each pair's first
+  // manifold, whose sides and point a beginning contact's message takes.
+  const size_t count = k.keys.size();
+  k.order.resize(count);
+  for (size_t i = 0; i < count; ++i) k.order[i] = i;
+  std::sort(k.order.begin(), k.order.end(), [&](size_t x, size_t y) {
+    return Before(k.keys[x], k.keys[y]) || (k.keys[x] == k.keys[y] && x < y);
+  });
+  k.first.assign(count, 0);
+  k.touching.clear();
+  for (size_t i : k.order)
+    if (k.touching.empty() || !(k.touching.back() == k.keys[i])) {
+      k.touching.push_back(k.keys[i]);
+      k.first[i] = 1;
+    }
+  // Messages for the pairs not touching before, in manifold order.
+  for (size_t i = 0; i < count; ++i) {
+    if (!k.first[i] || Among(touching, k.keys[i])) continue;
+    const ContactScratch::Found& e = k.found[i];
     Message msg{Message::Kind::Collision, e.key.a, e.key.b};
     msg.velocityA = G(e.ra->preVelocity);
     msg.velocityB = G(e.rb->preVelocity);
     msg.point = G((e.best->getPositionWorldOnA() + e.best->getPositionWorldOnB()) * 0.5f);
     messages.push_back(msg);
   }
-  touching = Sorted(std::move(firsts));
+  touching.swap(k.touching);
+  lastContactKeys.swap(k.keys);
 }
 
 void PhysicsWorld::Impl::Deliver() {

@@ -190,6 +190,18 @@ struct PhysicsWorld::Impl {
   // What the last step found, in its order: a step that finds the same has nothing to report.
   std::vector<Pair> lastContactKeys, lastTriggerFinds;
   std::vector<Message> messages;
+  // FindCollisions' buffers, kept from step to step.
+  struct ContactScratch {
+    struct Found {
+      Pair key;
+      Rec *ra, *rb;
+      const btManifoldPoint* best;
+    };
+    std::vector<Found> found;
+    std::vector<Pair> keys, touching;
+    std::vector<size_t> order;
+    std::vector<char> first;
+  } contactScratch;
   glm::vec3 gravity{0, -9.81f, 0};
   unsigned bodyEpoch = 0;  // counts bodies entering and leaving the world
   // Count the objects placed anew in Bullet (moved by the game, carried, or written back from a step) and

@@ -150,14 +150,15 @@ void Engine::RunStart() {
 }
 
 void Engine::RunUpdate(bool late) {
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0; i < updating_.size(); ++i) {
+    Component* c = updating_[i];
     if (!c || (late ? c->emptyLateUpdate_ : c->emptyUpdate_)) continue;
     if (!c->started_ || !c->enabled_ || c->destroying_ || !c->owner_->activeInHierarchy_) continue;
     if (late)
       Guard("LateUpdate", c, [c] { c->LateUpdate(); });
     else
       Guard("Update", c, [c] { c->Update(); });
+    if (c->emptyUpdate_ && c->emptyLateUpdate_) prune_ = true;
   }
 }
 
@@ -181,6 +182,7 @@ void Engine::AttachComponent(GameObject* o, std::unique_ptr<Component> c) {
   raw->owner_ = o;
   raw->sequence_ = nextSequence_++;
   components_.push_back(raw);
+  updating_.push_back(raw);
   o->components_.push_back(std::move(c));
   if (suspendCallbacks_ || !o->activeInHierarchy_) return;
   raw->awoken_ = true;
@@ -391,6 +393,9 @@ void Engine::DeleteObject(GameObject* o) {
 }
 
 void Engine::Compact() {
+  if (forgotten_ || prune_)
+    std::erase_if(updating_, [](const Component* c) { return !c || (c->emptyUpdate_ && c->emptyLateUpdate_); });
+  prune_ = false;
   if (!forgotten_) return;
   forgotten_ = false;
   std::erase(components_, nullptr);
@@ -399,6 +404,7 @@ void Engine::Compact() {
 
 void Engine::Forget(Component* c) {
   forgotten_ = true;
+  std::replace(updating_.begin(), updating_.end(), c, static_cast<Component*>(nullptr));
   std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
   std::replace(unstarted_.begin(), unstarted_.end(), c, static_cast<Component*>(nullptr));
 }

@@ -40,6 +40,12 @@ RINGS = [(0.085, 50), (0.19, 40), (0.295, 30), (0.40, 20)]  # wall radius, the h
 # for the first ticket, each next one 20 dearer) the plain ranks paid a steady player half of what the
 # other booths do per minute, and twice them a first-timer still a fifth less.
 PAY = 3
+BASE = 30
+
+
+def pay(rank):
+    return int(rank * PAY + BASE)
+
 WALL_H = 0.05
 WALL_T = 0.012
 SEGMENTS = 28           # wall pieces per ring
@@ -318,12 +324,12 @@ def target(board, holes):
         if name in ("HundredL", "HundredR"):
             continue
         side = 1 if pts in (50, 30) else -1
-        kids.append(value_label("L%d" % pts, side * (s / 2 + LABEL_GAP), v - LABEL_DROP, str(int(pts * PAY)), side,
+        kids.append(value_label("L%d" % pts, side * (s / 2 + LABEL_GAP), v - LABEL_DROP, str(pay(pts)), side,
                                 RING_COLOURS[pts]))
     for i, (u, v) in enumerate(CUP100):
-        kids.append(value_label("L100" + "ab"[i], u, v + CUP100_R, str(int(100 * PAY))))
+        kids.append(value_label("L100" + "ab"[i], u, v + CUP100_R, str(pay(100))))
     for i, u in enumerate((-0.36, 0.36)):
-        kids.append(value_label("L10" + "ab"[i], u, 0.035, str(int(10 * PAY))))
+        kids.append(value_label("L10" + "ab"[i], u, 0.035, str(pay(10))))
     group = obj("Board", board.world(0, 0), (-THETA, 0, 0), None, None, kids)
 
     # Around the board, in world space.
@@ -385,7 +391,7 @@ def booth(board, holes, lip):
             look = "#Target/Board/Holes/Look%s/Rim" % name
         triggers.append(obj(str(i), cm(centre), rot, tuple(x * CM for x in size), [
             {"type": "BoxCollider", "isTrigger": True},
-            {"type": "Ctrl_DetectorSkeeBall", "iPuntos": int(pts * PAY), "goPartPuntos": "#Effects/Score%d" % i,
+            {"type": "Ctrl_DetectorSkeeBall", "iPuntos": pay(pts), "goPartPuntos": "#Effects/Score%d" % i,
              "goPartEspecial": "#Effects/Special%d" % i, "mrObjeto": look + ":MeshRenderer"},
         ], tag="detector_skeeball"))
     fire = obj("Fire", cm(FIRE), None, None, [

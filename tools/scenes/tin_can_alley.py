@@ -30,7 +30,7 @@ BULBS, BULB_PITCH = 12, 0.4545      # along the top of the marquee
 CAN_DIAMETER, CAN_HEIGHT = 0.64, 0.9
 CAN_PITCH, ROW_PITCH = 0.69, 0.904
 FIRST_ROW_Y = 0.453
-PLAIN_POINTS, GOLD_POINTS = 20, 50
+PLAIN_POINTS, GOLD_POINTS = 30, 100
 
 # The towers, top row first: "o" a can in its tower's colour, "G" a gold can (a knocked-down gold can
 # brings the next round), one character per half can. Grouped by the round from which the booth builds them.

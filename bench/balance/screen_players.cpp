@@ -386,7 +386,8 @@ class ScreenPunch : public ScreenBot {
     if (stopAt_ >= 0 && needle && scale && now > stopAt_ + 0.3) {
       float off = (needle->x - scale->x) * stopWay_;
       if (std::abs(off) < reach_) late_ = std::clamp(late_ + 0.6f * off / pace_, -0.25f, 0.25f);
-      stopAt_ = -1, pace_ = 0, reach_ = 0, turned_ = false;
+      // The scale stays the same from round to round; the needle's pace does not.
+      stopAt_ = -1, pace_ = 0;
       needleTrack_.Clear();
     }
     if (!button || kit.Busy()) return;
@@ -451,7 +452,7 @@ class ScreenPunch : public ScreenBot {
   }
   Track needleTrack_;
   float pace_ = 0, reach_ = 0;  // the needle's speed and the scale's half-width as seen, pixels
-  bool turned_ = false;         // seen at an end of the scale
+  bool turned_ = false;         // seen at an end of the scale: where the ends are is known
   float late_ = 0;              // how much earlier than the crossing to press, learnt from its own stops
   float pressWay_ = 0, stopWay_ = 0;  // +1 when the needle is to be met moving right
   double next_ = 0, pressAt_ = -1, stopAt_ = -1;

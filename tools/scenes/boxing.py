@@ -19,7 +19,7 @@ BULBS = 9           # bulbs along the sign's top and bottom edges, 0.2 m apart
 # side. With 1 and 520 a player who stops the needle near the middle earned 11.1 tickets a minute: every
 # round takes over 14 s whatever is charged, and the ticket ladder pays ever less a point. Stronger punches
 # pay more than the rounds more they last take, and a quicker needle comes back to the middle sooner: 12.3
-# over 40 games in games of 2.6 minutes (1.25: 11.8 in 2.2; 2: 12.8, but in 3.5 minutes of pounding).
+# a minute over 40 games of 2.6 minutes (1.25: 11.8 in 2.2; 2: 12.8, but over 3.5 minutes of pounding).
 PRESS_CHARGE = 1.5
 NEEDLE_SPEED = 1000
 HIT_SCALES = [0.7, 1.0, 1.35, 1.8]   # the star that flashes on a punch, one per strength band

@@ -16,7 +16,7 @@ CREAM = "#f4f0e6"
 BULB = "#fff2a0"
 BULBS = 9           # bulbs along the sign's top and bottom edges, 0.2 m apart
 # A press charges 1.5 (of the gauge's 100) and the needle starts at 1000 units a second over its 380 each
-# side. With 1 and 520 a player who stops the needle near the middle earned 11.1 tickets a minute: every
+# side. With 1 and 520 a player who stops the needle near the middle earned 11.4 tickets a minute: every
 # round takes over 14 s whatever is charged, and the ticket ladder pays ever less a point. Stronger punches
 # pay more than the rounds more they last take, and a quicker needle comes back to the middle sooner: 12.3
 # a minute over 40 games of 2.6 minutes (1.25: 11.8 in 2.2; 2: 12.8, but over 3.5 minutes of pounding).

@@ -78,4 +78,4 @@ void BM_ClawPileSettled(benchmark::State& state) {
 // is per frame.
 BENCHMARK(BM_ClawPileFalling)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->Iterations(20);
 BENCHMARK(BM_ClawPileSettled)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ClawPileCrowded)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_ClawPileCrowded)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->Iterations(20);

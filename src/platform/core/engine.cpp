@@ -209,7 +209,7 @@ void Engine::Awaken(GameObject* o) {
       c->enabledCalled_ = true;
       c->enableFrame_ = frameCount_;
       c->enableOrder_ = ++enableCounter_;
-    if (!c->started_) unstarted_.push_back(c);
+      if (!c->started_) unstarted_.push_back(c);
       Guard("OnEnable", c, [c] { c->OnEnable(); });
     }
   }

@@ -3,6 +3,13 @@
 #include "platform/core/component_message.h"
 
 namespace jp {
+namespace {
+
+// A manifold point this close counts as touching (Bullet keeps points a little apart).
+constexpr btScalar kTouching = 0.01f;
+
+}  // namespace
+
 namespace physics_detail {
 
 bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,

@@ -155,11 +155,10 @@ void PhysicsWorld::Impl::FillShape(Rec& r, const std::vector<Collider*>& cols) {
     r.snaps.push_back(snap);
     byCollider[c] = &r;
   }
-  // An object of one shape centred on its origin is given that shape itself: the compound's wrapping costs
-  // a falling pile about an eighth of its step, widens a turned sphere's box and keeps Bullet's own sweep
-  // away. The compound's behaviour is kept where it shows: a bare pair's contact is sought only while the
-  // shapes' own boxes overlap (NearCallback), as the compound seeks its child's, and with the sides the
-  // compound gave it.
+  // An object of one shape centred on its origin is given that shape itself: the compound's wrapping cost
+  // a falling pile about a sixth of its step and widens a turned sphere's box. The compound's behaviour is
+  // kept where it shows: a bare pair's contact is sought only while the shapes' own boxes overlap
+  // (NearCallback), as the compound seeks its child's, and with the sides the compound gave it.
   const bool direct = r.childShapes.size() == 1 && r.offsets[0].length2() == 0;
   if (direct) {
     r.shape = r.childShapes[0].get();

@@ -18,9 +18,6 @@ namespace physics_detail {
 // Our own filter groups: Bullet's defaults never let a kinematic body meet a static trigger.
 enum Group : int { kStatic = 1, kKinematic = 2, kDynamic = 4, kTrigger = 8 };
 
-// A manifold point this close counts as touching (Bullet keeps points a little apart).
-constexpr btScalar kTouching = 0.01f;
-
 inline btVector3 B(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 G(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion BQ(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }

@@ -19,7 +19,7 @@ BOARD_COLOURS = ["#e8262e", "#ffd23a", "#1f4fb4", "#ff8a1e", "#2fae4a", "#7a2ad8
 
 SPOT_Y = 0.15                   # centre of the ball on the spot, the spot at the origin
 GOAL_Z = 7.0                    # the goal line
-POST_X, BAR_Y = 2.0, 1.8         # the posts' centres either side, the bar's height
+POST_X, BAR_Y = 2.0, 2.1         # the posts' centres either side, the bar's height
 POST_THICKNESS = 0.12
 NET_DEPTH = 1.1
 TARGET_X, TARGET_Y = (-1.35, 1.35), (1.22, 0.52)   # the bonus targets: two columns, top row first

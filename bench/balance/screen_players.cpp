@@ -223,7 +223,9 @@ class ScreenSkee : public Thrower {
 };
 
 // Camel race: once the ball lies still back in the trough, pushes it up the board at a hole, mostly the
-// middle ones, now and then the 15 at the top.
+// middle ones, now and then the best at the top. A roll meant for a hole behind the sliding gate waits
+// until the gate, as the eye follows it, will be out of the ball's way when the ball gets there; how long
+// a roll takes to reach the gate it learns from watching its own rolls.
 class ScreenCamel : public Thrower {
   Setup Config() const override { return {"Booth", "Ball", 2.0f, 0.15f, 0.3f, 3.0}; }
   GameObject* InHand(Kit& kit, ScreenView& view) override {
@@ -236,24 +238,61 @@ class ScreenCamel : public Thrower {
     rest_ = view.Centre(ball);
     return ball;
   }
-  std::optional<glm::vec2> Target(Kit&, ScreenView& view, glm::vec2 hand) override {
-    std::vector<std::pair<int, glm::vec2>> holes;
-    for (auto& s : view.DrawnUnder("Booth/Holes")) {
-      auto v = view.Number(s.object->Path() + "/Label");
-      if (v) holes.push_back({*v, s.at});
+  std::optional<glm::vec2> Target(Kit& kit, ScreenView& view, glm::vec2 hand) override {
+    if (!meant_) {
+      std::vector<std::pair<int, glm::vec2>> holes;
+      for (auto& s : view.DrawnUnder("Booth/Holes")) {
+        auto v = view.Number(s.object->Path() + "/Label");
+        if (v) holes.push_back({*v, s.at});
+      }
+      if (holes.empty()) return std::nullopt;
+      std::sort(holes.begin(), holes.end(), [](auto& a, auto& b) { return a.first > b.first; });
+      // The best hole one time in four, otherwise one of the middle column.
+      glm::vec2 t = holes.front().second;
+      if (!human_.Chance(0.25f)) {
+        std::vector<glm::vec2> middle;
+        for (auto& h : holes)
+          if (std::abs(h.second.x - hand.x) < 0.4f * view.Dpi()) middle.push_back(h.second);
+        if (!middle.empty()) t = middle[size_t(human_.Uniform(0, float(middle.size()) - 0.001f))];
+      }
+      meant_ = t;
+      waitingSince_ = kit.Now();
     }
-    if (holes.empty()) return std::nullopt;
-    std::sort(holes.begin(), holes.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    // The best hole one time in four, otherwise one of the middle column.
-    glm::vec2 t = holes.front().second;
-    if (!human_.Chance(0.25f)) {
-      std::vector<glm::vec2> middle;
-      for (auto& h : holes)
-        if (std::abs(h.second.x - hand.x) < 0.4f * view.Dpi()) middle.push_back(h.second);
-      if (!middle.empty()) t = middle[size_t(human_.Uniform(0, float(middle.size()) - 0.001f))];
+    glm::vec2 t = *meant_;
+    auto gate = view.Where("Booth/Gate/Bar");
+    // Behind the gate: where the roll crosses the gate's line, against where the gate will be by then. A
+    // person gives up waiting after a full swing or two.
+    if (gate && t.y > gate->y && t.y > hand.y && kit.Now() - waitingSince_ < 6) {
+      float across = hand.x + (t.x - hand.x) * (gate->y - hand.y) / (t.y - hand.y);
+      float then = gate->x + gateTrack_.Velocity().x * reach_;
+      // Clear: the bar's half width and the ball's, as they look on screen, about half an inch.
+      if (gateTrack_.Seen().size() < 8 || std::abs(then - across) < 0.45f * view.Dpi()) return std::nullopt;
     }
+    meant_.reset();
     return human_.Aim(t, glm::distance(t, hand), 0, view.Dpi());
   }
+  void Play(Kit& kit, ScreenView& view) override {
+    double now = kit.Now();
+    auto gate = view.Where("Booth/Gate/Bar");
+    if (gate) gateTrack_.See(now, *gate);
+    // The last roll, followed up to the gate's line.
+    if (rolledAt_ >= 0 && gate) {
+      auto b = view.Where("Booth/Ball");
+      if (b && b->y >= gate->y) {
+        reach_ = std::clamp(0.5f * reach_ + 0.5f * float(now - rolledAt_), 0.3f, 1.5f);
+        rolledAt_ = -1;
+      } else if (!b || now - rolledAt_ > 2) {
+        rolledAt_ = -1;
+      }
+    }
+    bool before = watching_;
+    Thrower::Play(kit, view);
+    if (!before && watching_) rolledAt_ = now;
+  }
+  std::optional<glm::vec2> meant_;
+  Track gateTrack_;
+  float reach_ = 0.7f;  // seconds from starting a roll to the ball at the gate
+  double waitingSince_ = 0, rolledAt_ = -1;
 };
 
 // Tin cans: throws from the ball at a standing gold can (a plain one once the gold are down), turning the
@@ -331,7 +370,9 @@ class ScreenKick : public Thrower {
       if (std::abs(s.at.x - there) > 0.3f * width) aim = s.at;
     return human_.Aim(aim, glm::distance(aim, hand), 0, view.Dpi());
   }
-  double Think() override { return human_.Uniform(0.2f, 0.6f); }
+  // The clock runs: the player has watched the keeper while the ball was away and kicks as soon as it is
+  // back (it waited 0.2 to 0.6 s more, as if it only then looked up).
+  double Think() override { return human_.Uniform(0.05f, 0.25f); }
   void Play(Kit& kit, ScreenView& view) override {
     if (auto k = view.Where("Goal/Rail/Keeper")) keeperTrack_.See(kit.Now(), *k);
     Thrower::Play(kit, view);
@@ -374,33 +415,72 @@ class ScreenMoles : public ScreenBot {
   double next_ = 0;
 };
 
-// Boxing: presses the button as fast as a thumb goes while the gauge shows, then watches the needle and
-// presses when it will cross the middle of the scale, timing a little early or late.
+// Boxing: presses the button as fast as a thumb goes while the charge lasts, then watches the needle sweep
+// and presses when it will cross the middle of the scale, timing a little early or late; where its stops
+// land tells it how much earlier to press the next time.
 class ScreenPunch : public ScreenBot {
   void Play(Kit& kit, ScreenView& view) override {
     double now = kit.Now();
     auto button = view.Centre(kit.engine.FindPath("BoxHud/PunchButton"));
-    if (!button || kit.Busy()) return;
     auto needle = view.Where("BoxHud/Scale/Needle"), scale = view.Where("BoxHud/Scale");
-    if (needle && scale) {
+    // Where the needle stopped against the middle, along its way, tells how early or late the press was.
+    if (stopAt_ >= 0 && needle && scale && now > stopAt_ + 0.3) {
+      float off = (needle->x - scale->x) * stopWay_;
+      if (std::abs(off) < reach_) late_ = std::clamp(late_ + 0.6f * off / pace_, -0.25f, 0.25f);
+      // The scale stays the same from round to round; the needle's pace does not.
+      stopAt_ = -1, pace_ = 0;
+      needleTrack_.Clear();
+    }
+    if (!button || kit.Busy()) return;
+    if (needle && scale && stopAt_ < 0) {
       needleTrack_.See(now, *needle);
+      float dx = scale->x - needle->x;
+      reach_ = std::max(reach_, std::abs(dx));
       if (pressAt_ < 0) {
-        float v = needleTrack_.Velocity().x, dx = scale->x - needle->x;
-        double t = std::abs(v) > 1 ? dx / v : -1;
-        // Sure of its speed, the player times the press for the next crossing it can still meet.
-        if (needleTrack_.Seen().size() > 12 && t > 0.3 && t < 1.5)
-          pressAt_ = now + t + human_.Normal(0.035f + 0.00003f * std::abs(v) / view.Dpi() * 100);
+        // The needle's pace as the eye judges it: over a sweep since it last turned, never across a turn
+        // (just after one, the last moments would make it look slow); kept once judged.
+        auto& seen = needleTrack_.Seen();
+        size_t i = seen.size() - 1;
+        float way = seen.size() > 1 ? seen[i].second.x - seen[i - 1].second.x : 0;
+        while (i > 0 && (seen[i].second.x - seen[i - 1].second.x) * way >= 0) --i;
+        turned_ = turned_ || i > 0;
+        double span = seen.back().first - seen[i].first;
+        if (span > 0.2) pace_ = std::abs(seen.back().second.x - seen[i].second.x) / float(span);
+        // Sure of its pace and of where the scale's ends are, the player times the press for the next
+        // crossing of the middle it can still meet, a sweep or two ahead when the needle is fast.
+        if (pace_ > 1 && way != 0 && turned_) {
+          bool toward = dx * way > 0;
+          double t = (toward ? std::abs(dx) : 2 * reach_ - std::abs(dx)) / pace_;
+          while (t - late_ < 0.3) t += 2 * reach_ / pace_;
+          pressAt_ = now + t - late_ + human_.Normal(0.035f + 0.00003f * pace_ / view.Dpi() * 100);
+          pressWay_ = (toward ? 1 : -1) * (way > 0 ? 1 : -1);
+          // Each later crossing comes the other way.
+          for (double c = (toward ? std::abs(dx) : 2 * reach_ - std::abs(dx)) / pace_; c + 1e-6 < t; c += 2 * reach_ / pace_)
+            pressWay_ = -pressWay_;
+        }
       } else if (now >= pressAt_) {
         Tap(kit, human_.Aim(*button, 0, 0, view.Dpi()));
         pressAt_ = -1;
-        needleTrack_.Clear();
+        stopAt_ = now, stopWay_ = pressWay_;
         next_ = now + 2;
       }
       return;
     }
+    if (needle) {
+      arrowMoved_ = false, arrowStill_ = -1;
+      return;
+    }
     needleTrack_.Clear();
     pressAt_ = -1;
-    if (view.Where("BoxHud/Gauge") && now >= next_) {
+    // Charging: as fast as a thumb goes until the gauge's arrow, which rose with the presses, no longer
+    // moves at all (the clock has run out and presses do nothing); then the hand rests until the needle.
+    auto arrow = view.Where("BoxHud/Gauge/Arrow");
+    if (!arrow) return;
+    if (lastArrow_ && std::abs(arrow->y - lastArrow_->y) > 0.01f) arrowMoved_ = true, arrowStill_ = -1;
+    else if (arrowMoved_ && arrowStill_ < 0) arrowStill_ = now;
+    lastArrow_ = *arrow;
+    bool spent = arrowStill_ >= 0 && now - arrowStill_ > human_.Reaction();
+    if (!spent && now >= next_) {
       Tap(kit, human_.Aim(*button, 0, 0, view.Dpi()));
       next_ = now + std::max(0.1, 0.155 + double(human_.Normal(0.025f)));
     }
@@ -412,7 +492,14 @@ class ScreenPunch : public ScreenBot {
     kit.gesture->Play(tap);
   }
   Track needleTrack_;
-  double next_ = 0, pressAt_ = -1;
+  float pace_ = 0, reach_ = 0;  // the needle's speed and the scale's half-width as seen, pixels
+  bool turned_ = false;         // seen at an end of the scale: where the ends are is known
+  float late_ = 0;              // how much earlier than the crossing to press, learnt from its own stops
+  float pressWay_ = 0, stopWay_ = 0;  // +1 when the needle is to be met moving right
+  double next_ = 0, pressAt_ = -1, stopAt_ = -1;
+  std::optional<glm::vec2> lastArrow_;
+  bool arrowMoved_ = false;
+  double arrowStill_ = -1;
 };
 
 // Shooting gallery: holds a finger on the gallery and steers the view until the crosshair sits a little

@@ -60,6 +60,12 @@ glm::vec3 OutOfBox(const Collider& box, const glm::vec3& centre, float radius) {
   return away / dist * (radius - dist);
 }
 
+// Keeps in `out` the largest of the pushes met so far along each axis.
+void KeepLargest(glm::vec3& out, const glm::vec3& push) {
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(push[i]) > std::fabs(out[i])) out[i] = push[i];
+}
+
 struct Sphere {
   glm::vec3 centre;
   float radius;
@@ -103,10 +109,8 @@ glm::vec3 GiveWay(const GameObject& carried, const std::vector<Collider*>& boxes
         const float reach = mine.radius + other.radius - kOverlap, dist = glm::length(d);
         if (dist >= reach || dist < 1e-4f || !Pinned(boxes, other, -d)) continue;
         // Straight away from it until the two only touch.
-        const glm::vec3 push = d / dist * (reach - dist);
+        KeepLargest(out, d / dist * (reach - dist));
         deepest = std::max(deepest, reach - dist);
-        for (int i = 0; i < 3; ++i)
-          if (std::fabs(push[i]) > std::fabs(out[i])) out[i] = push[i];
       }
   return out;
 }
@@ -173,10 +177,7 @@ void ClawGrip::Hold() {
   // guard, the way it came in; a neighbour's push never holds it in one. Each of the boxes is met exactly:
   // rays would see a box's corner or top edge only where they cross it.
   glm::vec3 out(0.0f);
-  auto keep = [&out](const glm::vec3& push) {  // the largest push along each axis
-    for (int i = 0; i < 3; ++i)
-      if (std::fabs(push[i]) > std::fabs(out[i])) out[i] = push[i];
-  };
+  auto keep = [&out](const glm::vec3& push) { KeepLargest(out, push); };
   for (Collider* c : carried->gameObject()->GetComponentsInChildren<Collider>()) {
     if (c->isTrigger) continue;
     Bounds b = c->bounds();

@@ -38,6 +38,9 @@ struct Texture {
   int lineHeight = 0;         // a text block's first line, pixels; 0 for a sprite
   bool opaque = false;        // every texel fully opaque
   bool opaqueInside = false;  // every texel but those of the outermost rows and columns fully opaque
+  // A rectangle of fully opaque texels inside a picture (a panel's face within its rounded corners):
+  // x0, y0, x1, y1 in texels from the top-left corner, ends excluded; empty (x1 <= x0) when none.
+  glm::ivec4 opaqueCore{0, 0, 0, 0};
 };
 
 // Where a texture is drawn. The 3D scene draws textures at any size and needs their smaller levels; the

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "platform/core/debug.h"
 #include "platform/render/text_raster.h"
@@ -140,6 +142,17 @@ Texture* GpuCache::SpriteTexture(const Sprite& s, int w, int h, TextureUse use) 
   if (auto it = textures_.find(key); it != textures_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
+  }
+  // A picture that grows or shrinks (a panel popping in) is rasterised at each size it passes: the sizes
+  // no frame drew since the last one go at once, not after the purge's wait, or they pile up by megabytes.
+  const std::string_view same(key, size_t(std::strchr(key, '@') - key + 1));
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.lastUsed < frame_ - 1 && std::string_view(it->first).substr(0, same.size()) == same) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
   }
   return Upload(key, RasterizeSprite(s, w, h), 0, use);
 }

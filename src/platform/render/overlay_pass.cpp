@@ -126,7 +126,7 @@ std::optional<size_t> DimmingItem(glm::ivec4 viewport, const std::vector<Overlay
 
 bool ChangesLittle(const std::vector<OverlayItem>& shown, const std::vector<OverlayItem>& now) {
   if (shown.size() != now.size()) return false;
-  constexpr float kPixel = 1.0f, kLevel = 1.0f / 255.0f;
+  constexpr float kPixel = 1.0f;
   for (size_t i = 0; i < now.size(); ++i) {
     const OverlayItem &a = shown[i], &b = now[i];
     if (a.kind != b.kind || a.sprite != b.sprite || a.text != b.text || a.fill != b.fill || a.fillOrigin != b.fillOrigin ||
@@ -146,7 +146,7 @@ bool ChangesLittle(const std::vector<OverlayItem>& shown, const std::vector<Over
       if (glm::length(glm::vec2(a.toScreen * corner) - glm::vec2(b.toScreen * corner)) >= kPixel) return false;
     }
     const glm::vec4 ca(a.color.r, a.color.g, a.color.b, a.color.a), cb(b.color.r, b.color.g, b.color.b, b.color.a);
-    if (glm::any(glm::greaterThanEqual(glm::abs(ca - cb), glm::vec4(kLevel)))) return false;
+    if (glm::round(ca * 255.0f) != glm::round(cb * 255.0f)) return false;
     const float reach = std::max(std::abs(b.sizePixels.x), std::abs(b.sizePixels.y)) * (b.fill == FillMethod::Radial ? 3.2f : 1.0f);
     if (std::abs(a.fillAmount - b.fillAmount) * reach >= kPixel) return false;
   }

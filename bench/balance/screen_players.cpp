@@ -374,33 +374,72 @@ class ScreenMoles : public ScreenBot {
   double next_ = 0;
 };
 
-// Boxing: presses the button as fast as a thumb goes while the gauge shows, then watches the needle and
-// presses when it will cross the middle of the scale, timing a little early or late.
+// Boxing: presses the button as fast as a thumb goes while the charge lasts, then watches the needle sweep
+// and presses when it will cross the middle of the scale, timing a little early or late; where its stops
+// land tells it how much earlier to press the next time.
 class ScreenPunch : public ScreenBot {
   void Play(Kit& kit, ScreenView& view) override {
     double now = kit.Now();
     auto button = view.Centre(kit.engine.FindPath("BoxHud/PunchButton"));
-    if (!button || kit.Busy()) return;
     auto needle = view.Where("BoxHud/Scale/Needle"), scale = view.Where("BoxHud/Scale");
-    if (needle && scale) {
+    // Where the needle stopped against the middle, along its way, tells how early or late the press was.
+    if (stopAt_ >= 0 && needle && scale && now > stopAt_ + 0.3) {
+      float off = (needle->x - scale->x) * stopWay_;
+      if (std::abs(off) < reach_) late_ = std::clamp(late_ + 0.6f * off / pace_, -0.25f, 0.25f);
+      // The scale stays the same from round to round; the needle's pace does not.
+      stopAt_ = -1, pace_ = 0;
+      needleTrack_.Clear();
+    }
+    if (!button || kit.Busy()) return;
+    if (needle && scale && stopAt_ < 0) {
       needleTrack_.See(now, *needle);
+      float dx = scale->x - needle->x;
+      reach_ = std::max(reach_, std::abs(dx));
       if (pressAt_ < 0) {
-        float v = needleTrack_.Velocity().x, dx = scale->x - needle->x;
-        double t = std::abs(v) > 1 ? dx / v : -1;
-        // Sure of its speed, the player times the press for the next crossing it can still meet.
-        if (needleTrack_.Seen().size() > 12 && t > 0.3 && t < 1.5)
-          pressAt_ = now + t + human_.Normal(0.035f + 0.00003f * std::abs(v) / view.Dpi() * 100);
+        // The needle's pace as the eye judges it: over a sweep since it last turned, never across a turn
+        // (just after one, the last moments would make it look slow); kept once judged.
+        auto& seen = needleTrack_.Seen();
+        size_t i = seen.size() - 1;
+        float way = seen.size() > 1 ? seen[i].second.x - seen[i - 1].second.x : 0;
+        while (i > 0 && (seen[i].second.x - seen[i - 1].second.x) * way >= 0) --i;
+        turned_ = turned_ || i > 0;
+        double span = seen.back().first - seen[i].first;
+        if (span > 0.2) pace_ = std::abs(seen.back().second.x - seen[i].second.x) / float(span);
+        // Sure of its pace and of where the scale's ends are, the player times the press for the next
+        // crossing of the middle it can still meet, a sweep or two ahead when the needle is fast.
+        if (pace_ > 1 && way != 0 && turned_) {
+          bool toward = dx * way > 0;
+          double t = (toward ? std::abs(dx) : 2 * reach_ - std::abs(dx)) / pace_;
+          while (t - late_ < 0.3) t += 2 * reach_ / pace_;
+          pressAt_ = now + t - late_ + human_.Normal(0.035f + 0.00003f * pace_ / view.Dpi() * 100);
+          pressWay_ = (toward ? 1 : -1) * (way > 0 ? 1 : -1);
+          // Each later crossing comes the other way.
+          for (double c = (toward ? std::abs(dx) : 2 * reach_ - std::abs(dx)) / pace_; c + 1e-6 < t; c += 2 * reach_ / pace_)
+            pressWay_ = -pressWay_;
+        }
       } else if (now >= pressAt_) {
         Tap(kit, human_.Aim(*button, 0, 0, view.Dpi()));
         pressAt_ = -1;
-        needleTrack_.Clear();
+        stopAt_ = now, stopWay_ = pressWay_;
         next_ = now + 2;
       }
       return;
     }
+    if (needle) {
+      arrowMoved_ = false, arrowStill_ = -1;
+      return;
+    }
     needleTrack_.Clear();
     pressAt_ = -1;
-    if (view.Where("BoxHud/Gauge") && now >= next_) {
+    // Charging: as fast as a thumb goes until the gauge's arrow, which rose with the presses, no longer
+    // moves at all (the clock has run out and presses do nothing); then the hand rests until the needle.
+    auto arrow = view.Where("BoxHud/Gauge/Arrow");
+    if (!arrow) return;
+    if (lastArrow_ && std::abs(arrow->y - lastArrow_->y) > 0.01f) arrowMoved_ = true, arrowStill_ = -1;
+    else if (arrowMoved_ && arrowStill_ < 0) arrowStill_ = now;
+    lastArrow_ = *arrow;
+    bool spent = arrowStill_ >= 0 && now - arrowStill_ > human_.Reaction();
+    if (!spent && now >= next_) {
       Tap(kit, human_.Aim(*button, 0, 0, view.Dpi()));
       next_ = now + std::max(0.1, 0.155 + double(human_.Normal(0.025f)));
     }
@@ -412,7 +451,14 @@ class ScreenPunch : public ScreenBot {
     kit.gesture->Play(tap);
   }
   Track needleTrack_;
-  double next_ = 0, pressAt_ = -1;
+  float pace_ = 0, reach_ = 0;  // the needle's speed and the scale's half-width as seen, pixels
+  bool turned_ = false;         // seen at an end of the scale: where the ends are is known
+  float late_ = 0;              // how much earlier than the crossing to press, learnt from its own stops
+  float pressWay_ = 0, stopWay_ = 0;  // +1 when the needle is to be met moving right
+  double next_ = 0, pressAt_ = -1, stopAt_ = -1;
+  std::optional<glm::vec2> lastArrow_;
+  bool arrowMoved_ = false;
+  double arrowStill_ = -1;
 };
 
 // Shooting gallery: holds a finger on the gallery and steers the view until the crosshair sits a little

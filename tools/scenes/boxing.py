@@ -15,6 +15,13 @@ GLOVE_DARK = "#b8141a"
 CREAM = "#f4f0e6"
 BULB = "#fff2a0"
 BULBS = 9           # bulbs along the sign's top and bottom edges, 0.2 m apart
+# A press charges 1.5 (of the gauge's 100) and the needle starts at 1000 units a second over its 380 each
+# side. With 1 and 520 a player who stops the needle near the middle earned 11.4 tickets a minute: every
+# round takes over 14 s whatever is charged, and the ticket ladder pays ever less a point. Stronger punches
+# pay more than the rounds more they last take, and a quicker needle comes back to the middle sooner: 12.3
+# a minute over 40 games of 2.6 minutes (1.25: 11.8 in 2.2; 2: 12.8, but over 3.5 minutes of pounding).
+PRESS_CHARGE = 1.5
+NEEDLE_SPEED = 1000
 HIT_SCALES = [0.7, 1.0, 1.35, 1.8]   # the star that flashes on a punch, one per strength band
 
 
@@ -80,7 +87,7 @@ def booth():
     return obj("Booth", comps=[scene_lib.booth_frame(
         "Ctrl_JuegoBoxeo", 1, "boxeo", "boxeo",
         indicadorFuerza="#BoxHud/Gauge:Ctrl_IndicadorFuerza", goAguja="#BoxHud/Scale/Needle",
-        posXMaxAguja=380, velXAguja=520, dirAguja=1, marcadorHorizontal="#BoxHud/Scale",
+        fuerzaClick=PRESS_CHARGE, posXMaxAguja=380, velXAguja=NEEDLE_SPEED, dirAguja=1, marcadorHorizontal="#BoxHud/Scale",
         txtFuerza="#BoxHud/Board/Strength:Label", txtFuerzaMin="#BoxHud/Board/Minimum:Label",
         imgTiempo="#BoxHud/TimeBar/Fill:Image", lPartGolpe=[f"#Hits/Golpe{i}" for i in range(len(HIT_SCALES))],
         animPuno="#Guante:Animator", animPera="#Machine/Bisagra:Animator",

@@ -3,7 +3,7 @@
 
 A wooden lane seen from the player's end rises to a kicker ramp; beyond a gutter (the 10) the tilted ring
 board holds the 20, 30 and 40 cups around the 50 and the two 100 cups in its top corners, under a net
-(ranks: each hole pays and shows its rank times PAY).
+(ranks: each hole pays and shows its rank times PAY and BASE more, see pay()).
 Every opening drops the ball through a scoring trigger into a closed bin behind the board. The controller's
 objects (the ball in hand, the fire button, the hole triggers) sit under "Booth", laid out in centimetres
 (scale 0.01), so a ball that leaves the lane falls below the booth's fall-out depth 11.8 m under it.
@@ -36,10 +36,13 @@ THETA = 32.0            # board tilt, degrees above horizontal
 BOARD_L = 1.0           # board length up the slope
 VC = 0.47               # ring centre, up the slope from the board's lower edge
 RINGS = [(0.085, 50), (0.19, 40), (0.295, 30), (0.40, 20)]  # wall radius, the hole's rank inside it
-# What a hole pays and shows is its rank (10 to 100) times PAY: with the booth's ticket ladder (50 points
-# for the first ticket, each next one 20 dearer) the plain ranks paid a steady player half of what the
-# other booths do per minute, and twice them a first-timer still a fifth less.
+# What a hole pays and shows is its rank (10 to 100) times PAY and BASE more: with the booth's ticket
+# ladder (50 points for the first ticket, each next one 20 dearer) the plain ranks paid a steady player
+# half of what the other booths do per minute; three times them, a first-timer (who mostly reaches the
+# gutter and the outer rings) 11.5 tickets a minute, four times 13.9, three times and 30 more 14.7. The 30
+# more is worth most to whoever hits the low holes.
 PAY = 3
+BASE = 30
 WALL_H = 0.05
 WALL_T = 0.012
 SEGMENTS = 28           # wall pieces per ring
@@ -60,6 +63,11 @@ FIRE = (0.12, 0.915, -0.055)
 CAMERA = ((0, 1.95, -1.45), 16.5, 44)  # position, pitch down and vertical field of view
 
 CM = 100.0              # booth units per metre
+
+
+def pay(rank):
+    """What the hole of this rank pays and shows."""
+    return int(rank * PAY + BASE)
 
 
 def r4(x):
@@ -318,12 +326,12 @@ def target(board, holes):
         if name in ("HundredL", "HundredR"):
             continue
         side = 1 if pts in (50, 30) else -1
-        kids.append(value_label("L%d" % pts, side * (s / 2 + LABEL_GAP), v - LABEL_DROP, str(int(pts * PAY)), side,
+        kids.append(value_label("L%d" % pts, side * (s / 2 + LABEL_GAP), v - LABEL_DROP, str(pay(pts)), side,
                                 RING_COLOURS[pts]))
     for i, (u, v) in enumerate(CUP100):
-        kids.append(value_label("L100" + "ab"[i], u, v + CUP100_R, str(int(100 * PAY))))
+        kids.append(value_label("L100" + "ab"[i], u, v + CUP100_R, str(pay(100))))
     for i, u in enumerate((-0.36, 0.36)):
-        kids.append(value_label("L10" + "ab"[i], u, 0.035, str(int(10 * PAY))))
+        kids.append(value_label("L10" + "ab"[i], u, 0.035, str(pay(10))))
     group = obj("Board", board.world(0, 0), (-THETA, 0, 0), None, None, kids)
 
     # Around the board, in world space.
@@ -385,7 +393,7 @@ def booth(board, holes, lip):
             look = "#Target/Board/Holes/Look%s/Rim" % name
         triggers.append(obj(str(i), cm(centre), rot, tuple(x * CM for x in size), [
             {"type": "BoxCollider", "isTrigger": True},
-            {"type": "Ctrl_DetectorSkeeBall", "iPuntos": int(pts * PAY), "goPartPuntos": "#Effects/Score%d" % i,
+            {"type": "Ctrl_DetectorSkeeBall", "iPuntos": pay(pts), "goPartPuntos": "#Effects/Score%d" % i,
              "goPartEspecial": "#Effects/Special%d" % i, "mrObjeto": look + ":MeshRenderer"},
         ], tag="detector_skeeball"))
     fire = obj("Fire", cm(FIRE), None, None, [

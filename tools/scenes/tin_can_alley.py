@@ -30,7 +30,9 @@ BULBS, BULB_PITCH = 12, 0.4545      # along the top of the marquee
 CAN_DIAMETER, CAN_HEIGHT = 0.64, 0.9
 CAN_PITCH, ROW_PITCH = 0.69, 0.904
 FIRST_ROW_Y = 0.453
-PLAIN_POINTS, GOLD_POINTS = 20, 50
+# A can pays 30, a gold one 100: with 20 and 50 the booth's ticket ladder (10 points for the first ticket,
+# each next one 10 dearer) paid a first-timer 10.9 tickets a minute, with these 14.7.
+PLAIN_POINTS, GOLD_POINTS = 30, 100
 
 # The towers, top row first: "o" a can in its tower's colour, "G" a gold can (a knocked-down gold can
 # brings the next round), one character per half can. Grouped by the round from which the booth builds them.

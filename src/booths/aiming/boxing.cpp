@@ -119,9 +119,14 @@ Routine Ctrl_JuegoBoxeo::EsperarTerminarRondaClicks() {
   const float total = 8.0f * Accessibility::ClockFactor();
   float remaining = total;
   const float step = 0.05f;
-  // Counted in steps rather than by the clock, so the bar always takes its 160 ticks (240 relaxed).
+  // Counted in steps rather than by the clock, so the bar always takes its 160 ticks (240 relaxed); each
+  // tick is due at its own time from the first, so they take the 8 s at any frame rate (0.05 s waited
+  // afresh from the frame each tick lands on ran 9.5 s at 60 frames a second and 10.7 s at 30).
+  const double start = Time::timeAsDouble();
+  int ticks = 0;
   do {
-    co_await WaitForSeconds{0.05f};
+    ++ticks;
+    co_await WaitForSeconds{float(std::max(0.0, start + ticks * double(step) - Time::timeAsDouble()))};
     remaining -= step;
     if (imgTiempo) imgTiempo->fillAmount = std::max(remaining / total, 0.0f);
   } while (remaining > 0);

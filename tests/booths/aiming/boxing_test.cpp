@@ -112,6 +112,28 @@ TEST_F(Boxing, TheFirstPressOnlyOpensChargingAndTheChargeIsCappedAndDrains) {
   EXPECT_FALSE(booth->indicadorFuerza->gameObject()->activeSelf());
 }
 
+// The charging clock's bar ticks 160 times and runs out 8 s after the first press whatever the frame rate
+// (a phone at 30 frames a second, an uneven 60, a fast 120): the presses and the drain get the same 8 s.
+TEST_F(Boxing, TheChargingClockTakesEightSecondsAtAnyFrameRate) {
+  struct Case { const char* name; double a, b; };  // frames alternate a and b seconds
+  for (Case c : {Case{"30 fps", 1.0 / 30, 1.0 / 30}, {"uneven 60 fps", 0.0155, 0.0178}, {"120 fps", 1.0 / 120, 1.0 / 120}}) {
+    SCOPED_TRACE(c.name);
+    Enter();
+    Press(button);
+    ASSERT_TRUE(booth->clickandoFuerza);
+    double start = Time::timeAsDouble();
+    float lastFill = booth->imgTiempo->fillAmount;
+    int ticks = 0;
+    for (int f = 0; booth->clickandoFuerza && f < 4000; ++f) {
+      engine.Frame(f % 2 ? c.b : c.a);
+      if (booth->imgTiempo->fillAmount < lastFill) ++ticks, lastFill = booth->imgTiempo->fillAmount;
+    }
+    EXPECT_FALSE(booth->clickandoFuerza);
+    EXPECT_NEAR(Time::timeAsDouble() - start, 8.0, std::max(c.a, c.b) + 0.035);  // the press's own frames
+    EXPECT_NEAR(ticks, 160, 1);
+  }
+}
+
 TEST_F(Boxing, ANeedleStoppedAtTheCentreKeepsTheWholeStrengthAndPassesTheRound) {
   Enter();
   Press(button);

@@ -378,6 +378,29 @@ TEST_F(SkeeBall, TheHoleValuesReadOnAPhoneAboveTheRingWalls) {
   EXPECT_GE(labels, 8) << "every hole shows its points";
 }
 
+// Every hole pays what its value on the board says, the gutter's two values included.
+TEST_F(SkeeBall, EveryHoleShowsWhatItPays) {
+  Enter();
+  const std::vector<std::pair<std::string, std::string>> shows = {
+      {"L50", "LookFifty"},     {"L40", "LookForty"},      {"L30", "LookThirty"}, {"L20", "LookTwenty"},
+      {"L100a", "LookHundredL"}, {"L100b", "LookHundredR"}, {"L10a", "Gutter"},    {"L10b", "Gutter"}};
+  std::set<int> paid;
+  for (const auto& [value, look] : shows) {
+    GameObject* v = engine.FindPath("Target/Board/" + value);
+    auto* text = v ? v->GetComponentInChildren<TextMesh>() : nullptr;
+    ASSERT_NE(text, nullptr) << value;
+    const Ctrl_DetectorSkeeBall* hole = nullptr;
+    for (auto& d : booth->lDetectores) {
+      GameObject* drawn = d->mrObjeto->gameObject();
+      if (drawn->name() == look || (drawn->parent() && drawn->parent()->name() == look)) hole = d.get();
+    }
+    ASSERT_NE(hole, nullptr) << look;
+    EXPECT_EQ(text->text, std::to_string(hole->iPuntos)) << value;
+    paid.insert(hole->iPuntos);
+  }
+  EXPECT_EQ(paid.size(), 6u) << "each ring, the 100 cups and the gutter pay their own";
+}
+
 TEST_F(SkeeBall, EachHoleValueStandsNextToItsOwnHoleAndClearOfTheOthers) {
   Enter();
   const std::vector<std::pair<std::string, std::string>> owners = {

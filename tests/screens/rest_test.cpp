@@ -62,12 +62,7 @@ TEST(Rest, AStillHomeScreenIsShownAgainOnlyAsItsPulseMovesAPixel) {
     Engine engine;
     test::StartHeadlessServices();
     SceneLoader loader(JP_SOURCE_ROOT);
-    RunOptions options;
-    options.headless = true;
-    options.root = JP_SOURCE_ROOT;
-    SetOptions(options);
-    loader.Install(engine);
-    InstallModules(engine, options);
+    test::InstallHeadlessProgram(engine, loader);
     std::string err;
     ASSERT_TRUE(engine.LoadSceneEntry({"Jollyport", "jollyport.scene.json"}, -1, err)) << err;
     for (int i = 0; i < 60; ++i) engine.Frame(1.0 / 60);  // past the first second's entrances

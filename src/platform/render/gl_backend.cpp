@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,9 @@
 
 namespace jp {
 namespace {
+
+// About when the program started (its statics are made as it loads), for the first frame's time.
+const std::chrono::steady_clock::time_point kLoaded = std::chrono::steady_clock::now();
 
 // The pixels of 3D scene a window draws by default: software GL's frame grows with them.
 constexpr long long kScenePixels = 1300000;
@@ -436,7 +440,13 @@ void GLDrawing::Render() {
     TakeScreenshot(options_.screenshot, shotFrom.x, shotFrom.y);
   }
   if (!asked.empty()) TakeScreenshot(asked, shotFrom.x, shotFrom.y);
-  if (!offscreen_) window_.Present();
+  if (!offscreen_) {
+    window_.Present();
+    if (framesDrawn_ == 1) {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kLoaded).count();
+      Debug::Log("Drawing: the first frame shown " + std::to_string(ms) + " ms after the program loaded");
+    }
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (cache_.frame() - lastPurge_ >= 30) {
     cache_.PurgeTextures();

@@ -145,15 +145,7 @@ Texture* GpuCache::SpriteTexture(const Sprite& s, int w, int h, TextureUse use) 
   }
   // A picture that grows or shrinks (a panel popping in) is rasterised at each size it passes: the sizes
   // no frame drew since the last one go at once, not after the purge's wait, or they pile up by megabytes.
-  const std::string_view same(key, size_t(std::strchr(key, '@') - key + 1));
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.lastUsed < frame_ - 1 && std::string_view(it->first).substr(0, same.size()) == same) {
-      glDeleteTextures(1, &it->second.id);
-      it = textures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  DropIdle(std::string_view(key, size_t(std::strchr(key, '@') - key + 1)), 1);
   return Upload(key, RasterizeSprite(s, w, h), 0, use);
 }
 
@@ -163,8 +155,22 @@ Texture* GpuCache::TextTexture(const std::string& key, const std::vector<TextRun
     it->second.lastUsed = frame_;
     return &it->second;
   }
+  // Text whose size changes (a panel's labels as it pops in) makes a block a frame: those of the last
+  // frames stay for a label that comes and goes, older ones go now.
+  DropIdle(std::string_view(key).substr(0, 3), 10);
   TextBlock b = RasterizeText(runs, wrap, align, Font::Default()->file, Font::DefaultBold()->file);
   return Upload(key, b.image, b.lineHeight, use);
+}
+
+void GpuCache::DropIdle(std::string_view prefix, long long frames) {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (frame_ - it->second.lastUsed > frames && std::string_view(it->first).substr(0, prefix.size()) == prefix) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void GpuCache::PurgeTextures() {

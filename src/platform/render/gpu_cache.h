@@ -4,6 +4,7 @@
 // dropped when unused for a while. Every call needs the window's context current.
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -76,6 +77,8 @@ public:
 
 private:
   Texture* Upload(const std::string& key, const Image32& img, int lineHeight, TextureUse use);
+  // Drops the textures whose key starts with prefix that no frame asked for in the last `frames` frames.
+  void DropIdle(std::string_view prefix, long long frames);
 
   std::map<std::string, GpuMesh> meshes_;
   std::unordered_map<std::string, Texture> textures_;

@@ -214,8 +214,9 @@ void DrawOverlayPass(glm::ivec4 viewport, const std::vector<OverlayItem>& items,
     const OverlayItem& it = items[i];
     if (dimmer && i == *dimmer) continue;  // folded into what is under it
     itemDim = dimmer && i < *dimmer ? dim : glm::vec4(0);
+    glm::mat3 toScreen = it.toScreen;
     auto at = [&](float u, float v) {
-      glm::vec3 p = it.toScreen * glm::vec3(u, v, 1);
+      glm::vec3 p = toScreen * glm::vec3(u, v, 1);
       return glm::vec3(p.x, p.y, 0);
     };
     auto quadVerts = [&](glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi, glm::vec4 col) {
@@ -241,6 +242,18 @@ void DrawOverlayPass(glm::ivec4 viewport, const std::vector<OverlayItem>& items,
         if (!t) continue;
         tex = t->id;
         texels = {t->width, t->height};
+        // An upright picture is laid on whole pixels at its raster's own size (at most a pixel more,
+        // centred): each texel then lands on one pixel, as sharp as it was rasterised.
+        glm::mat3& m = toScreen;
+        const glm::vec2 span(m[0][0], m[1][1]);
+        if (m[0][1] == 0 && m[1][0] == 0 && std::abs(float(t->width) - std::abs(span.x)) <= 1 &&
+            std::abs(float(t->height) - std::abs(span.y)) <= 1) {
+          const glm::vec2 whole(span.x < 0 ? -float(t->width) : float(t->width), span.y < 0 ? -float(t->height) : float(t->height));
+          const glm::vec2 centre = glm::vec2(m[2]) + span * 0.5f;
+          m[0][0] = whole.x;
+          m[1][1] = whole.y;
+          m[2] = glm::vec3(glm::round(centre - whole * 0.5f), 1);
+        }
       }
       glm::vec4 radial(0);
       if (it.fill == FillMethod::Radial && amt < 1) {

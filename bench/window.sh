@@ -66,7 +66,7 @@ for size in $SIZES; do
       many=$(run "$FRAMES" "$s" "$size" "$tuto" hud)
       draws=$(sed -n 's/.* \([0-9]*\) draws and \([0-9]*\) triangles a frame.*/\1 \2/p' "$TMP/log" | tail -n 1)
       [ -n "$draws" ] || draws="- -"
-      shown=$(sed -n 's/.*the first frame shown \([0-9]*\) ms.*/\1/p' "$TMP/log" | tail -n 1)
+      shown=$(sed -n 's/.*the first shown \([0-9]*\) ms.*/\1/p' "$TMP/log" | tail -n 1)
       [ -n "$shown" ] || shown="-"
       frag=$(counter ps_invocations)
       pix=$(counter samples_passed)

@@ -135,13 +135,15 @@ private:
   unsigned long long lastShownMs_ = 0;
   long long lastPurge_ = 0;
   long long framesDrawn_ = 0, scenesDrawn_ = 0;
+  long long firstShownMs_ = -1;
 };
 
 GLDrawing::~GLDrawing() {
   if (framesDrawn_ > 0)
     Debug::Log("Drawing: " + std::to_string(framesDrawn_) + " frames shown, the scene drawn in " + std::to_string(scenesDrawn_) +
                " of them; " + std::to_string(Counters().draws / framesDrawn_) + " draws and " +
-               std::to_string(Counters().triangles / framesDrawn_) + " triangles a frame shown");
+               std::to_string(Counters().triangles / framesDrawn_) + " triangles a frame shown" +
+               (firstShownMs_ >= 0 ? "; the first shown " + std::to_string(firstShownMs_) + " ms after the program loaded" : ""));
   whole_.Free();
   resolved_.Free();
   scene_.Free();
@@ -442,10 +444,8 @@ void GLDrawing::Render() {
   if (!asked.empty()) TakeScreenshot(asked, shotFrom.x, shotFrom.y);
   if (!offscreen_) {
     window_.Present();
-    if (framesDrawn_ == 1) {
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kLoaded).count();
-      Debug::Log("Drawing: the first frame shown " + std::to_string(ms) + " ms after the program loaded");
-    }
+    if (framesDrawn_ == 1)
+      firstShownMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kLoaded).count();
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (cache_.frame() - lastPurge_ >= 30) {

@@ -223,7 +223,9 @@ class ScreenSkee : public Thrower {
 };
 
 // Camel race: once the ball lies still back in the trough, pushes it up the board at a hole, mostly the
-// middle ones, now and then the 15 at the top.
+// middle ones, now and then the best at the top. A roll meant for a hole behind the sliding gate waits
+// until the gate, as the eye follows it, will be out of the ball's way when the ball gets there; how long
+// a roll takes to reach the gate it learns from watching its own rolls.
 class ScreenCamel : public Thrower {
   Setup Config() const override { return {"Booth", "Ball", 2.0f, 0.15f, 0.3f, 3.0}; }
   GameObject* InHand(Kit& kit, ScreenView& view) override {
@@ -236,24 +238,61 @@ class ScreenCamel : public Thrower {
     rest_ = view.Centre(ball);
     return ball;
   }
-  std::optional<glm::vec2> Target(Kit&, ScreenView& view, glm::vec2 hand) override {
-    std::vector<std::pair<int, glm::vec2>> holes;
-    for (auto& s : view.DrawnUnder("Booth/Holes")) {
-      auto v = view.Number(s.object->Path() + "/Label");
-      if (v) holes.push_back({*v, s.at});
+  std::optional<glm::vec2> Target(Kit& kit, ScreenView& view, glm::vec2 hand) override {
+    if (!meant_) {
+      std::vector<std::pair<int, glm::vec2>> holes;
+      for (auto& s : view.DrawnUnder("Booth/Holes")) {
+        auto v = view.Number(s.object->Path() + "/Label");
+        if (v) holes.push_back({*v, s.at});
+      }
+      if (holes.empty()) return std::nullopt;
+      std::sort(holes.begin(), holes.end(), [](auto& a, auto& b) { return a.first > b.first; });
+      // The best hole one time in four, otherwise one of the middle column.
+      glm::vec2 t = holes.front().second;
+      if (!human_.Chance(0.25f)) {
+        std::vector<glm::vec2> middle;
+        for (auto& h : holes)
+          if (std::abs(h.second.x - hand.x) < 0.4f * view.Dpi()) middle.push_back(h.second);
+        if (!middle.empty()) t = middle[size_t(human_.Uniform(0, float(middle.size()) - 0.001f))];
+      }
+      meant_ = t;
+      waitingSince_ = kit.Now();
     }
-    if (holes.empty()) return std::nullopt;
-    std::sort(holes.begin(), holes.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    // The best hole one time in four, otherwise one of the middle column.
-    glm::vec2 t = holes.front().second;
-    if (!human_.Chance(0.25f)) {
-      std::vector<glm::vec2> middle;
-      for (auto& h : holes)
-        if (std::abs(h.second.x - hand.x) < 0.4f * view.Dpi()) middle.push_back(h.second);
-      if (!middle.empty()) t = middle[size_t(human_.Uniform(0, float(middle.size()) - 0.001f))];
+    glm::vec2 t = *meant_;
+    auto gate = view.Where("Booth/Gate/Bar");
+    // Behind the gate: where the roll crosses the gate's line, against where the gate will be by then. A
+    // person gives up waiting after a full swing or two.
+    if (gate && t.y > gate->y && t.y > hand.y && kit.Now() - waitingSince_ < 6) {
+      float across = hand.x + (t.x - hand.x) * (gate->y - hand.y) / (t.y - hand.y);
+      float then = gate->x + gateTrack_.Velocity().x * reach_;
+      // Clear: the bar's half width and the ball's, as they look on screen, about half an inch.
+      if (gateTrack_.Seen().size() < 8 || std::abs(then - across) < 0.45f * view.Dpi()) return std::nullopt;
     }
+    meant_.reset();
     return human_.Aim(t, glm::distance(t, hand), 0, view.Dpi());
   }
+  void Play(Kit& kit, ScreenView& view) override {
+    double now = kit.Now();
+    auto gate = view.Where("Booth/Gate/Bar");
+    if (gate) gateTrack_.See(now, *gate);
+    // The last roll, followed up to the gate's line.
+    if (rolledAt_ >= 0 && gate) {
+      auto b = view.Where("Booth/Ball");
+      if (b && b->y >= gate->y) {
+        reach_ = std::clamp(0.5f * reach_ + 0.5f * float(now - rolledAt_), 0.3f, 1.5f);
+        rolledAt_ = -1;
+      } else if (!b || now - rolledAt_ > 2) {
+        rolledAt_ = -1;
+      }
+    }
+    bool before = watching_;
+    Thrower::Play(kit, view);
+    if (!before && watching_) rolledAt_ = now;
+  }
+  std::optional<glm::vec2> meant_;
+  Track gateTrack_;
+  float reach_ = 0.7f;  // seconds from starting a roll to the ball at the gate
+  double waitingSince_ = 0, rolledAt_ = -1;
 };
 
 // Tin cans: throws from the ball at a standing gold can (a plain one once the gold are down), turning the
@@ -331,7 +370,9 @@ class ScreenKick : public Thrower {
       if (std::abs(s.at.x - there) > 0.3f * width) aim = s.at;
     return human_.Aim(aim, glm::distance(aim, hand), 0, view.Dpi());
   }
-  double Think() override { return human_.Uniform(0.2f, 0.6f); }
+  // The clock runs: the player has watched the keeper while the ball was away and kicks as soon as it is
+  // back (it waited 0.2 to 0.6 s more, as if it only then looked up).
+  double Think() override { return human_.Uniform(0.05f, 0.25f); }
   void Play(Kit& kit, ScreenView& view) override {
     if (auto k = view.Where("Goal/Rail/Keeper")) keeperTrack_.See(kit.Now(), *k);
     Thrower::Play(kit, view);

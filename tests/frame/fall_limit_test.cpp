@@ -89,7 +89,8 @@ TEST_P(FallLimitSoak, NoBodyFallsForeverInARandomGame) {
   engine.Frame(frame);
   auto booths = All<Juego>();
   ASSERT_FALSE(booths.empty()) << scene;
-  Juego* booth = booths[0];
+  // A random press may leave the booth (the pause panel's Home, say): then no more presses.
+  Ref<Juego> booth(booths[0]);
   // A kill depth far below everything solid would let bodies fall for a long time before going.
   float floor = 1e9f;
   for (Collider* c : All<Collider>())
@@ -103,7 +104,7 @@ TEST_P(FallLimitSoak, NoBodyFallsForeverInARandomGame) {
   int moved = 0;
   float lowest = 1e9f;
   for (int f = 0; f < int(600 / frame); ++f) {
-    if (!booth->terminando && !finger->busy() && f % 4 == 0) RandomTouch();
+    if (booth && !booth->terminando && !finger->busy() && f % 4 == 0) RandomTouch();
     engine.Frame(frame);
     if (f % 8) continue;
     auto limits = All<FallLimit>();

@@ -28,18 +28,21 @@ SLOPE = 22.0            # degrees the board rises by
 BOARD_LEN = 3.4         # along the slope
 BOARD_T = 0.42          # board thickness: a hole is a pocket this deep
 HOLE = 0.4              # side of a square hole (the ball is 0.32 across)
+CAGE_H = 0.95           # the clear lid over the board, above its surface
 # Rows of holes: distance up the board, points, and the x of each hole. Rows are staggered so that a
 # ball missing one row runs on toward the holes of the next.
 # The gate costs a roll now and then, so the holes pay a third more than they did without it. The lone
-# hole at the top pays 40: a roll aimed there has to beat the gate and run the whole board, while a
-# straight push repeated without looking seldom gets that far.
+# hole at the top pays 50, a jackpot: a roll aimed there has to beat the gate and run the whole board,
+# while a straight push repeated without looking seldom gets that far. With 12s and a 40 at the top a
+# first-timer who won a third of its races came second in most of the rest and earned more a minute
+# here than at any other booth; the bigger jackpot and the 11s spread the other places.
 ROWS = [
     (1.2, 4, [-0.66, 0.0, 0.66]),
     (1.85, 8, [-0.33, 0.33]),
-    (2.5, 12, [-0.66, 0.0, 0.66]),
-    (3.05, 40, [0.0]),
+    (2.5, 11, [-0.66, 0.0, 0.66]),
+    (3.05, 50, [0.0]),
 ]
-HOLE_COLOURS = {4: "#2f7fe0", 8: "#30b050", 12: "#f07a1e", 40: "#ffd23a"}
+ROW_COLOURS = ["#2f7fe0", "#30b050", "#f07a1e", "#ffd23a"]  # by row, from the front
 
 # Camels: lane 0 (front) is the player's. Start and finish x are for the reference screen before the
 # booth's own fitting (start x 0.8, finish x 0.64, finish marker x 0.8).
@@ -59,11 +62,13 @@ CAMEL_LOOKS = [  # body, blanket, tassel
 
 PIPE_X = 0.62
 # The sliding gate: width, height and depth of the bar, where it runs up the board (between the 8s and the
-# 12s, so that only the best holes lie behind it), how far it swings each side of the middle and how long
-# a swing there and back takes.
-GATE = (0.62, 0.22, 0.1)
+# 11s, so that only the best holes lie behind it), how far it swings each side of the middle and how long
+# a swing there and back takes. It hides the middle of the board most of the time, so a roll up the
+# middle pays when it is let go as the gate swings away. Its ends stop 8 cm short of the rails: closer,
+# a ball squeezed between them was pushed through the side of the booth.
+GATE = (0.7, 0.22, 0.1)
 GATE_AT = 2.17
-GATE_SWING = 0.62
+GATE_SWING = 0.57
 GATE_PERIOD = 3.7
 
 
@@ -156,8 +161,30 @@ def board():
                             bounciness=0.15))
     pieces.append(deco("BackStopCap", "box", [0, 0.66, BOARD_LEN + 0.08], [TROUGH_W + 0.36, 0.05, 0.2], "#ffc531", 0.7,
                        emission="#3a2800"))
+    pieces.append(cage())
     pos, rot = board_frame()
     return obj("Board", pos, rot, None, None, pieces)
+
+
+def cage():
+    """Board/Cage: a clear lid over the board with thick panes beside it and behind the back stop, as over
+    an arcade roller. A ball knocked high by a pocket's edge or squeezed by the gate against a rail once
+    flew out of the booth and was lost for good, so the race could never end; now every ball comes back
+    down the board."""
+    half = TROUGH_W / 2
+    t, side = 0.1, 0.5
+    low = -BOARD_T - 0.1  # the side panes reach down past the pockets' floor
+    top = CAGE_H + t / 2
+    mid = (low + CAGE_H) / 2
+
+    def pane(name, pos, size):
+        return obj(name, pos, None, None, [{"type": "BoxCollider", "size": size, "friction": 0.2, "bounciness": 0.2}])
+    return obj("Cage", None, None, None, None, [
+        pane("Lid", [0, top, BOARD_LEN / 2], [TROUGH_W + 2 * side, t, BOARD_LEN + 0.6]),
+        pane("SideL", [-half - side / 2, mid, BOARD_LEN / 2], [side, CAGE_H - low, BOARD_LEN + 0.6]),
+        pane("SideR", [half + side / 2, mid, BOARD_LEN / 2], [side, CAGE_H - low, BOARD_LEN + 0.6]),
+        pane("Back", [0, (0.3 + CAGE_H) / 2, BOARD_LEN + side / 2], [TROUGH_W + 2 * side, CAGE_H - 0.3, side]),
+    ])
 
 
 def frame(up, colour):
@@ -177,8 +204,7 @@ def holes():
     its points painted beside it and its burst."""
     out = []
     n = 0
-    for d, pts, xs in ROWS:
-        colour = HOLE_COLOURS[pts]
+    for (d, pts, xs), colour in zip(ROWS, ROW_COLOURS):
         for x in xs:
             path = "#Booth/Holes/%d/Part" % n
             up = BOARD_T - 0.16  # from the trigger up to the playing surface
@@ -197,7 +223,7 @@ def holes():
 
 
 def gate():
-    """Booth/Gate: a bar that slides to and fro across the board between the 8s and the 12s, so that when
+    """Booth/Gate: a bar that slides to and fro across the board between the 8s and the 11s, so that when
     a roll is let go matters beside where it is aimed. A kinematic body, so a ball it meets is knocked
     back; each game meets it at another point of its swing."""
     pos, rot = board_frame()

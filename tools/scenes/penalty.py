@@ -19,14 +19,15 @@ BOARD_COLOURS = ["#e8262e", "#ffd23a", "#1f4fb4", "#ff8a1e", "#2fae4a", "#7a2ad8
 
 SPOT_Y = 0.15                   # centre of the ball on the spot, the spot at the origin
 GOAL_Z = 7.0                    # the goal line
-POST_X, BAR_Y = 2.0, 1.8         # the posts' centres either side, the bar's height
+POST_X, BAR_Y = 2.0, 2.1         # the posts' centres either side, the bar's height
 POST_THICKNESS = 0.12
 NET_DEPTH = 1.1
 TARGET_X, TARGET_Y = (-1.35, 1.35), (1.22, 0.52)   # the bonus targets: two columns, top row first
 TARGET_Z = 7.08
-# The keeper: 1.2 m/s over +-0.85 m at first. It slides on a rail that counts in 0.4 m, so each third
-# goal makes it 0.4 m/s faster: after nine goals 2.4 m/s, still a keeper a person can read, not 4.2.
-KEEPER_SPEED, KEEPER_TRAVEL, RAIL_UNIT = 1.2, 0.85, 0.4
+# The keeper: 1.0 m/s over +-0.7 m at first. It slides on a rail that counts in 0.4 m, so each third
+# goal makes it 0.4 m/s faster: after nine goals 2.2 m/s, still a keeper a person can read, not 4.2.
+# (At 1.2 m/s over +-0.85 m it stopped a fifth of a first-timer's kicks.)
+KEEPER_SPEED, KEEPER_TRAVEL, RAIL_UNIT = 1.0, 0.7, 0.4
 
 SCALLOPS, SCALLOP_PITCH = 11, 0.72
 FLAGS, FLAG_PITCH = 13, 0.5
@@ -237,7 +238,7 @@ def ball():
 def controller():
     return obj("Ctrl", comps=[scene_lib.booth_frame(
         CONTROLLER, 5, "portero", "portero",
-        pfBola="#Ball", txtPuntos="#Booth/Marquee/Points:TextMesh", portero="#Goal/Rail/Keeper:Ctrl_Portero", tTotal=15,
+        pfBola="#Ball", txtPuntos="#Booth/Marquee/Points:TextMesh", portero="#Goal/Rail/Keeper:Ctrl_Portero", tTotal=11,
         imgTiempo="#TimeHud/Bar/Fill:Image", pfPuntosTiro="#Hud/PopupTemplate", rtHud="#Hud:RectTransform",
         lGOPuntosExtra=[f"#Goal/Targets/{name}" for name in target_names()],
         audio_gol="audio/portero/gol.wav", audio_disparo="audio/portero/disparo.wav",

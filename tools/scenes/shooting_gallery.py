@@ -203,13 +203,15 @@ def pellet():
 
 
 def booth():
+    # A 12 s clock (20 by default): hits on the 3 and 5 rings add time, so a first-timer's game still runs
+    # about half a minute. With 20 s it ran 50 s and paid a fifth less a minute, the ladder's steps growing.
     return obj("Booth", comps=[scene_lib.booth_frame(
         "Ctrl_JuegoDisparos", 3, "disparo", "disparos",
         camara="#Cam:Camera", pfDisparo="#Pellet",
         lPFDiana=["#Gallery/Rail/DianaRoja:Ctrl_DianaDisparos", "#Gallery/Rail/DianaVerde:Ctrl_DianaDisparos"],
         posXMin=-2.3, posXMax=2.3, goPartDisparo="#Cam/Muzzle", txtPuntos="#GalleryHud/Score/Points:Label",
         pfPuntosTiro="#Hud/PopupTemplate:Ctrl_PuntosGanados", rtHud="#Hud:RectTransform",
-        rotYMax=25, rotXMax=10, tMax=20, barraTiempo="#GalleryHud/Bar/Fill:Image",
+        rotYMax=25, rotXMax=10, tMax=12, barraTiempo="#GalleryHud/Bar/Fill:Image",
         audio_disparo="audio/disparos/disparo.wav", audio_impacto="audio/disparos/impacto.wav")])
 
 

@@ -143,6 +143,7 @@ TEST_F(Penalty, GoalsAddCappedTimeAndEveryThirdRaisesTheKeeperAndATarget) {
 
 TEST_F(Penalty, ABallThroughTheLegsScoresDoubleOnceAndLegsAloneOrLateChangeNothing) {
   Enter();
+  booth->tTotal = 30;  // the cases add time from 10 s, below the clock's cap
   Collider* legs = TriggerOf(engine, "Goal/Rail/Keeper/Legs");
   Collider* mouth = TriggerOf(engine, "Goal/Mouth");
   ASSERT_TRUE(legs && mouth);

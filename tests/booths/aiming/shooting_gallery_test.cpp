@@ -190,6 +190,7 @@ TEST_F(ShootingGallery, ReleasesFireOnlyAfterADragThatBeganWithAPressAndAimingSt
 
 TEST_F(ShootingGallery, RealShotsScoreTheRingTheyHitAddCappedTimeAndBringAFasterTarget) {
   Enter();
+  booth->tMax = 20;  // the cases are written for a 20 s clock (the scene's is shorter)
   struct Case {
     float up;  // metres above the face's centre on the red target
     int points;

@@ -375,6 +375,40 @@ TEST_F(Camellos, ABallLetGoWithoutASwipeJustDrops) {
   EXPECT_TRUE(BallReady()) << "it fell back into the trough";
 }
 
+TEST_F(Camellos, ABallKnockedHighOrWideOverTheBoardComesBackToTheTrough) {
+  // A ball that leaves the booth is never brought back and the race can never end: however a pocket's
+  // edge or the gate sends it flying, it comes back down the board (or scores and comes out of the pipe).
+  const struct {
+    const char* what;
+    int hole;  // launched from just above this hole
+    glm::vec3 velocity;
+  } cases[] = {
+      {"straight up off a front pocket", 1, {0, 16, 2}},
+      {"up and over the back", 1, {0.5f, 9, 12}},
+      {"high off the top row toward the stand", 8, {0, 12, 8}},
+      {"over the left rail", 3, {-9, 7, 1}},
+      {"over the right rail near the top", 7, {10, 6, 3}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Enter();
+    ASSERT_TRUE(BallReady());
+    ball->transform().SetPosition(Holes()[size_t(c.hole)]->transform().position() + glm::vec3(0, 0.6f, 0));
+    body()->SetVelocity(c.velocity);
+    bool left = false, up = false;
+    for (int f = 0; f < 60 * 20 && !BallReady(); ++f) {
+      Frames(1);
+      GameObject* o = engine.FindPath("Booth/Ball");
+      ASSERT_TRUE(o && !o->destroying()) << "the ball fell out of the booth";
+      left = left || !ball->cogible;
+      up = up || o->transform().position().y > 1.2f;
+    }
+    EXPECT_TRUE(left && up) << "it flew";
+    EXPECT_TRUE(BallReady()) << "back in the pick-up zone, at " << ball->transform().position().x << ", "
+                             << ball->transform().position().y << ", " << ball->transform().position().z;
+  }
+}
+
 // ------------------------------------------------------------------------------- computer camels
 
 TEST_F(Camellos, ComputerCamelsDrawTheirPointsByTheOdds) {

@@ -246,7 +246,8 @@ void DrawOverlayPass(glm::ivec4 viewport, const std::vector<OverlayItem>& items,
         // centred): each texel then lands on one pixel, as sharp as it was rasterised.
         glm::mat3& m = toScreen;
         const glm::vec2 span(m[0][0], m[1][1]);
-        if (m[0][1] == 0 && m[1][0] == 0 && std::abs(float(t->width) - std::abs(span.x)) <= 1 &&
+        if (m[0][1] == 0 && m[1][0] == 0 && std::abs(span.x) >= 1 && std::abs(span.y) >= 1 &&
+            std::abs(float(t->width) - std::abs(span.x)) <= 1 &&
             std::abs(float(t->height) - std::abs(span.y)) <= 1) {
           const glm::vec2 whole(span.x < 0 ? -float(t->width) : float(t->width), span.y < 0 ? -float(t->height) : float(t->height));
           const glm::vec2 centre = glm::vec2(m[2]) + span * 0.5f;

@@ -2,13 +2,16 @@
 // - ClawPile: how many loads keep their 8 plushes and 18 balls in the case, and how many plushes sit upright.
 // - ClawAimedTries: a bot that steers over the most reachable plush (the one whose head stands highest)
 //   and drops; how often it wins a plush, a points ball, and what a plush costs it in tickets.
-// - ClawRandomDrops: the same with the claw dropped at a random point of its range.
+// - ClawRandomDrops: the same with the claw dropped at a random point of its range; ClawCornerDrops in the
+//   range's right-hand corners, where what the claw lifts presses its neighbours against the walls.
 // - ClawAimedAt/NAME: the bot aims at one plush of the catalogue in every load; how often it wins that one.
 // - ClawScreenPlayer: a person who knows the case only from the screen (bench/claw_screen_player.h) goes
 //   for the plush that looks most reachable; and it, like the aiming bot (ClawAimedShelf), plays from an
 //   empty shelf until all eight plushes are owned.
 // Every try also watches the carried prize: how far its middle hangs from the claw's axis, whether it
-// sinks into the glass, a wall or the floor, and how fast the neighbours it meets move up or sideways.
+// sinks into the glass, a wall or the floor, and how fast the neighbours it meets move up or sideways
+// (over the physics steps that moved them). The carry counters cover every try a benchmark plays, the
+// shelves' too (`watched`).
 // Counters are percentages and tickets; the time is what the whole run costs headless.
 #include <benchmark/benchmark.h>
 
@@ -28,7 +31,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/random.h"
+#include "platform/core/time.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/services/services.h"
 #include "platform/storage/prefs.h"
@@ -136,6 +141,7 @@ public:
   }
   // Waits for the verdict, watching the carry: 1 plush, 2 points ball, 3 nothing.
   int Verdict() {
+    ++watch.tries;
     Tracking t;
     int v = 0;
     for (int i = 0; i < 900 && !v; ++i) {
@@ -161,6 +167,7 @@ public:
 
   // What the carry looked like over every try so far.
   struct Watch {
+    int tries = 0;        // tries watched
     int carries = 0;      // tries in which the claw lifted a prize
     float farthest = 0;   // metres, the carried prize's middle from the claw's axis once the fingers closed
     int intoCase = 0;     // tries whose carried prize sank more than 1 cm into the glass, a wall or the floor
@@ -179,6 +186,7 @@ private:
     bool carried = false;
     int carryFrames = 0;
     float deepest = 0, deepestGuard = 0, fastest = 0;
+    long long steps = -1;  // the physics world's step count at the last frame
     std::vector<std::pair<GameObject*, glm::vec3>> last;  // every other prize where it stood last frame
   };
   // How deep (metres) a sphere sinks into a box.
@@ -193,6 +201,8 @@ private:
     Transform& claw = Claw();
     Ctrl_PremioGancho* carried = m->premioCogido.get();
     if (carried && !carried->transform().IsChildOf(&claw)) carried = nullptr;
+    const long long steps = PhysicsWorld::Current()->stepCount(), stepped = t.steps < 0 ? 1 : steps - t.steps;
+    t.steps = steps;
     std::vector<std::pair<GameObject*, glm::vec3>> now;
     for (auto* p : Prizes())
       if (p != carried) now.push_back({p->gameObject(), p->transform().position()});
@@ -229,7 +239,8 @@ private:
       for (auto& [o, at] : now)
         for (auto& [o2, before] : t.last)
           if (o == o2 && glm::all(glm::greaterThan(before, reachLo)) && glm::all(glm::lessThan(before, reachHi))) {
-            glm::vec3 v = (at - before) * 60.0f;
+            // Over the simulated time that moved it: a frame of 1/60 s holds one 0.02 s step or none.
+            glm::vec3 v = (at - before) / (float(std::max(1LL, stepped)) * Time::fixedDeltaTime());
             float push = glm::length(glm::vec3(v.x, std::max(v.y, 0.0f), v.z));
             t.fastest = std::max(t.fastest, push);
             watch.fastest = std::max(watch.fastest, push);
@@ -269,12 +280,9 @@ std::set<std::string> Owned() {
   return out;
 }
 
-void Report(benchmark::State& state, const ClawRig& rig, int tries, int plush, int points) {
-  state.counters["tries"] = tries;
-  state.counters["plush_%"] = 100.0 * plush / tries;
-  state.counters["points_%"] = 100.0 * points / tries;
-  // Each try costs 5 tickets and a points ball gives 3 back.
-  state.counters["tickets_per_plush"] = plush ? (5.0 * tries - 3.0 * points) / plush : 0;
+// What the carry looked like over every try the rig has played.
+void CarryCounters(benchmark::State& state, const ClawRig& rig) {
+  state.counters["watched"] = rig.watch.tries;
   state.counters["carries"] = rig.watch.carries;
   state.counters["carry_offset_cm"] = 100.0 * rig.watch.farthest;
   state.counters["into_case"] = rig.watch.intoCase;
@@ -284,6 +292,15 @@ void Report(benchmark::State& state, const ClawRig& rig, int tries, int plush, i
   state.counters["flung"] = rig.watch.flung;
   state.counters["fastest_push"] = rig.watch.fastest;
   state.counters["lost"] = rig.watch.lost;
+}
+
+void Report(benchmark::State& state, const ClawRig& rig, int tries, int plush, int points) {
+  state.counters["tries"] = tries;
+  state.counters["plush_%"] = 100.0 * plush / tries;
+  state.counters["points_%"] = 100.0 * points / tries;
+  // Each try costs 5 tickets and a points ball gives 3 back.
+  state.counters["tickets_per_plush"] = plush ? (5.0 * tries - 3.0 * points) / plush : 0;
+  CarryCounters(state, rig);
 }
 
 // The aiming bot's pick: the plush whose head stands highest, of those not owned.
@@ -325,7 +342,9 @@ void BM_ClawPile(benchmark::State& state) {
   }
 }
 
-void Tries(benchmark::State& state, bool aim) {
+enum class Aim { Highest, Random, Corner };
+
+void Tries(benchmark::State& state, Aim aim) {
   const int tries = Runs(state);
   for (auto _ : state) {
     ClawRig rig;
@@ -334,10 +353,12 @@ void Tries(benchmark::State& state, bool aim) {
       Forget();
       rig.Load(uint32_t(1000 + seed), 3);
       glm::vec2 goal;
-      if (aim) {
+      if (aim == Aim::Highest) {
         goal = rig.LocalOf(ClawRig::Head(Highest(rig)));
-      } else {
+      } else if (aim == Aim::Random) {
         goal = {Random::Range(rig.m->posXMin, rig.m->posXMax), Random::Range(rig.m->posYMin, rig.m->posYMax)};
+      } else {
+        goal = {rig.m->posXMax, seed % 2 ? rig.m->posYMin : rig.m->posYMax};  // by the right wall, at the glass or the back
       }
       int v = rig.Try(goal);
       plush += v == 1;
@@ -347,8 +368,9 @@ void Tries(benchmark::State& state, bool aim) {
   }
 }
 
-void BM_ClawAimedTries(benchmark::State& s) { Tries(s, true); }
-void BM_ClawRandomDrops(benchmark::State& s) { Tries(s, false); }
+void BM_ClawAimedTries(benchmark::State& s) { Tries(s, Aim::Highest); }
+void BM_ClawRandomDrops(benchmark::State& s) { Tries(s, Aim::Random); }
+void BM_ClawCornerDrops(benchmark::State& s) { Tries(s, Aim::Corner); }
 
 // The aiming bot or the screen player goes for one plush in every load: how often it wins that one.
 void AimedAt(benchmark::State& state, int id, bool screen) {
@@ -435,6 +457,7 @@ void BM_ClawScreenPlayer(benchmark::State& state) {
       return rig.Verdict();
     });
     ShelfCounters(state, s, shelves);
+    CarryCounters(state, rig);
   }
 }
 
@@ -451,6 +474,7 @@ void BM_ClawAimedShelf(benchmark::State& state) {
       return rig.Try(target ? rig.LocalOf(ClawRig::Head(target)) : glm::vec2(0));
     });
     ShelfCounters(state, s, shelves);
+    CarryCounters(state, rig);
   }
 }
 
@@ -459,6 +483,7 @@ void BM_ClawAimedShelf(benchmark::State& state) {
 BENCHMARK(BM_ClawPile)->Arg(300)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ClawAimedTries)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ClawRandomDrops)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ClawCornerDrops)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
 #define JP_PER_PLUSH(fn)                                                                                   \
   BENCHMARK_CAPTURE(fn, bear, 1)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);                     \
   BENCHMARK_CAPTURE(fn, rabbit, 2)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);                   \

@@ -5,7 +5,10 @@
 // middle of its highest collider: a plush's head) hangs at the hold point between the closed fingers, and
 // turns it upright about that point, so it pushes what it meets no faster than that on top of the claw's
 // own move. A carried body meets no static collider, so this also keeps it out of the glass, the walls
-// and the chute's guard; one that a wall holds too far from the claw's axis slips out of the fingers.
+// and the chute's guard; one that a wall holds too far from the claw's axis slips out of the fingers. Nor
+// does the solver let it give way to a neighbour it presses against a wall (the neighbour would be
+// squeezed out of the gap far faster than the claw moves), so it gives way itself as far as the fingers
+// hold it, and is pulled out of them when squeezed beyond that.
 #include <glm/glm.hpp>
 
 #include "platform/core/engine.h"
@@ -19,6 +22,9 @@ public:
   float maxPull = 1.2f;         // m/s the prize is drawn towards the hold point
   float maxTurn = 3.0f;         // radians a second it is turned towards upright
   float slipOffset = 0.06f;     // metres: held off the claw's axis by a wall farther than this, it slips out
+  float drawSeconds = 0.3f;     // seconds from the take until the fingers have closed: one not yet within
+                                // slipOffset slips out; from then on it gives way to a neighbour it presses
+                                // against a wall
 
   // Once a frame, after the claw has come to where it hangs this frame (the rope calls it from its
   // LateUpdate): draws the carried prize in.
@@ -27,4 +33,8 @@ public:
 
   // The grip point of a prize in world space: the middle of its highest solid collider.
   static glm::vec3 GripPoint(const Ctrl_PremioGancho& prize);
+
+private:
+  jp::Ref<Ctrl_PremioGancho> holding_;  // what Hold drew in last
+  float heldFor_ = 0;                    // seconds it has been held
 };

@@ -22,6 +22,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene_io/scene_loader.h"
 #include "platform/services/scripted_ads.h"
 #include "platform/services/services.h"
@@ -607,3 +608,53 @@ TEST_F(Gancho, TheGripMovesACarriedPlushOutOfTheGuardsCorner) {
   }
   EXPECT_LT(deepest, 0.005f) << "metres into the chute's guard";
 }
+
+// A drop into a right-hand corner of the carriage's range, where the neighbours lie between what the claw
+// lifts and the glass or a wall: the carried prize gives way to them, so they are pushed up the wall no
+// faster than the claw rises (3.3 m/s at most), never squeezed out of the gap (these loads flung a ball at
+// 5.4 to 6.5 m/s when the prize drove on into it). Speeds are over the physics steps that moved them. One
+// load a test: each starts from a fresh world.
+class GanchoCorner : public Gancho, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(GanchoCorner, ANeighbourPressedAgainstTheGlassByTheCarriedPrizeIsNotSqueezedOut) {
+  const uint32_t seed = GetParam();
+  Enter(5, seed);
+  Transform& claw = engine.FindPath("Maquina/Riel/Carro/Cuerda/Garra")->transform();
+  const Transform& rail = *m->goGancho->transform().parent();
+  Tap("Hud/Lobby/Jugar");
+  Frames(30);
+  SteerOver(rail.TransformPoint({m->posXMax, 0, seed % 2 ? m->posYMin : m->posYMax}));
+  Tap("Maquina/BotonSoltar");
+  const PhysicsWorld* world = PhysicsWorld::Current();
+  long long steps = world->stepCount();
+  bool carried = false;
+  std::vector<std::pair<Ctrl_PremioGancho*, glm::vec3>> last;
+  for (int i = 0; i < 300; ++i) {
+    Frames(1);
+    const long long stepped = world->stepCount() - steps;
+    steps = world->stepCount();
+    Ctrl_PremioGancho* p = m->premioCogido.get();
+    if (p && !p->transform().IsChildOf(&claw)) p = nullptr;
+    std::vector<std::pair<Ctrl_PremioGancho*, glm::vec3>> now;
+    for (auto* q : Prizes())
+      if (q != p) now.push_back({q, q->transform().position()});
+    if (p && stepped > 0) {
+      carried = true;
+      // What it can push: the neighbours within 0.3 m of its box.
+      glm::vec3 lo(1e9f), hi(-1e9f);
+      for (Collider* c : p->gameObject()->GetComponentsInChildren<Collider>())
+        if (!c->isTrigger) lo = glm::min(lo, Box(c).first), hi = glm::max(hi, Box(c).second);
+      for (auto& [q, at] : now)
+        for (auto& [q2, before] : last)
+          if (q == q2 && glm::all(glm::greaterThan(before, lo - 0.3f)) && glm::all(glm::lessThan(before, hi + 0.3f))) {
+            const glm::vec3 v = (at - before) / (float(stepped) * Time::fixedDeltaTime());
+            EXPECT_LT(glm::length(glm::vec3(v.x, std::max(v.y, 0.0f), v.z)), 4.5f)
+                << "frame " << i << ": " << q->gameObject()->name() << " squeezed out";
+          }
+    }
+    last = std::move(now);
+  }
+  EXPECT_TRUE(carried) << "the claw took nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, GanchoCorner, ::testing::Values(43u, 46u, 74u));

@@ -240,7 +240,8 @@ def claw():
         for side, sx in (("I", -1), ("D", 1))]
     grip = obj("Garra", pos=(0, -0.3, 0), comps=[
         {"type": "Animator", "controller": "anim/gancho_garra.json"},
-        {"type": "ClawGrip", "hold": [0, HOLD_Y, 0], "maxPull": 1.0, "maxTurn": 2.5, "slipOffset": 0.06},
+        {"type": "ClawGrip", "hold": [0, HOLD_Y, 0], "maxPull": 1.0, "maxTurn": 2.5, "slipOffset": 0.06,
+         "drawSeconds": 0.3},
     ], children=[
         obj("Cabezal", pos=(0, 0.04, 0), scale=(0.3, 0.08, 0.3), comps=[mesh("cylinder", "#c0c4d4", metal)]),
         *fingers,

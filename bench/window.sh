@@ -1,7 +1,8 @@
 #!/bin/sh
 # Windowed frames under a virtual display (Xvfb, Mesa's software GL on a fixed LP_NUM_THREADS=2 raster
 # threads): for every scene, at each window size, with the tutorials seen and with them up (a fresh save),
-# the time from start to the end of the first frame, frames per second over FRAMES frames after it, peak
+# the time from start to the end of the first frame (a whole run of one frame, leaving included) and to the
+# first frame shown (where the build logs it), frames per second over FRAMES frames after it, peak
 # memory, and what a frame costs the GL: draws and triangles a frame (the game's own count, --verbose),
 # fragment-shader runs and pixels written per screen pixel (Mesa's counters, GALLIUM_HUD). Then the CPU a
 # still home screen takes over 5 s at the usual pace.
@@ -56,7 +57,7 @@ run() {  # run FRAMES SCENE SIZE TUTORIAL [HUD] -> "seconds peakKB" (HUD: Mesa's
 median() { sort -n | awk '{a[NR]=$1} END {if (NR) print a[int((NR+1)/2)]; else print 0}'; }
 # The median of a counter over the second half of the frames (past loading).
 counter() { [ -s "$TMP/hud/$1" ] && awk '{a[NR]=$1} END {for (i = int(NR/2)+1; i <= NR; i++) print a[i]}' "$TMP/hud/$1" | median || echo 0; }
-printf '%-12s %-9s %-4s %7s %8s %8s %6s %8s %6s %6s\n' scene size tuto fps "first ms" "peak MB" draws triangles "frag/px" "pix/px"
+printf '%-12s %-9s %-4s %7s %8s %7s %8s %6s %8s %6s %6s\n' scene size tuto fps "first ms" "shown" "peak MB" draws triangles "frag/px" "pix/px"
 for size in $SIZES; do
   px=$(echo "$size" | awk -Fx '{print $1 * $2}')
   for tuto in $TUTORIALS; do
@@ -65,11 +66,13 @@ for size in $SIZES; do
       many=$(run "$FRAMES" "$s" "$size" "$tuto" hud)
       draws=$(sed -n 's/.* \([0-9]*\) draws and \([0-9]*\) triangles a frame.*/\1 \2/p' "$TMP/log" | tail -n 1)
       [ -n "$draws" ] || draws="- -"
+      shown=$(sed -n 's/.*the first shown \([0-9]*\) ms.*/\1/p' "$TMP/log" | tail -n 1)
+      [ -n "$shown" ] || shown="-"
       frag=$(counter ps_invocations)
       pix=$(counter samples_passed)
-      echo "$s $size $tuto $one $many $FRAMES $draws $frag $pix $px" | awk '{
+      echo "$s $size $tuto $one $many $FRAMES $draws $frag $pix $px $shown" | awk '{
         d = $6 - $4; fps = d > 0 ? ($8 - 1) / d : 0;
-        printf "%-12s %-9s %-4s %7.1f %8d %8.1f %6s %8s %6.2f %6.2f\n", $1, $2, $3, fps, $4 * 1000,
+        printf "%-12s %-9s %-4s %7.1f %8d %7s %8.1f %6s %8s %6.2f %6.2f\n", $1, $2, $3, fps, $4 * 1000, $14,
           ($7 > $5 ? $7 : $5) / 1024, $9, $10, $11 / $13, $12 / $13 }'
     done
   done

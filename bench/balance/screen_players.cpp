@@ -77,11 +77,15 @@ public:
   // near: how close to the hand (pixels) a new sighting must be to be the throw, 0 for anywhere. Where
   // earlier throws still fly or lie about, one coming back into view is not the ball just thrown: that
   // one leaves the hand.
-  void Before(const ScreenView& view, const char* parent, const char* name, GameObject* self, float near = 0) {
+  // at: where the hand was, when self is not drawn yet.
+  void Before(const ScreenView& view, const char* parent, const char* name, GameObject* self, float near = 0,
+              std::optional<glm::vec2> at = {}) {
     parent_ = parent, name_ = name, self_ = self;
     known_.clear();
     for (auto& s : Candidates(view)) known_.insert(s.object);
+    if (self) known_.insert(self);
     hand_ = self ? view.Where(self) : std::nullopt;
+    if (!hand_) hand_ = at;
     near_ = near;
     object_ = nullptr;
     top_.reset();
@@ -148,6 +152,10 @@ protected:
   }
   // Waits before the next throw once ready (looks, aims), beyond the reaction time.
   virtual double Think() { return human_.Uniform(0.3f, 0.9f); }
+  // What leaves the hand when `hand` is thrown.
+  virtual GameObject* Thrown(Kit&, GameObject* hand) { return hand; }
+  // From seeing `hand` ready to the throw: a reaction and a moment's thought.
+  virtual double Lag(GameObject*) { return human_.Reaction() + Think(); }
 
   void Play(Kit& kit, ScreenView& view) override {
     const Setup c = Config();
@@ -170,14 +178,14 @@ protected:
       return;
     }
     if (!rest_) rest_ = *at;
-    if (readySince_ < 0) readySince_ = now + human_.Reaction() + Think();
+    if (readySince_ < 0) readySince_ = now + Lag(hand);
     if (now < readySince_ || kit.Busy()) return;
     auto target = Target(kit, view, *at);
     if (!target) return;
     aim_ = *target;
     from_ = human_.Aim(*at, 0, 0, view.Dpi());
     double seconds = human_.Uniform(c.minSeconds, c.maxSeconds);
-    watch_.Before(view, c.parent, c.name, hand, c.pickInches * view.Dpi());
+    watch_.Before(view, c.parent, c.name, Thrown(kit, hand), c.pickInches * view.Dpi(), *at);
     kit.gesture->Play(sense_.Plan(human_, from_, aim_, c.baseInches, seconds, view.Dpi(), view.Size().y));
     thrownAt_ = now + seconds;
     watching_ = true;
@@ -348,15 +356,21 @@ class ScreenCans : public Thrower {
 };
 
 // Penalty: kicks at a bonus target the keeper is not near, or else at the side of the goal away from
-// where the keeper is heading.
+// where the keeper is heading. It has watched the ball roll back to the spot and kicks as it stops there,
+// timed as a person times an arrival it has seen coming rather than after a reaction to it (a press on
+// the spot while the ball still rolls is held for it); a kick let go too soon, the ball seen still on the
+// spot, teaches it to wait a little longer.
 class ScreenKick : public Thrower {
   Setup Config() const override { return {"", "Ball", 1.2f, 0.15f, 0.25f, 0.9, 1.0f}; }
   GameObject* InHand(Kit& kit, ScreenView& view) override {
-    // The ball on the spot (kicked balls are clones beside it at the top of the scene).
-    GameObject* ball = kit.engine.FindPath("Ball");
-    auto p = ball ? view.Where(ball) : std::nullopt;
-    if (!p || (rest_ && glm::distance(*view.Centre(ball), *rest_) > 0.2f * view.Dpi())) return nullptr;
-    return ball;
+    // The ball on the spot (kicked balls are clones beside it at the top of the scene), or the one
+    // rolling back to it.
+    for (const char* path : {"Ball", "ReturningBall"}) {
+      GameObject* ball = kit.engine.FindPath(path);
+      auto p = ball ? view.Where(ball) : std::nullopt;
+      if (p && (!rest_ || glm::distance(*view.Centre(ball), *rest_) <= 0.2f * view.Dpi())) return ball;
+    }
+    return nullptr;
   }
   std::optional<glm::vec2> Target(Kit&, ScreenView& view, glm::vec2 hand) override {
     auto keeper = view.Where("Goal/Rail/Keeper");
@@ -370,14 +384,30 @@ class ScreenKick : public Thrower {
       if (std::abs(s.at.x - there) > 0.3f * width) aim = s.at;
     return human_.Aim(aim, glm::distance(aim, hand), 0, view.Dpi());
   }
-  // The clock runs: the player has watched the keeper while the ball was away and kicks as soon as it is
-  // back (it waited 0.2 to 0.6 s more, as if it only then looked up).
-  double Think() override { return human_.Uniform(0.05f, 0.25f); }
+  // The ball that flies is the one on the spot, even when the kick began on the one rolling back.
+  GameObject* Thrown(Kit& kit, GameObject*) override { return kit.engine.FindPath("Ball"); }
+  double Lag(GameObject* hand) override {
+    // The ball it watched come back: no reaction to wait for, only the timing's own scatter.
+    if (hand && hand->name() == "ReturningBall") return std::max(0.0f, wait_ + human_.Normal(0.05f));
+    // The clock runs: it has watched the keeper while the ball was away and kicks as soon as it is
+    // back (it waited 0.2 to 0.6 s more, as if it only then looked up).
+    return human_.Reaction() + human_.Uniform(0.05f, 0.25f);
+  }
   void Play(Kit& kit, ScreenView& view) override {
-    if (auto k = view.Where("Goal/Rail/Keeper")) keeperTrack_.See(kit.Now(), *k);
+    double now = kit.Now();
+    if (auto k = view.Where("Goal/Rail/Keeper")) keeperTrack_.See(now, *k);
+    if (watching_ && now - thrownAt_ > 0.15 && now - thrownAt_ < 0.3 && rest_) {
+      GameObject* ball = kit.engine.FindPath("Ball");
+      auto c = ball && view.Where(ball) ? view.Centre(ball) : std::nullopt;
+      if (c && glm::distance(*c, *rest_) < 0.1f * view.Dpi()) {
+        watching_ = false;  // it did not go: nothing to learn from, wait longer next time
+        wait_ = std::min(wait_ + 0.1f, 0.4f);
+      }
+    }
     Thrower::Play(kit, view);
   }
   Track keeperTrack_;
+  float wait_ = 0.05f;
 };
 
 // Whack-a-mole: presses a mole once it has risen out of its hole, a reaction time after seeing it, one

@@ -86,6 +86,17 @@ inline AudioSource* SourceOfClip(const std::shared_ptr<AudioClip>& clip) {
   return nullptr;
 }
 
+// A headless run's options (the source tree as its root) set for the program and its modules installed:
+// what a test needs before it loads a real scene with engine.LoadSceneEntry.
+inline void InstallHeadlessProgram(Engine& engine, SceneLoader& loader) {
+  RunOptions options;
+  options.headless = true;
+  options.root = JP_SOURCE_ROOT;
+  SetOptions(options);
+  loader.Install(engine);
+  InstallModules(engine, options);
+}
+
 // The booth's looping background sound (the audio manager's background clip).
 inline AudioSource* BackgroundLoop() {
   return AudioManager::Instance ? SourceOfClip(AudioManager::Instance->audioRuidoFondo) : nullptr;

@@ -56,12 +56,7 @@ TEST(FitCheck, NamesTheSceneLanguageLabelAndTextThatDoNotFit) {
     Engine engine;
     test::StartHeadlessServices();
     SceneLoader loader(JP_SOURCE_ROOT);
-    RunOptions options;
-    options.headless = true;
-    options.root = JP_SOURCE_ROOT;
-    SetOptions(options);
-    loader.Install(engine);
-    InstallModules(engine, options);
+    test::InstallHeadlessProgram(engine, loader);
     std::string err;
     ASSERT_TRUE(engine.LoadSceneEntry({"TooLong", "../tests/screens/fixture/too_long.scene.json"}, -1, err)) << err;
     engine.Frame(1.0 / 60);

@@ -238,7 +238,7 @@ def ball():
 def controller():
     return obj("Ctrl", comps=[scene_lib.booth_frame(
         CONTROLLER, 5, "portero", "portero",
-        pfBola="#Ball", txtPuntos="#Booth/Marquee/Points:TextMesh", portero="#Goal/Rail/Keeper:Ctrl_Portero", tTotal=11,
+        pfBola="#Ball", txtPuntos="#Booth/Marquee/Points:TextMesh", portero="#Goal/Rail/Keeper:Ctrl_Portero", tTotal=9,
         imgTiempo="#TimeHud/Bar/Fill:Image", pfPuntosTiro="#Hud/PopupTemplate", rtHud="#Hud:RectTransform",
         lGOPuntosExtra=[f"#Goal/Targets/{name}" for name in target_names()],
         audio_gol="audio/portero/gol.wav", audio_disparo="audio/portero/disparo.wav",
@@ -274,7 +274,7 @@ def scene():
 
 HEADER = """// The penalty booth, written by tools/scenes/penalty.py (edit that, then run it): a goal 4 m wide at the
 // back of a striped tent, a keeper sliding along the goal line on a rail that counts in 0.4 m (Goal/Rail),
-// the ball on the spot in front of the camera. The clock runs 15 s, and goals add to it.
+// the ball on the spot in front of the camera. The clock runs 9 s, and goals add to it.
 // The ball is dragged and released to kick; a kick clones the waiting ball into a solid, dynamic one. Bonus
 // targets (prefabs/penalty/target.json) stand in the goal mouth, down until put up.
 // The pitch is one thin box collider under the grass; posts and bar have thick colliders so fast balls

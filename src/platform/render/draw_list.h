@@ -23,6 +23,9 @@ struct SceneView {
   glm::vec3 position{0}, forward{0, 0, 1};  // the camera's, world
   glm::vec3 lightDir{0}, lightColor{0}, ambient{0}, skyColor{0};
   long long frame = 0;  // the drawn frame's number
+  // Pixels of the target (x0, y0, x1, y1) the frame never shows (under a panel's opaque face): every
+  // fragment there fails the depth test before it is shaded. Empty when x1 <= x0.
+  glm::ivec4 unseen{0, 0, 0, 0};
 };
 
 // A mesh, sprite or 3D text to draw with the mesh program.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,9 @@
 
 namespace jp {
 namespace {
+
+// About when the program started (its statics are made as it loads), for the first frame's time.
+const std::chrono::steady_clock::time_point kLoaded = std::chrono::steady_clock::now();
 
 // The pixels of 3D scene a window draws by default: software GL's frame grows with them.
 constexpr long long kScenePixels = 1300000;
@@ -125,17 +129,21 @@ private:
   Target frame_;                   // layered offscreen: the frame the screenshot reads
   std::vector<uint32_t> sceneSig_, overlaySig_;  // what the scene's target and the last shown interface hold
   std::vector<uint32_t> lastSig_;                // the scene of the last frame shown
+  std::vector<OverlayItem> shownItems_;          // the interface of the last frame shown
   bool sceneValid_ = false;
+  glm::vec4 sceneHole_{0};  // what of the scene's target was left unshaded, in screen pixels (see OpaqueBox)
   unsigned long long lastShownMs_ = 0;
   long long lastPurge_ = 0;
   long long framesDrawn_ = 0, scenesDrawn_ = 0;
+  long long firstShownMs_ = -1;
 };
 
 GLDrawing::~GLDrawing() {
   if (framesDrawn_ > 0)
     Debug::Log("Drawing: " + std::to_string(framesDrawn_) + " frames shown, the scene drawn in " + std::to_string(scenesDrawn_) +
                " of them; " + std::to_string(Counters().draws / framesDrawn_) + " draws and " +
-               std::to_string(Counters().triangles / framesDrawn_) + " triangles a frame shown");
+               std::to_string(Counters().triangles / framesDrawn_) + " triangles a frame shown" +
+               (firstShownMs_ >= 0 ? "; the first shown " + std::to_string(firstShownMs_) + " ms after the program loaded" : ""));
   whole_.Free();
   resolved_.Free();
   scene_.Free();
@@ -297,19 +305,36 @@ bool GLDrawing::DrawLayered(bool mustShow) {
   // A panel's backdrop over everything is folded into the scene's picture and what lies between: one
   // pass over the screen less. Drawn straight, the scene has nothing to fold it into.
   std::optional<size_t> dimmer = hidden ? std::nullopt : DimmingItem(viewport_, items);
-  const SceneView view = MakeSceneView({0, 0, sceneSize.x, sceneSize.y}, cache_.frame());
+  SceneView view = MakeSceneView({0, 0, sceneSize.x, sceneSize.y}, cache_.frame());
   DrawList list = hidden ? DrawList{} : CollectDrawList(view, cache_);
   std::vector<uint32_t> sceneSig = SceneSignature(view, list);
   sceneSig.push_back(hidden ? 1u : 0u);
-  const bool sceneStill = sceneValid_ && sceneSig == sceneSig_;  // the target holds this very scene
-  const bool moving = sceneSig != lastSig_;                         // it differs from the last frame shown
+  const bool moving = sceneSig != lastSig_;  // it differs from the last frame shown
   // Rest: a still scene under an unchanged interface shows nothing new; under a changing one (a menu,
-  // a panel) it is shown at most 30 times a second.
+  // a panel) it is shown at most 30 times a second, and only once the change can be seen.
   if (!mustShow && !moving && !options_.uncapped && !options_.testDrive) {
     const unsigned long long now = SDL_GetTicks64();
     const bool stale = now - lastShownMs_ >= 1000;  // shown again now and then, whatever happened to the window
     if ((overlaySig == overlaySig_ && !stale) || now - lastShownMs_ < 33) return false;
+    // A slow pulse (a menu's breathing button) is shown once it has changed enough to see.
+    if (!stale && ChangesLittle(shownItems_, items)) return false;
   }
+  // Under a panel's opaque face the scene never shows: its picture is not copied there, and a moving
+  // scene (drawn again next frame anyway) is not shaded there.
+  const glm::ivec4 sceneArea = Screen::sceneArea();
+  const std::optional<glm::vec4> box = hidden ? std::nullopt : OpaqueBox(sceneArea, items, cache_);
+  glm::vec4 hole(0);        // the box in the scene's -1..1
+  glm::ivec4 unseen(0);     // the box in the scene target's pixels, a filter's reach in from its edges
+  if (box) {
+    const glm::vec2 at(sceneArea.x, sceneArea.y), size(sceneArea.z, sceneArea.w), toTarget = glm::vec2(sceneSize) / size;
+    const glm::vec2 lo = glm::vec2(box->x, box->y) - at, hi = glm::vec2(box->z, box->w) - at;
+    hole = glm::vec4(lo / size * 2.0f - 1.0f, hi / size * 2.0f - 1.0f);
+    unseen = glm::ivec4(glm::ceil(lo * toTarget) + 2.0f, glm::floor(hi * toTarget) - 2.0f);
+  }
+  // The target holds this very scene, but for a part left unshaded that the interface still covers.
+  const bool holeCovered = sceneHole_.z <= sceneHole_.x || (box && glm::all(glm::lessThanEqual(glm::vec2(box->x, box->y), glm::vec2(sceneHole_))) &&
+                                                            glm::all(glm::greaterThanEqual(glm::vec2(box->z, box->w), glm::vec2(sceneHole_.z, sceneHole_.w))));
+  const bool sceneStill = sceneValid_ && sceneSig == sceneSig_ && holeCovered;
   const DisplayState& d = Display();
   const GLuint frameFbo = offscreen_ ? frame_.fbo : 0;
   const glm::ivec4 area = offscreen_ ? glm::ivec4(0, 0, viewport_.z, viewport_.w) : viewport_;
@@ -334,6 +359,13 @@ bool GLDrawing::DrawLayered(bool mustShow) {
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, sceneSize.x, sceneSize.y);
+    // A scene that stands still is drawn whole, to be reused under whatever comes.
+    if (moving && box) {
+      view.unseen = unseen;
+      sceneHole_ = *box;
+    } else {
+      sceneHole_ = glm::vec4(0);
+    }
     drawScene();
     if (samples_ > 0) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
@@ -364,7 +396,7 @@ bool GLDrawing::DrawLayered(bool mustShow) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    programs_.DrawPicture(samples_ > 0 ? sceneImage_.tex : scene_.tex, dimmer ? DimOf(items[*dimmer]) : glm::vec4(0));
+    programs_.DrawPicture(samples_ > 0 ? sceneImage_.tex : scene_.tex, dimmer ? DimOf(items[*dimmer]) : glm::vec4(0), hole);
   }
   // The interface at the frame's own pixels, from the menu background that hides what is under it.
   glViewport(area.x, area.y, area.z, area.w);
@@ -372,6 +404,7 @@ bool GLDrawing::DrawLayered(bool mustShow) {
   DrawOverlayPass(viewport_, items, programs_, cache_, cover, dimmer);
   glDisable(GL_SCISSOR_TEST);
   overlaySig_ = std::move(overlaySig);
+  shownItems_ = std::move(items);
   lastShownMs_ = SDL_GetTicks64();
   if (offscreen_) glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
   else glReadBuffer(GL_BACK);
@@ -409,7 +442,11 @@ void GLDrawing::Render() {
     TakeScreenshot(options_.screenshot, shotFrom.x, shotFrom.y);
   }
   if (!asked.empty()) TakeScreenshot(asked, shotFrom.x, shotFrom.y);
-  if (!offscreen_) window_.Present();
+  if (!offscreen_) {
+    window_.Present();
+    if (framesDrawn_ == 1)
+      firstShownMs_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kLoaded).count();
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (cache_.frame() - lastPurge_ >= 30) {
     cache_.PurgeTextures();

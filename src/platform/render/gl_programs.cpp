@@ -290,10 +290,13 @@ const char* const kFlatModeDefine[3] = {"#define MODE 0\n", "#define MODE 1\n", 
 GlPrograms::~GlPrograms() {
   if (!built_) return;
   glDeleteTextures(1, &white_);
+  glDeleteSamplers(1, &nearest_);
   glDeleteVertexArrays(1, &flatVao_);
   glDeleteBuffers(1, &flatVbo_);
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteBuffers(1, &skyVbo_);
+  glDeleteVertexArrays(1, &bandsVao_);
+  glDeleteBuffers(1, &bandsVbo_);
   for (const MeshProgram& m : mesh_)
     if (m.id) glDeleteProgram(m.id);
   for (const FlatProgram& f : flat_)
@@ -396,6 +399,12 @@ bool GlPrograms::Build(bool es, std::string& error) {
   glBufferData(GL_ARRAY_BUFFER, sizeof(sky), sky, GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenVertexArrays(1, &bandsVao_);
+  glGenBuffers(1, &bandsVbo_);
+  glBindVertexArray(bandsVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, bandsVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
   glBindVertexArray(0);
 
   const unsigned char white[4] = {255, 255, 255, 255};
@@ -404,6 +413,11 @@ bool GlPrograms::Build(bool es, std::string& error) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenSamplers(1, &nearest_);
+  glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return true;
 }
 
@@ -421,13 +435,14 @@ void GlPrograms::DrawFlatRuns(const std::vector<FlatVertex>& v, const std::vecto
   glActiveTexture(GL_TEXTURE0);
   const FlatProgram* current = nullptr;
   GLuint bound = 0;
+  bool nearest = false;
   for (size_t i = 0; i < runs.size();) {
     const FlatRun& r = runs[i];
     const bool radial = r.radial.x > 0.5f;
     // Neighbours with the same program, texture and no radial cut of their own join this draw.
     size_t end = r.first + r.count, j = i + 1;
     while (!radial && j < runs.size() && runs[j].mode == r.mode && runs[j].tex == r.tex && runs[j].radial.x <= 0.5f &&
-           runs[j].unblended == r.unblended && runs[j].dim == r.dim && runs[j].first == end) {
+           runs[j].unblended == r.unblended && runs[j].nearest == r.nearest && runs[j].dim == r.dim && runs[j].first == end) {
       end += runs[j].count;
       ++j;
     }
@@ -447,11 +462,16 @@ void GlPrograms::DrawFlatRuns(const std::vector<FlatVertex>& v, const std::vecto
       glBindTexture(GL_TEXTURE_2D, tex);
       bound = tex;
     }
+    if (r.nearest != nearest) {
+      glBindSampler(0, r.nearest ? nearest_ : 0);
+      nearest = r.nearest;
+    }
     glDrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(end - r.first));
     if (r.unblended) glEnable(GL_BLEND);
     ++Counters().draws;
     Counters().triangles += (long long)(end - r.first) / 3;
   }
+  if (nearest) glBindSampler(0, 0);
 }
 
 void GlPrograms::DrawScreenTriangle() const {
@@ -461,12 +481,30 @@ void GlPrograms::DrawScreenTriangle() const {
   ++Counters().triangles;
 }
 
-void GlPrograms::DrawPicture(GLuint tex, glm::vec4 dim) const {
+void GlPrograms::DrawPicture(GLuint tex, glm::vec4 dim, glm::vec4 hole) const {
   glUseProgram(picture_);
   glUniform4fv(U(picture_, "uDim"), 1, glm::value_ptr(dim));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, tex);
-  DrawScreenTriangle();
+  if (hole.z <= hole.x || hole.w <= hole.y) {
+    DrawScreenTriangle();
+    return;
+  }
+  // The bands around the hole: below and above it across the whole width, left and right of it.
+  const glm::vec4 bands[4] = {{-1, -1, 1, hole.y}, {-1, hole.w, 1, 1}, {-1, hole.y, hole.x, hole.w}, {hole.z, hole.y, 1, hole.w}};
+  std::vector<glm::vec2> v;
+  v.reserve(24);
+  for (const glm::vec4& b : bands) {
+    if (b.z <= b.x || b.w <= b.y) continue;
+    v.insert(v.end(), {{b.x, b.y}, {b.z, b.y}, {b.z, b.w}, {b.x, b.y}, {b.z, b.w}, {b.x, b.w}});
+  }
+  if (v.empty()) return;
+  glBindVertexArray(bandsVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, bandsVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(glm::vec2)), v.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size()));
+  ++Counters().draws;
+  Counters().triangles += (long long)v.size() / 3;
 }
 
 DrawCounters& Counters() {

@@ -32,6 +32,8 @@ struct FlatRun {
   glm::vec4 radial{0};
   size_t first = 0, count = 0;  // vertices
   bool unblended = false;       // written over what is under it (an opaque picture)
+  // Texels lie one to a pixel on whole pixels: sampled nearest, the same picture for less work.
+  bool nearest = false;
   // A dimmer drawn later over these, folded in: rgb the dimmer's premultiplied colour, a its alpha.
   glm::vec4 dim{0};
 };
@@ -85,8 +87,8 @@ public:
   // Draws the triangle that covers the screen, for the sky program.
   void DrawScreenTriangle() const;
   // Draws the texture over the whole viewport, opaque, as its filters sample it, under a dimmer folded in
-  // (see FlatRun::dim).
-  void DrawPicture(GLuint tex, glm::vec4 dim = glm::vec4(0)) const;
+  // (see FlatRun::dim), leaving out the hole (x0, y0, x1, y1 in the viewport's -1..1; none when empty).
+  void DrawPicture(GLuint tex, glm::vec4 dim = glm::vec4(0), glm::vec4 hole = glm::vec4(0)) const;
 
 private:
   struct FlatProgram {
@@ -101,8 +103,9 @@ private:
   mutable std::array<FlatProgram, 6> flat_{};
   mutable unsigned long long failed_ = 0;  // bits: mesh variants (low 32) and flat variants (from bit 32) that failed
   GLuint sky_ = 0, picture_ = 0;
-  GLuint flatVao_ = 0, flatVbo_ = 0, skyVao_ = 0, skyVbo_ = 0;
+  GLuint flatVao_ = 0, flatVbo_ = 0, skyVao_ = 0, skyVbo_ = 0, bandsVao_ = 0, bandsVbo_ = 0;
   GLuint white_ = 0;
+  GLuint nearest_ = 0;  // a sampler that takes the nearest texel
   bool built_ = false;
 };
 

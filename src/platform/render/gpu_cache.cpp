@@ -1,8 +1,11 @@
 #include "platform/render/gpu_cache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "platform/core/debug.h"
 #include "platform/render/text_raster.h"
@@ -69,6 +72,37 @@ const GpuMesh* GpuCache::Mesh(const std::string& name, int detail) {
   return slot.count ? &slot : nullptr;
 }
 
+namespace {
+
+// The largest rectangle of opaque texels, shrunk evenly from the opaque runs through the picture's middle
+// row and column, found with a table of see-through texels summed over every top-left rectangle.
+glm::ivec4 OpaqueCore(const Image32& img) {
+  const int w = img.width, h = img.height;
+  if (w < 16 || h < 16) return glm::ivec4(0);
+  auto opaqueAt = [&](int x, int y) { return img.rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] == 255; };
+  const int cx = w / 2, cy = h / 2;
+  if (!opaqueAt(cx, cy)) return glm::ivec4(0);
+  int x0 = cx, x1 = cx + 1, y0 = cy, y1 = cy + 1;
+  while (x0 > 0 && opaqueAt(x0 - 1, cy)) --x0;
+  while (x1 < w && opaqueAt(x1, cy)) ++x1;
+  while (y0 > 0 && opaqueAt(cx, y0 - 1)) --y0;
+  while (y1 < h && opaqueAt(cx, y1)) ++y1;
+  std::vector<uint32_t> sum(size_t(w + 1) * size_t(h + 1), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      sum[size_t(y + 1) * size_t(w + 1) + size_t(x + 1)] = (opaqueAt(x, y) ? 0u : 1u) + sum[size_t(y) * size_t(w + 1) + size_t(x + 1)] +
+                                                           sum[size_t(y + 1) * size_t(w + 1) + size_t(x)] - sum[size_t(y) * size_t(w + 1) + size_t(x)];
+  auto clear = [&](int ax, int ay, int bx, int by) {
+    const size_t W = size_t(w + 1);
+    return sum[size_t(by) * W + size_t(bx)] + sum[size_t(ay) * W + size_t(ax)] - sum[size_t(ay) * W + size_t(bx)] - sum[size_t(by) * W + size_t(ax)] == 0;
+  };
+  for (int in = 0; x0 + in < x1 - in && y0 + in < y1 - in; ++in)
+    if (clear(x0 + in, y0 + in, x1 - in, y1 - in)) return {x0 + in, y0 + in, x1 - in, y1 - in};
+  return glm::ivec4(0);
+}
+
+}  // namespace
+
 Texture* GpuCache::Upload(const std::string& key, const Image32& img, int lineHeight, TextureUse use) {
   if (img.width <= 0 || img.height <= 0) return nullptr;
   Texture t;
@@ -86,6 +120,7 @@ Texture* GpuCache::Upload(const std::string& key, const Image32& img, int lineHe
     if (x + 1 < img.width) break;
     if (y + 2 == img.height) t.opaqueInside = true;
   }
+  if (use == TextureUse::Interface && lineHeight == 0) t.opaqueCore = OpaqueCore(img);
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -108,6 +143,9 @@ Texture* GpuCache::SpriteTexture(const Sprite& s, int w, int h, TextureUse use) 
     it->second.lastUsed = frame_;
     return &it->second;
   }
+  // A picture that grows or shrinks (a panel popping in) is rasterised at each size it passes: the sizes
+  // no frame drew since the last one go at once, not after the purge's wait, or they pile up by megabytes.
+  DropIdle(std::string_view(key, size_t(std::strchr(key, '@') - key + 1)), 1);
   return Upload(key, RasterizeSprite(s, w, h), 0, use);
 }
 
@@ -117,8 +155,22 @@ Texture* GpuCache::TextTexture(const std::string& key, const std::vector<TextRun
     it->second.lastUsed = frame_;
     return &it->second;
   }
+  // Text whose size changes (a panel's labels as it pops in) makes a block a frame: those of the last
+  // frames stay for a label that comes and goes, older ones go now.
+  DropIdle(std::string_view(key).substr(0, 3), 10);
   TextBlock b = RasterizeText(runs, wrap, align, Font::Default()->file, Font::DefaultBold()->file);
   return Upload(key, b.image, b.lineHeight, use);
+}
+
+void GpuCache::DropIdle(std::string_view prefix, long long frames) {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (frame_ - it->second.lastUsed > frames && std::string_view(it->first).substr(0, prefix.size()) == prefix) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void GpuCache::PurgeTextures() {
@@ -137,8 +189,9 @@ std::string RunsKey(const std::vector<TextRun>& runs) {
   std::string k;
   for (const TextRun& r : runs) {
     char buf[96];
-    std::snprintf(buf, sizeof(buf), "|%.3f,%.3f,%.3f,%.3f,%d,%.1f,%d|", r.color.r, r.color.g, r.color.b, r.color.a,
-                  int(r.bold), r.size, int(r.lineBreak));
+    // Sizes as the raster takes them, whole pixels: a pulsing label reuses its block between two.
+    std::snprintf(buf, sizeof(buf), "|%.3f,%.3f,%.3f,%.3f,%d,%ld,%d|", r.color.r, r.color.g, r.color.b, r.color.a,
+                  int(r.bold), std::lround(r.size), int(r.lineBreak));
     k += buf;
     k += r.text;
   }

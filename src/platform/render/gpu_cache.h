@@ -4,6 +4,7 @@
 // dropped when unused for a while. Every call needs the window's context current.
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct Texture {
   int lineHeight = 0;         // a text block's first line, pixels; 0 for a sprite
   bool opaque = false;        // every texel fully opaque
   bool opaqueInside = false;  // every texel but those of the outermost rows and columns fully opaque
+  // A rectangle of fully opaque texels inside a picture (a panel's face within its rounded corners):
+  // x0, y0, x1, y1 in texels from the top-left corner, ends excluded; empty (x1 <= x0) when none.
+  glm::ivec4 opaqueCore{0, 0, 0, 0};
 };
 
 // Where a texture is drawn. The 3D scene draws textures at any size and needs their smaller levels; the
@@ -73,6 +77,8 @@ public:
 
 private:
   Texture* Upload(const std::string& key, const Image32& img, int lineHeight, TextureUse use);
+  // Drops the textures whose key starts with prefix that no frame asked for in the last `frames` frames.
+  void DropIdle(std::string_view prefix, long long frames);
 
   std::map<std::string, GpuMesh> meshes_;
   std::unordered_map<std::string, Texture> textures_;

@@ -37,6 +37,19 @@ void DrawOpaquePass(const SceneView& view, DrawList& list, const GlPrograms& pro
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!view.camera) return;
+  if (view.unseen.z > view.unseen.x && view.unseen.w > view.unseen.y) {
+    // The nearest depth there: software GL skips shading a block whose every fragment fails.
+    GLint box[4];
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    const GLboolean clipped = glIsEnabled(GL_SCISSOR_TEST);
+    glScissor(view.unseen.x, view.unseen.y, view.unseen.z - view.unseen.x, view.unseen.w - view.unseen.y);
+    glEnable(GL_SCISSOR_TEST);
+    glClearDepthf(0.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepthf(1.0f);
+    glScissor(box[0], box[1], box[2], box[3]);
+    if (!clipped) glDisable(GL_SCISSOR_TEST);
+  }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

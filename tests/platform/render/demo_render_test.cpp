@@ -195,6 +195,45 @@ TEST(DemoRender, AFoldedBackdropDimsWhatIsUnderItAsDrawingItOnTopWould) {
   EXPECT_GT(a.r, 40);
 }
 
+// Under a panel's opaque face the scene drawn at a render scale is neither copied nor shaded, yet every
+// pixel around it, where the scene shows (the rounded corners, the stroke's soft edge, the floor outside),
+// is what drawing the scene whole gives, and the face itself is the same pixel for pixel.
+TEST(DemoRender, APanelsFaceHidesTheSceneOnlyWhereItIsOpaque) {
+  const std::string fixture = "../tests/platform/render/fixture/panel.scene.json";
+  Picture whole, scaled;
+  UIRect panel;
+  {
+    Engine engine;
+    ASSERT_NO_FATAL_FAILURE(DrawScene(engine, fixture, "jp_panel_whole.png", 0.1, whole));
+    panel = engine.FindPath("Canvas/Panel")->GetComponent<RectTransform>()->screenRect();
+  }
+  {
+    Engine engine;
+    ASSERT_NO_FATAL_FAILURE(DrawScene(engine, fixture, "jp_panel_scaled.png", 0.1, scaled, 0.5f));
+  }
+  ASSERT_EQ(scaled.w, whole.w);
+  ASSERT_EQ(scaled.h, whole.h);
+  int worst = 0, around = 0, faceDiffers = 0, face = 0;
+  for (int y = 0; y < whole.h; ++y)
+    for (int x = 0; x < whole.w; ++x) {
+      const glm::vec2 p(float(x) + 0.5f, float(y) + 0.5f);
+      const glm::ivec3 a = whole.At(p), b = scaled.At(p);
+      // The face: a corner's radius (48 of the picture's 400) in from the panel's edges.
+      const glm::vec2 in = glm::min(p - panel.min, panel.max() - p) / panel.size;
+      if (in.x > 0.15f && in.y > 0.15f) {
+        ++face;
+        faceDiffers += a != b ? 1 : 0;
+        continue;
+      }
+      ++around;
+      worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+  EXPECT_GT(face, 100000);
+  EXPECT_EQ(faceDiffers, 0) << "of " << face << " pixels of the face";
+  EXPECT_GT(around, 100000);
+  EXPECT_LE(worst, 8) << "around the panel, the scene shows as drawn whole";
+}
+
 // A text too long for its label even at its smallest size is cut at the label's edges: nothing of it is
 // drawn outside the rectangle, and it still shows inside.
 TEST(DemoRender, TextThatCannotFitIsCutAtItsLabelsEdges) {

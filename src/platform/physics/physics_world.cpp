@@ -15,12 +15,6 @@ namespace jp {
 PhysicsWorld::Impl::Impl() {
   world.getPairCache()->setOverlapFilterCallback(&filter);
   dispatcher.setNearCallback(NearCallback);
-  // Bullet sends a sphere and a box through its general convex test unless told; its sphere-box test is
-  // exact (the convex test rounds a box's edges by its margin) at a fraction of the cost, and a falling
-  // pile is mostly that pair.
-  boxSphere.m_swapped = true;
-  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
-  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
   // Only awake objects get their boxes refreshed each step; whatever else moves refreshes its own box
   // (SyncIn, WriteBack), so a sleeping pile and its walls cost nothing here.
   world.setForceUpdateAllAabbs(false);

@@ -8,7 +8,6 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include "platform/physics/physics_world.h"
 
@@ -175,7 +174,6 @@ struct PhysicsWorld::Impl {
   OverlapFilter filter;  // outlives the world that calls it
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   World world{&dispatcher, &broadphase, &solver, &config};

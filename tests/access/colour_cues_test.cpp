@@ -233,7 +233,8 @@ class ColourCues : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ColourCues, MarkedPiecesStandApartInEveryKindOfColourBlindness) {
   const Case& c = GetParam();
-  const std::string shot = ::testing::TempDir() + "jp_colour_" + c.scene + ".png";
+  // Named by case, not scene: two cases draw the tin cans and ctest runs them side by side.
+  const std::string shot = ::testing::TempDir() + "jp_colour_" + c.name + ".png";
   std::remove(shot.c_str());
   test::StartHeadlessServices();
   Random::InitState(3);  // the same draws (towers, gold balloons, special hole) whatever ran before

@@ -28,10 +28,20 @@ void TowerPointer::LateUpdate() {
     // The view's own edges: above a banner it reaches past the interface's sides, and a can shown there
     // needs no arrow.
     const float from = cam->pixelLeft(), to = from + float(cam->pixelWidth());
-    for (Ctrl_Tarro* can : tower->GetComponentsInChildren<Ctrl_Tarro>()) {
+    const Camera::ScreenProjection project = cam->Projection();
+    // A tower keeps its cans (one knocked off may go, one fallen far is destroyed): they are looked up
+    // once per tower, not through its whole tree every frame.
+    if (tower != cansOf_.get()) {
+      cansOf_ = tower;
+      cans_.clear();
+      for (Ctrl_Tarro* can : tower->GetComponentsInChildren<Ctrl_Tarro>(true)) cans_.push_back(can);
+    }
+    for (const Ref<Ctrl_Tarro>& ref : cans_) {
+      Ctrl_Tarro* can = ref.get();
+      if (!can || !can->gameObject()->activeInHierarchy()) continue;
       glm::vec3 c = can->transform().position();
       for (glm::vec3 p : {c - side, c + side}) {
-        glm::vec3 s = cam->WorldToScreenPoint(p);
+        glm::vec3 s = project(p);
         // Behind the camera counts as off the side the point lies on.
         if (s.z <= 0) (glm::dot(p - cam->transform().position(), cam->transform().right()) < 0 ? left : right) = true;
         else if (s.x < from) left = true;

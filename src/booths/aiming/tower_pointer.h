@@ -1,8 +1,12 @@
 #pragma once
 // Arrows at the edges of the tin-can booth's screen that point to the current tower while part of it is out
 // of view, so a player who sees only the shelf knows which way to turn.
+#include <vector>
+
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
+
+class Ctrl_Tarro;
 
 class TowerPointer : public jp::Component {
 public:
@@ -16,4 +20,8 @@ public:
   // Whether the arrow on that side is showing.
   bool PointsLeft() const;
   bool PointsRight() const;
+
+private:
+  jp::Ref<jp::GameObject> cansOf_;         // the tower whose cans are listed
+  std::vector<jp::Ref<Ctrl_Tarro>> cans_;  // its cans, active or not
 };

@@ -43,12 +43,13 @@ public:
   // Text shown by this component, for the run report (labels and text meshes).
   virtual const std::string* ReportText() const { return nullptr; }
 
-  // Lifecycle hooks, in the order the engine calls them.
+  // Lifecycle hooks, in the order the engine calls them. Update and LateUpdate: once the engine has run
+  // one's empty base for a component, it calls that one no more (an override never calls these bases).
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { emptyUpdate_ = true; }
+  virtual void LateUpdate() { emptyLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -83,6 +84,7 @@ private:
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroying_ = false;
+  bool emptyUpdate_ = false, emptyLateUpdate_ = false;  // the class overrides no Update (LateUpdate)
   long long enableFrame_ = -1;  // frame of the last OnEnable; Start waits for a later frame
   unsigned long long sequence_ = 0;
   unsigned long long enableOrder_ = 0;

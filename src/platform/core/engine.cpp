@@ -132,24 +132,33 @@ void Engine::Frame(double realSeconds) {
 }
 
 void Engine::RunStart() {
-  size_t n = components_.size();
+  if (unstarted_.empty()) return;
+  // In the components' own order, as a walk of them all would meet them.
+  std::erase(unstarted_, nullptr);
+  std::sort(unstarted_.begin(), unstarted_.end(),
+            [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; });
+  unstarted_.erase(std::unique(unstarted_.begin(), unstarted_.end()), unstarted_.end());
+  size_t n = unstarted_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = unstarted_[i];
     if (!c || c->started_ || !c->awoken_ || !c->enabled_ || c->destroying_) continue;
     if (!c->owner_->activeInHierarchy_ || c->enableFrame_ >= frameCount_) continue;
     c->started_ = true;
     Guard("Start", c, [c] { c->Start(); });
   }
+  std::erase_if(unstarted_, [](const Component* c) { return !c || c->started_; });
 }
 
 void Engine::RunUpdate(bool late) {
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (!c || !c->started_ || !c->enabled_ || c->destroying_ || !c->owner_->activeInHierarchy_) continue;
+  for (size_t i = 0; i < updating_.size(); ++i) {
+    Component* c = updating_[i];
+    if (!c || (late ? c->emptyLateUpdate_ : c->emptyUpdate_)) continue;
+    if (!c->started_ || !c->enabled_ || c->destroying_ || !c->owner_->activeInHierarchy_) continue;
     if (late)
       Guard("LateUpdate", c, [c] { c->LateUpdate(); });
     else
       Guard("Update", c, [c] { c->Update(); });
+    if (c->emptyUpdate_ && c->emptyLateUpdate_) prune_ = true;
   }
 }
 
@@ -173,6 +182,7 @@ void Engine::AttachComponent(GameObject* o, std::unique_ptr<Component> c) {
   raw->owner_ = o;
   raw->sequence_ = nextSequence_++;
   components_.push_back(raw);
+  updating_.push_back(raw);
   o->components_.push_back(std::move(c));
   if (suspendCallbacks_ || !o->activeInHierarchy_) return;
   raw->awoken_ = true;
@@ -181,6 +191,7 @@ void Engine::AttachComponent(GameObject* o, std::unique_ptr<Component> c) {
     raw->enabledCalled_ = true;
     raw->enableFrame_ = frameCount_;
     raw->enableOrder_ = ++enableCounter_;
+    if (!raw->started_) unstarted_.push_back(raw);
     Guard("OnEnable", raw, [raw] { raw->OnEnable(); });
   }
 }
@@ -198,6 +209,7 @@ void Engine::Awaken(GameObject* o) {
       c->enabledCalled_ = true;
       c->enableFrame_ = frameCount_;
       c->enableOrder_ = ++enableCounter_;
+      if (!c->started_) unstarted_.push_back(c);
       Guard("OnEnable", c, [c] { c->OnEnable(); });
     }
   }
@@ -293,6 +305,7 @@ void Engine::EnabledChanged(Component* c) {
     c->enabledCalled_ = true;
     c->enableFrame_ = frameCount_;
     c->enableOrder_ = ++enableCounter_;
+    if (!c->started_) unstarted_.push_back(c);
     Guard("OnEnable", c, [c] { c->OnEnable(); });
   } else if (!c->enabled_ && c->enabledCalled_) {
     c->enabledCalled_ = false;
@@ -330,7 +343,7 @@ void Engine::RunDestroys() {
       auto& list = c->owner_->components_;
       for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == c) {
-          std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+          Forget(c);
           list.erase(it);
           break;
         }
@@ -367,8 +380,7 @@ void Engine::DeleteObject(GameObject* o) {
     GameObject* x = stack.back();
     stack.pop_back();
     for (auto& m : modules_) m->OnObjectDeleted(x);
-    for (auto& c : x->components_)
-      std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+    for (auto& c : x->components_) Forget(c.get());
     for (auto& ch : x->children_) stack.push_back(ch.get());
   }
   if (o == templates_) templates_ = nullptr;
@@ -381,7 +393,20 @@ void Engine::DeleteObject(GameObject* o) {
 }
 
 void Engine::Compact() {
+  if (forgotten_ || prune_)
+    std::erase_if(updating_, [](const Component* c) { return !c || (c->emptyUpdate_ && c->emptyLateUpdate_); });
+  prune_ = false;
+  if (!forgotten_) return;
+  forgotten_ = false;
   std::erase(components_, nullptr);
+  std::erase(unstarted_, nullptr);
+}
+
+void Engine::Forget(Component* c) {
+  forgotten_ = true;
+  std::replace(updating_.begin(), updating_.end(), c, static_cast<Component*>(nullptr));
+  std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+  std::replace(unstarted_.begin(), unstarted_.end(), c, static_cast<Component*>(nullptr));
 }
 
 void Engine::MoveToParent(GameObject* o, GameObject* newParent) {

@@ -183,10 +183,19 @@ private:
   void Disable(GameObject* o);
   void UnloadScene();
   void Compact();
+  // Drops a deleted component from the lists the frame walks (nulled, erased by Compact).
+  void Forget(Component* c);
 
   std::vector<std::unique_ptr<Module>> modules_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;
+  // The components enabled (OnEnable called) and not yet started: Start is looked for only among these.
+  std::vector<Component*> unstarted_;
+  bool forgotten_ = false;  // a component was deleted since the last Compact
+  // The components Update and LateUpdate walk, in components_'s order: all but those found to have
+  // neither of their own (taken out at the next Compact once found).
+  std::vector<Component*> updating_;
+  bool prune_ = false;
   std::vector<std::unique_ptr<RoutineState>> routines_;
   struct PendingDestroy {
     Ref<GameObject> object;

@@ -20,6 +20,35 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* a, in
   return true;
 }
 
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const btCollisionShape* sa = a->getCollisionShape();
+  const btCollisionShape* sb = b->getCollisionShape();
+  if (sa->isCompound() || sb->isCompound()) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (!dispatcher.needsCollision(a, b)) return;
+  btVector3 loA, hiA, loB, hiB;
+  sa->getAabb(a->getWorldTransform(), loA, hiA);
+  sb->getAabb(b->getWorldTransform(), loB, hiB);
+  if (!TestAabbAgainstAabb2(loA, hiA, loB, hiB)) {
+    if (pair.m_algorithm) {
+      pair.m_algorithm->~btCollisionAlgorithm();
+      dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+      pair.m_algorithm = nullptr;
+    }
+    return;
+  }
+  btCollisionObjectWrapper wb(nullptr, sb, b, b->getWorldTransform(), -1, 0);
+  btCollisionObjectWrapper wa(nullptr, sa, a, a->getWorldTransform(), -1, 0);
+  if (!pair.m_algorithm) pair.m_algorithm = dispatcher.findAlgorithm(&wb, &wa, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+  if (!pair.m_algorithm) return;
+  btManifoldResult result(&wb, &wa);
+  pair.m_algorithm->processCollision(&wb, &wa, info, &result);
+}
+
 bool Before(const Pair& x, const Pair& y) {
   std::less<const void*> less;
   return x.a != y.a ? less(x.a, y.a) : less(x.b, y.b);
@@ -52,19 +81,17 @@ std::vector<Pair> Sorted(std::vector<Pair> v) {
 }  // namespace physics_detail
 
 void PhysicsWorld::Impl::FindCollisions() {
-  struct Found {
-    Pair key;
-    Rec *ra, *rb;
-    const btManifoldPoint* best;
-  };
-  std::vector<Found> found;
-  std::vector<Pair> keys;
+  // The step's contacts in manifold order, into buffers kept from step to step (a falling pile changes its
+  // contacts every step).
+  ContactScratch& k = contactScratch;
+  k.keys.clear();
+  k.found.clear();
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const btManifoldPoint* best = nullptr;
-    for (int k = 0; k < m->getNumContacts(); ++k) {
-      const btManifoldPoint& p = m->getContactPoint(k);
+    for (int c = 0; c < m->getNumContacts(); ++c) {
+      const btManifoldPoint& p = m->getContactPoint(c);
       if (p.getDistance() <= kTouching && (!best || p.getDistance() < best->getDistance())) best = &p;
     }
     if (!best) continue;
@@ -75,27 +102,38 @@ void PhysicsWorld::Impl::FindCollisions() {
     Collider* cb = rb->ColliderAt(best->m_index1);
     if (!ca || !cb) continue;
     // The message keeps the manifold's sides; the key is the same whichever side a collider is on.
-    found.push_back({{ca, cb}, ra, rb, best});
-    keys.push_back(cb->sequence() < ca->sequence() ? Pair{cb, ca} : Pair{ca, cb});
+    k.found.push_back({{ca, cb}, ra, rb, best});
+    k.keys.push_back(cb->sequence() < ca->sequence() ? Pair{cb, ca} : Pair{ca, cb});
   }
   // The same contacts as at the last step (a pile at rest): nothing begins.
-  if (keys == lastContactKeys) return;
-  lastContactKeys = keys;
-  std::vector<Pair> firsts = FirstOfEach(keys);
-  // Messages for the pairs not touching before, in manifold order (the first manifold of each pair).
-  size_t f = 0;
-  for (size_t i = 0; i < found.size() && f < firsts.size(); ++i) {
-    if (!(keys[i] == firsts[f])) continue;
-    ++f;
-    if (Among(touching, keys[i])) continue;
-    const Found& e = found[i];
+  if (k.keys == lastContactKeys) return;
+  // One sort by key, then by place, gives both the pairs touching now (sorted) and each pair's first
+  // manifold, whose sides and point a beginning contact's message takes.
+  const size_t count = k.keys.size();
+  k.order.resize(count);
+  for (size_t i = 0; i < count; ++i) k.order[i] = i;
+  std::sort(k.order.begin(), k.order.end(), [&](size_t x, size_t y) {
+    return Before(k.keys[x], k.keys[y]) || (k.keys[x] == k.keys[y] && x < y);
+  });
+  k.first.assign(count, 0);
+  k.touching.clear();
+  for (size_t i : k.order)
+    if (k.touching.empty() || !(k.touching.back() == k.keys[i])) {
+      k.touching.push_back(k.keys[i]);
+      k.first[i] = 1;
+    }
+  // Messages for the pairs not touching before, in manifold order.
+  for (size_t i = 0; i < count; ++i) {
+    if (!k.first[i] || Among(touching, k.keys[i])) continue;
+    const ContactScratch::Found& e = k.found[i];
     Message msg{Message::Kind::Collision, e.key.a, e.key.b};
     msg.velocityA = G(e.ra->preVelocity);
     msg.velocityB = G(e.rb->preVelocity);
     msg.point = G((e.best->getPositionWorldOnA() + e.best->getPositionWorldOnB()) * 0.5f);
     messages.push_back(msg);
   }
-  touching = Sorted(std::move(firsts));
+  touching.swap(k.touching);
+  lastContactKeys.swap(k.keys);
 }
 
 void PhysicsWorld::Impl::Deliver() {

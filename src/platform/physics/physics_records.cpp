@@ -155,14 +155,11 @@ void PhysicsWorld::Impl::FillShape(Rec& r, const std::vector<Collider*>& cols) {
     r.snaps.push_back(snap);
     byCollider[c] = &r;
   }
-  // A trigger of one shape centred on its object is given that shape itself: it is only ever queried, so
-  // the compound's wrapping is pure cost. Solid objects keep the compound. Bullet seeks a compound's child
-  // contact only while the child boxes overlap; a bare shape's contact is sought as soon as the broadphase
-  // boxes (grown by the 2 cm contact threshold) meet, and that early point's solver row closes the gap and
-  // takes part of a bounce (a ball of bounciness 1 on a floor of 0 rebounds at 0.34 instead of 0.5).
-  // Holding bare shapes to the compound's box test still left the order of their algorithms' sides
-  // different, enough to change the camel race's seeded games.
-  const bool direct = r.kind == Rec::Kind::Trigger && r.childShapes.size() == 1 && r.offsets[0].length2() == 0;
+  // An object of one shape centred on its origin is given that shape itself: the compound's wrapping cost
+  // a falling pile about a sixth of its step and widens a turned sphere's box. The compound's behaviour is
+  // kept where it shows: a bare pair's contact is sought only while the shapes' own boxes overlap
+  // (NearCallback), as the compound seeks its child's, and with the sides the compound gave it.
+  const bool direct = r.childShapes.size() == 1 && r.offsets[0].length2() == 0;
   if (direct) {
     r.shape = r.childShapes[0].get();
     return;
@@ -254,7 +251,8 @@ void PhysicsWorld::Impl::AddBody(GameObject* go, Rigidbody* rb, const std::vecto
   if (r->kinematic) {
     body->setActivationState(DISABLE_DEACTIVATION);
     r->fresh = true;
-  } else if (std::any_of(solids.begin(), solids.end(), [](const Collider* c) { return c->continuousCollision; })) {
+  } else if (!solids.empty()) {
+    r->sweptAgainstAll = std::any_of(solids.begin(), solids.end(), [](const Collider* c) { return c->continuousCollision; });
     btVector3 lo, hi;
     r->shape->getAabb(btTransform::getIdentity(), lo, hi);
     btVector3 ext = hi - lo;

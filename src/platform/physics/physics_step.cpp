@@ -63,10 +63,10 @@ void PhysicsWorld::Impl::SweepFastBodies() {
   struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
     const btCollisionObject* self;
     Rigidbody* rb;
-    Sweep(const btVector3& from, const btVector3& to, const btCollisionObject* me, Rigidbody* body)
+    Sweep(const btVector3& from, const btVector3& to, const btCollisionObject* me, Rigidbody* body, bool all)
         : ClosestConvexResultCallback(from, to), self(me), rb(body) {
       m_collisionFilterGroup = kDynamic;
-      m_collisionFilterMask = kStatic | kKinematic | kDynamic;
+      m_collisionFilterMask = all ? kStatic | kKinematic | kDynamic : kStatic;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -97,7 +97,7 @@ void PhysicsWorld::Impl::SweepFastBodies() {
     btSphereShape sphere(r.sweepRadius);
     btVector3 centre = to.getBasis() * r.sweepCentre;
     btTransform from(to.getRotation(), r.stepStart + centre), end(to.getRotation(), to.getOrigin() + centre);
-    Sweep hit(from.getOrigin(), end.getOrigin(), b, r.rb);
+    Sweep hit(from.getOrigin(), end.getOrigin(), b, r.rb, r.sweptAgainstAll);
     world.convexSweepTest(&sphere, from, end, hit);
     if (!hit.hasHit() || hit.m_closestHitFraction >= 1) continue;
     to.setOrigin(r.stepStart.lerp(to.getOrigin(), hit.m_closestHitFraction));

@@ -14,6 +14,7 @@ namespace jp {
 
 PhysicsWorld::Impl::Impl() {
   world.getPairCache()->setOverlapFilterCallback(&filter);
+  dispatcher.setNearCallback(NearCallback);
   // Only awake objects get their boxes refreshed each step; whatever else moves refreshes its own box
   // (SyncIn, WriteBack), so a sleeping pile and its walls cost nothing here.
   world.setForceUpdateAllAabbs(false);

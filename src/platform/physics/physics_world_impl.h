@@ -26,6 +26,13 @@ inline glm::quat GQ(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(
 bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                       const btCollisionObjectWrapper* b, int, int);
 
+// The dispatcher's pass over a broadphase pair. A pair of bare shapes (objects of one centred collider) is
+// looked at as a compound looks at its child: only while the shapes' own boxes overlap (the broadphase's are
+// grown by the contact threshold, and a point found across that gap would brake a body before it lands and
+// take part of its bounce), dropping the pair's contacts when they part, and with the sides the compound's
+// child pair had (the pair's second object first, which is also the side its contact messages go to first).
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+
 struct ColSnap {
   ShapeDesc desc;
   bool trigger;
@@ -74,9 +81,14 @@ struct Rec {
   mutable unsigned checkedVersion = ~0u, checkedEpoch = ~0u;
   bool wasActive = false;  // Body: awake when the step began
   btVector3 preVelocity{0, 0, 0};
-  // Swept bodies (continuousCollision): the sphere swept along each step's motion (its centre in the
-  // body's own frame: the middle of its shape, which need not be the body's origin), and where the step began.
+  // Dynamic bodies: the sphere swept along a step's motion of more than its radius (its centre in the
+  // body's own frame: the middle of its shape, which need not be the body's origin), and where the step
+  // began. A body with continuousCollision is swept against everything solid, any other against static
+  // colliders only: a pile body shoved down or aside by a crowd landing on it stops at the floor's top or
+  // the wall instead of ending the step inside them (or in the seam between them), from where the crowd
+  // pushes it out of the other side.
   btScalar sweepRadius = 0;
+  bool sweptAgainstAll = false;
   btVector3 sweepCentre{0, 0, 0};
   btVector3 stepStart{0, 0, 0};
   std::vector<std::unique_ptr<btCollisionShape>> childShapes;
@@ -142,9 +154,9 @@ struct OverlapFilter : btOverlapFilterCallback {
 struct World : btDiscreteDynamicsWorld {
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   bool asleep = false;  // every dynamic body sleeps: set before each step
-
   bool AnyPairAwake();
   void internalSingleStepSimulation(btScalar dt) override;
+
 };
 
 struct Message {
@@ -173,6 +185,18 @@ struct PhysicsWorld::Impl {
   // What the last step found, in its order: a step that finds the same has nothing to report.
   std::vector<Pair> lastContactKeys, lastTriggerFinds;
   std::vector<Message> messages;
+  // FindCollisions' buffers, kept from step to step.
+  struct ContactScratch {
+    struct Found {
+      Pair key;
+      Rec *ra, *rb;
+      const btManifoldPoint* best;
+    };
+    std::vector<Found> found;
+    std::vector<Pair> keys, touching;
+    std::vector<size_t> order;
+    std::vector<char> first;
+  } contactScratch;
   glm::vec3 gravity{0, -9.81f, 0};
   unsigned bodyEpoch = 0;  // counts bodies entering and leaving the world
   // Count the objects placed anew in Bullet (moved by the game, carried, or written back from a step) and
@@ -223,9 +247,9 @@ struct PhysicsWorld::Impl {
   // The same around a solid's box in the broadphase (where it was last stepped); triggers push nothing.
   void WakeAround(const Rec& r);
 
-  // Bullet sweeps only bodies of one convex shape, and ours are compounds, so swept bodies are swept here:
-  // a body whose sphere met something solid on the way is put back where it touched, velocity kept, and
-  // the next step's contact does the rest.
+  // Bullet sweeps only bodies of one convex shape, and many of ours are compounds, so bodies are swept
+  // here: a body whose sphere met something solid on the way is put back where it touched, velocity kept,
+  // and the next step's contact does the rest.
   void SweepFastBodies();
 
   // --- contacts and message delivery (physics_contacts.cpp) ---

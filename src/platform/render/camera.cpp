@@ -66,13 +66,20 @@ glm::mat4 Camera::projectionMatrix() const {
   return glm::perspective(glm::radians(std::clamp(fieldOfView, 1e-3f, 179.0f)), aspect(), n, f);
 }
 
-glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
-  glm::vec4 clip = viewProjectionMatrix() * glm::vec4(world, 1);
-  float depthAlong = glm::dot(world - transform().position(), forward());
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const { return Projection()(world); }
+
+Camera::ScreenProjection Camera::Projection() const {
+  return {viewProjectionMatrix(), transform().position(), forward(), pixelLeft(), float(pixelWidth()),
+          float(pixelHeight())};
+}
+
+glm::vec3 Camera::ScreenProjection::operator()(const glm::vec3& world) const {
+  glm::vec4 clip = viewProjection * glm::vec4(world, 1);
+  float depthAlong = glm::dot(world - position, forward);
   float w = clip.w;
   if (std::fabs(w) < 1e-12f) w = w < 0 ? -1e-12f : 1e-12f;
   glm::vec2 ndc = glm::vec2(clip) / w;
-  return {(ndc.x + 1) * 0.5f * float(pixelWidth()) + pixelLeft(), (ndc.y + 1) * 0.5f * float(pixelHeight()), depthAlong};
+  return {(ndc.x + 1) * 0.5f * width + left, (ndc.y + 1) * 0.5f * height, depthAlong};
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 screen) const {

@@ -58,6 +58,15 @@ public:
 
   // World point to screen pixels (origin bottom-left); z = metres along forward (negative: behind).
   glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+  // WorldToScreenPoint for many points: the camera's matrices and view worked out once, valid while
+  // neither the camera nor the screen changes (within one Update, say).
+  struct ScreenProjection {
+    glm::mat4 viewProjection;
+    glm::vec3 position, forward;
+    float left, width, height;
+    glm::vec3 operator()(const glm::vec3& world) const;
+  };
+  ScreenProjection Projection() const;
   // Screen pixels (z = metres along forward) to a world point.
   glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
   // The ray from the near plane through a screen point (pixels).

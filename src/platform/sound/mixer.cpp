@@ -19,6 +19,19 @@ void MixOne(Voice& v, S&& s, int n, float* out, int frames) {
   const float rampStep = 1.0f / float(kVolumeRampFrames);
   double pos = v.position;
   float gain = v.gain;
+  if (!out && step == 1.0 && gain == v.volume && pos == std::floor(pos) && pos < double(n)) {
+    // Silent, at the clip's own rate and past any ramp: where the walk below would leave the voice, at
+    // once (whole frames add exactly).
+    const double end = pos + double(frames);
+    if (end >= double(n) && !v.loop) {
+      v.playing = false;
+      v.position = 0;
+      v.gain = v.volume;
+      return;
+    }
+    v.position = end >= double(n) ? std::fmod(end, double(n)) : end;
+    return;
+  }
   for (int i = 0; i < frames; ++i) {
     if (pos >= n) {
       if (!v.loop) {

@@ -74,6 +74,50 @@ TEST_F(Core, ComponentActivatedInFrameNStartsInFrameNPlusOneBeforeItsFirstUpdate
   EXPECT_EQ(Calls(), want);
 }
 
+namespace {
+// Components with only one of the frame's two calls, or neither (only a Start).
+class OnlyUpdate : public Component {
+public:
+  std::string id;
+  void Update() override { Calls().push_back(id + ".Update@" + std::to_string(Time::frameCount())); }
+};
+class OnlyLate : public Component {
+public:
+  std::string id;
+  void LateUpdate() override { Calls().push_back(id + ".LateUpdate@" + std::to_string(Time::frameCount())); }
+};
+class OnlyStart : public Component {
+public:
+  std::string id;
+  void Start() override { Calls().push_back(id + ".Start@" + std::to_string(Time::frameCount())); }
+};
+}  // namespace
+
+// Each component gets just the calls its class has, frame after frame in creation order, whether or not
+// others around it have none; one enabled late starts in the frame after, and one that went away gets none.
+TEST_F(Core, EachComponentGetsTheCallsItHasInCreationOrder) {
+  GameObject* o = GameObject::Create("O");
+  o->AddComponent<OnlyStart>()->id = "s";
+  o->AddComponent<OnlyLate>()->id = "l";
+  auto* late = o->AddComponent<Recorder>();
+  late->id = "r";
+  late->SetEnabled(false);
+  o->AddComponent<OnlyUpdate>()->id = "u";
+  GameObject* gone = GameObject::Create("Gone");
+  gone->AddComponent<OnlyUpdate>()->id = "g";
+  engine.Frame(kFrame);  // frame 1
+  Destroy(gone);
+  engine.Frame(kFrame);  // frame 2: g's last
+  Calls().clear();
+  late->SetEnabled(true);  // between frames: it starts in the next
+  engine.Frame(kFrame);     // frame 3
+  engine.Frame(kFrame);
+  std::vector<std::string> want = {"r.OnEnable",     "r.Start@3",      "r.Update@3", "u.Update@3",
+                                   "l.LateUpdate@3", "r.LateUpdate@3", "r.Update@4", "u.Update@4",
+                                   "l.LateUpdate@4", "r.LateUpdate@4"};
+  EXPECT_EQ(Calls(), want);
+}
+
 TEST_F(Core, RoutinesResumeAfterUpdateAndNeverInTheFrameTheyBeganWaiting) {
   GameObject* o = GameObject::Create("O");
   auto* w = o->AddComponent<Waiter>();

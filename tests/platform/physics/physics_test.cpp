@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../common/claw_case.h"
 #include "platform/core/debug.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -233,8 +234,9 @@ TEST_F(PhysicsTest, CollisionBeginReachesBothSidesOnceWithTheOthersTag) {
   EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
 }
 
-// A 76 m/s ball moves 1.5 m a step: unswept it passes through a 0.5 m can and a thin wall; swept it meets
-// both, knocks the can and comes to rest in front of the wall.
+// A 76 m/s ball moves 1.5 m a step: unswept it passes through a 0.5 m can (a body); swept it knocks the
+// can. Swept or not it meets a thin wall (a static collider: every body is swept against those) and comes
+// to rest in front of it.
 struct SweepCase {
   const char* name;
   bool swept;
@@ -244,7 +246,7 @@ struct SweepCase {
 
 class SweepTest : public PhysicsTest, public ::testing::WithParamInterface<SweepCase> {};
 
-TEST_P(SweepTest, AFastBallMeetsWhatIsInItsWayOnlyWhenSwept) {
+TEST_P(SweepTest, AFastBallMeetsACanOnlyWhenSweptAndAWallAlways) {
   const SweepCase& c = GetParam();
   GameObject* target = Make("Target", {0, 0, 5}, "Can");
   AddCollider<BoxCollider>(target)->size = {0.5f, 0.5f, c.dynamicTarget ? 0.5f : 0.05f};
@@ -269,7 +271,7 @@ TEST_P(SweepTest, AFastBallMeetsWhatIsInItsWayOnlyWhenSwept) {
 INSTANTIATE_TEST_SUITE_P(Cases, SweepTest,
                          ::testing::Values(SweepCase{"unswept can", false, true, false},
                                            SweepCase{"swept can", true, true, true},
-                                           SweepCase{"unswept wall", false, false, false},
+                                           SweepCase{"unswept wall", false, false, true},
                                            SweepCase{"swept wall", true, false, true}),
                          [](const auto& i) {
                            std::string n = i.param.name;
@@ -503,6 +505,16 @@ TEST(PhysicsDeterminism, TwoFreshWorldsGiveTheSameBodies) {
 
 namespace jp {
 namespace {
+
+// Four claw machines whose piles drop in at once from the game's ten drop points, several bodies from one
+// point: a crowd lands on the bodies below it and shoves some down or aside faster than their size a step.
+// None ends the step in the floor or the seam beside a wall, from where it would fall out of the bottom.
+TEST_F(PhysicsTest, ACrowdLandingInTheClawsCaseShovesNoBodyThroughItsFloor) {
+  Physics::SetGravity({0, -90, 0});
+  claw_case::Pile pile = claw_case::Build(4, claw_case::Drop::Points);
+  for (int f = 0; f < 60; ++f) engine.Frame(1.0 / 60);
+  EXPECT_EQ(claw_case::Through(pile), 0);
+}
 
 // Under the claw's strong gravity a pile comes to rest and sleeps; asleep it meets its floor once, not
 // again; a floor that moves or goes away wakes what rests on it.

@@ -102,5 +102,29 @@ TEST(Mixer, OutputIsClampedAndPitchSkipsFrames) {
   EXPECT_DOUBLE_EQ(fast[0].position, 4);
 }
 
+// A silent run (no device) leaves every voice where mixing the same frames would: looped or not, at the
+// clip's own rate (advanced in one go) or another, mid-ramp or settled, through several wraps.
+TEST(Mixer, AdvancingSilentlyEndsWhereMixingDoes) {
+  struct Case {
+    int clipFrames;
+    bool loop;
+    float pitch, gainFrom;
+    int chunk, chunks;
+  };
+  for (const Case& c : {Case{50, false, 1, 1, 7, 9}, Case{50, true, 1, 1, 23, 11}, Case{50, true, 1, 0.2f, 45, 12},
+                        Case{40, false, 1.5f, 1, 6, 10}, Case{40, true, 0.75f, 1, 9, 20}, Case{64, false, 1, 1, 64, 2}}) {
+    std::vector<Voice> heard{Playing(Ramp(c.clipFrames), 1, c.loop)}, silent = heard;
+    for (Voice* v : {&heard[0], &silent[0]}) v->pitch = c.pitch, v->gain = c.gainFrom;
+    std::vector<float> out(size_t(c.chunk) * 2);
+    for (int k = 0; k < c.chunks; ++k) {
+      MixVoices(heard, out.data(), c.chunk);
+      MixVoices(silent, nullptr, c.chunk);
+      ASSERT_EQ(silent[0].playing, heard[0].playing) << c.clipFrames << " chunk " << k;
+      ASSERT_EQ(silent[0].position, heard[0].position) << c.clipFrames << " chunk " << k;
+      ASSERT_EQ(silent[0].gain, heard[0].gain) << c.clipFrames << " chunk " << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace jp

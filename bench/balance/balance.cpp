@@ -280,11 +280,14 @@ void ThrowFigures(auto&& fresh, const std::vector<Row>& rows, int seeds) {
     return gs.empty() ? 0.0 : 100.0 * w / double(gs.size());
   };
   const int camel = SceneManager::BuildIndexOf("camelRace01");
+  // A share of races is read over 100 at least: over 20 it swings ten points either way. The table's own
+  // races are the first of them.
+  const int races = std::max(100, seeds);
   auto race = [&](const char* who, std::unique_ptr<Bot> (*make)()) {
     Row row{"camelRace01", who, {}};
     for (auto& r : rows)
-      if (r.booth == row.booth && r.player == who) return r;
-    for (int s = 1; s <= seeds && make; ++s) {
+      if (r.booth == row.booth && r.player == who) row = r;
+    for (int s = int(row.games.size()) + 1; s <= races && make; ++s) {
       auto bot = make();
       bot->Seed(unsigned(1000 * s + camel));
       fresh([&](Bench& b) { row.games.push_back(b.Play(camel, *bot, unsigned(s), kCapSeconds)); });

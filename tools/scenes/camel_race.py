@@ -33,13 +33,13 @@ CAGE_H = 0.95           # the clear lid over the board, above its surface
 # ball missing one row runs on toward the holes of the next.
 # The gate costs a roll now and then, so the holes pay a third more than they did without it. The lone
 # hole at the top pays 50, a jackpot: a roll aimed there has to beat the gate and run the whole board,
-# while a straight push repeated without looking seldom gets that far. With 12s and a 40 at the top a
-# first-timer who won a third of its races came second in most of the rest and earned more a minute
-# here than at any other booth; the bigger jackpot and the 11s spread the other places.
+# while a straight push repeated without looking seldom gets that far. Over 100 races a screen-watching
+# first-timer wins 31 % with 12s in the third row, 27 % with 11s; a 40 at the top instead of the 50 let
+# a repeated straight push win half the races.
 ROWS = [
     (1.2, 4, [-0.66, 0.0, 0.66]),
     (1.85, 8, [-0.33, 0.33]),
-    (2.5, 11, [-0.66, 0.0, 0.66]),
+    (2.5, 12, [-0.66, 0.0, 0.66]),
     (3.05, 50, [0.0]),
 ]
 ROW_COLOURS = ["#2f7fe0", "#30b050", "#f07a1e", "#ffd23a"]  # by row, from the front
